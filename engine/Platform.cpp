@@ -1,0 +1,430 @@
+#include "Platform.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+
+#if JUCE_MAC || JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+ #define TIZZO_POSIX_FILES 1
+#else
+ #define TIZZO_POSIX_FILES 0
+#endif
+
+namespace tizzo::platform
+{
+
+//==============================================================================
+DataFolders resolveDataFolders (const DataFolderInputs& inputs)
+{
+    auto base = [&inputs] (const juce::File& location)
+    {
+        return inputs.useApplicationSupport ? location.getChildFile ("Application Support") : location;
+    };
+
+    DataFolders folders;
+
+    if (inputs.userOverride.isNotEmpty())
+        folders.userDataFolder = juce::File::getCurrentWorkingDirectory().getChildFile (inputs.userOverride);
+    else
+        folders.userDataFolder = base (inputs.userApplicationData).getChildFile (inputs.makerName)
+                                                                  .getChildFile (inputs.productName);
+
+    if (inputs.sharedOverride.isNotEmpty())
+    {
+        folders.sharedDataFolder = juce::File::getCurrentWorkingDirectory().getChildFile (inputs.sharedOverride);
+    }
+    else
+    {
+        const auto maker = base (inputs.commonApplicationData).getChildFile (inputs.makerName);
+        folders.sharedDataFolder = maker.exists() ? maker.getChildFile (inputs.productName) : maker;
+    }
+
+    return folders;
+}
+
+DataFolderInputs getSystemDataFolderInputs (const juce::String& productName)
+{
+    DataFolderInputs inputs;
+    inputs.productName = productName;
+
+    if (const char* value = std::getenv (userDataDirVariable))
+        inputs.userOverride = juce::String::fromUTF8 (value);
+
+    if (const char* value = std::getenv (sharedDataDirVariable))
+        inputs.sharedOverride = juce::String::fromUTF8 (value);
+
+    inputs.userApplicationData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    inputs.commonApplicationData = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+   #if JUCE_MAC
+    inputs.useApplicationSupport = true;
+   #endif
+    return inputs;
+}
+
+DataFolders getDataFolders (const juce::String& productName)
+{
+    return resolveDataFolders (getSystemDataFolderInputs (productName));
+}
+
+//==============================================================================
+#if TIZZO_POSIX_FILES
+namespace
+{
+    // Closes the descriptor on every way out.
+    struct FileDescriptor
+    {
+        explicit FileDescriptor (int d) noexcept : fd (d) {}
+        ~FileDescriptor() { if (fd >= 0) ::close (fd); }
+        FileDescriptor (const FileDescriptor&) = delete;
+        FileDescriptor& operator= (const FileDescriptor&) = delete;
+        int fd;
+    };
+
+    // stat() first so that devices and pipes are never opened (opening a FIFO for reading blocks
+    // until a writer comes, and opening some devices has side effects); then open without blocking
+    // and check again on the descriptor, since the entry may have been replaced in between.
+    ReadResult openRegular (const juce::File& file, juce::int64 maxBytes, FileDescriptor& out, juce::int64& size)
+    {
+        const auto path = file.getFullPathName();
+
+        if (path.isEmpty())
+            return ReadResult::missing;
+
+        struct stat info {};
+
+        if (::stat (path.toRawUTF8(), &info) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::failed;
+
+        if (! S_ISREG (info.st_mode))
+            return ReadResult::notRegular;
+
+        if ((juce::int64) info.st_size > maxBytes)
+            return ReadResult::tooLarge;
+
+        int flags = O_RDONLY | O_NONBLOCK;
+       #ifdef O_CLOEXEC
+        flags |= O_CLOEXEC;
+       #endif
+       #ifdef O_NOCTTY
+        flags |= O_NOCTTY;
+       #endif
+
+        out.fd = ::open (path.toRawUTF8(), flags);
+
+        if (out.fd < 0)
+            return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
+
+        if (::fstat (out.fd, &info) != 0)
+            return ReadResult::failed;
+
+        if (! S_ISREG (info.st_mode))
+            return ReadResult::notRegular;
+
+        if ((juce::int64) info.st_size > maxBytes || info.st_size < 0)
+            return ReadResult::tooLarge;
+
+        size = (juce::int64) info.st_size;
+        return ReadResult::ok;
+    }
+
+    // Reads up to `count` bytes; fewer only at the end of the file.
+    bool readFully (int fd, char* dest, size_t count, size_t& got)
+    {
+        got = 0;
+
+        while (got < count)
+        {
+            const auto n = ::read (fd, dest + got, count - got);
+
+            if (n < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            if (n == 0)
+                break;
+
+            got += (size_t) n;
+        }
+
+        return true;
+    }
+}
+
+ReadResult readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out)
+{
+    out.reset();
+    FileDescriptor fd (-1);
+    juce::int64 size = 0;
+
+    if (const auto r = openRegular (file, maxBytes, fd, size); r != ReadResult::ok)
+        return r;
+
+    juce::MemoryBlock data;
+
+    if (size > 0)
+        data.setSize ((size_t) size, false);
+
+    size_t got = 0;
+
+    if (! readFully (fd.fd, static_cast<char*> (data.getData()), (size_t) size, got) || (juce::int64) got != size)
+        return ReadResult::failed;
+
+    // A file that grew while it was read is refused like one that shrank: the bytes are not the
+    // file's whole content.
+    char extra = 0;
+    size_t more = 0;
+
+    if (! readFully (fd.fd, &extra, 1, more) || more != 0)
+        return ReadResult::failed;
+
+    out.swapWith (data);
+    return ReadResult::ok;
+}
+
+ReadResult readFileHead (const juce::File& file, size_t count, juce::int64 maxBytes,
+                         juce::MemoryBlock& head, juce::int64& fileSize)
+{
+    head.reset();
+    fileSize = 0;
+    FileDescriptor fd (-1);
+    juce::int64 size = 0;
+
+    if (const auto r = openRegular (file, maxBytes, fd, size); r != ReadResult::ok)
+        return r;
+
+    const auto wanted = (size_t) juce::jmin ((juce::int64) count, size);
+    juce::MemoryBlock data;
+
+    if (wanted > 0)
+        data.setSize (wanted, false);
+
+    size_t got = 0;
+
+    if (! readFully (fd.fd, static_cast<char*> (data.getData()), wanted, got) || got != wanted)
+        return ReadResult::failed;
+
+    head.swapWith (data);
+    fileSize = size;
+    return ReadResult::ok;
+}
+
+#else // Other platforms: the framework's checks. Pipes and devices are not a concern there.
+
+ReadResult readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out)
+{
+    out.reset();
+
+    if (file.getFullPathName().isEmpty() || ! file.exists())
+        return ReadResult::missing;
+
+    if (! file.existsAsFile())
+        return ReadResult::notRegular;
+
+    const auto size = file.getSize();
+
+    if (size > maxBytes)
+        return ReadResult::tooLarge;
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return ReadResult::failed;
+
+    juce::MemoryBlock data;
+
+    if (size > 0)
+        data.setSize ((size_t) size, false);
+
+    if (in.read (data.getData(), (int) size) != (int) size || ! in.isExhausted())
+        return ReadResult::failed;
+
+    out.swapWith (data);
+    return ReadResult::ok;
+}
+
+ReadResult readFileHead (const juce::File& file, size_t count, juce::int64 maxBytes,
+                         juce::MemoryBlock& head, juce::int64& fileSize)
+{
+    head.reset();
+    fileSize = 0;
+
+    if (file.getFullPathName().isEmpty() || ! file.exists())
+        return ReadResult::missing;
+
+    if (! file.existsAsFile())
+        return ReadResult::notRegular;
+
+    const auto size = file.getSize();
+
+    if (size > maxBytes)
+        return ReadResult::tooLarge;
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return ReadResult::failed;
+
+    const auto wanted = (int) juce::jmin ((juce::int64) count, size);
+    juce::MemoryBlock data;
+
+    if (wanted > 0)
+        data.setSize ((size_t) wanted, false);
+
+    if (in.read (data.getData(), wanted) != wanted)
+        return ReadResult::failed;
+
+    head.swapWith (data);
+    fileSize = size;
+    return ReadResult::ok;
+}
+#endif
+
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    const auto folder = target.getParentDirectory();
+
+    if (target.getFileName().isEmpty() || ! folder.isDirectory() || target.isDirectory())
+        return false;
+
+    const auto temp = folder.getNonexistentChildFile ("." + target.getFileNameWithoutExtension().substring (0, 32)
+                                                          + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                                      ".tmp", false);
+    bool ok = false;
+
+    {
+        juce::FileOutputStream out (temp, 8192);
+
+        if (out.openedOk())
+        {
+            // FileOutputStream appends to an existing file; the name was free a moment ago, but
+            // make sure nothing that appeared since ends up in front of our bytes.
+            ok = out.setPosition (0) && out.truncate().wasOk()
+                 && (size == 0 || out.write (data, size));
+            out.flush(); // also syncs to disk, so the rename below never exposes unwritten data
+            ok = ok && out.getStatus().wasOk();
+        }
+    }
+
+    ok = ok && temp.getSize() == (juce::int64) size;
+    ok = ok && temp.replaceFileIn (target);
+
+    if (! ok)
+        temp.deleteFile();
+
+    return ok;
+}
+
+//==============================================================================
+namespace
+{
+    bool systemHasWindowSystem()
+    {
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return false;
+
+       #if JUCE_LINUX || JUCE_BSD
+        // Our Linux build talks to X11 only; without a display name there is nothing to open.
+        const char* display = std::getenv ("DISPLAY");
+        return display != nullptr && *display != 0;
+       #else
+        return true;
+       #endif
+    }
+
+    bool systemShowBox (const juce::String& title, const juce::String& message)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return false;
+
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        return true;
+    }
+}
+
+SystemAlertNotifier::SystemAlertNotifier() : SystemAlertNotifier (Hooks {}) {}
+
+SystemAlertNotifier::SystemAlertNotifier (Hooks h) : hooks (std::move (h))
+{
+    if (! hooks.hasWindowSystem)
+        hooks.hasWindowSystem = systemHasWindowSystem;
+
+    if (! hooks.showBox)
+        hooks.showBox = systemShowBox;
+
+    if (hooks.errorStream == nullptr)
+        hooks.errorStream = &std::cerr;
+}
+
+void SystemAlertNotifier::writeLine (const juce::String& title, const juce::String& message)
+{
+    const std::lock_guard<std::mutex> lock (streamMutex);
+    *hooks.errorStream << (title + ": " + message).replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
+}
+
+void SystemAlertNotifier::notify (const juce::String& title, const juce::String& message)
+{
+    if (hooks.hasWindowSystem())
+    {
+        // The notifier may be gone when the message arrives (a process-wide one outlives this, a
+        // test's may not), so the message carries what it needs by value.
+        auto show = hooks.showBox;
+        auto* stream = hooks.errorStream;
+
+        const bool posted = juce::MessageManager::callAsync ([show, stream, title, message]
+        {
+            if (! show (title, message))
+                *stream << (title + ": " + message).replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
+        });
+
+        if (posted)
+            return;
+    }
+
+    writeLine (title, message);
+}
+
+//==============================================================================
+void RecordingAlertNotifier::notify (const juce::String& title, const juce::String& message)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    alerts.push_back ({ title, message });
+}
+
+std::vector<RecordingAlertNotifier::Alert> RecordingAlertNotifier::getAlerts() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return alerts;
+}
+
+//==============================================================================
+namespace
+{
+    std::atomic<AlertNotifier*> installedNotifier { nullptr };
+}
+
+AlertNotifier& getAlertNotifier()
+{
+    if (auto* n = installedNotifier.load())
+        return *n;
+
+    static SystemAlertNotifier systemNotifier;
+    return systemNotifier;
+}
+
+void setAlertNotifier (AlertNotifier* notifier)
+{
+    installedNotifier.store (notifier);
+}
+
+} // namespace tizzo::platform

@@ -1,0 +1,154 @@
+// What the product reaches through the operating system, behind small interfaces that tests can
+// replace: where the data folders are, and how a notice reaches the user without ever blocking.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <iosfwd>
+#include <mutex>
+#include <vector>
+
+namespace tizzo::platform
+{
+
+//==============================================================================
+// Data folders
+
+// The two product folders. Everything the product keeps on disk lies below one of them: the
+// per-user folder holds the user's own presets, the machine-wide folder holds what the installer
+// put there ("appdata/sounds" for the instrument archives, "Factory Presets" for the factory tree).
+struct DataFolders
+{
+    juce::File userDataFolder;   // written by the product; created on demand
+    juce::File sharedDataFolder; // never written by the product
+};
+
+// Everything the folder mapping depends on, so that it can be checked for every platform on any one.
+struct DataFolderInputs
+{
+    juce::String makerName { "Qvorholm" };
+    juce::String productName { "Tizzo" };
+
+    // Values of TIZZO_USER_DATA_DIR and TIZZO_SHARED_DATA_DIR; empty when unset. A non-empty value
+    // names the product folder itself (no maker or product part is appended), so an install without
+    // root rights can put the machine-wide data anywhere.
+    juce::String userOverride;
+    juce::String sharedOverride;
+
+    // The framework's per-user and machine-wide application-data locations.
+    juce::File userApplicationData;
+    juce::File commonApplicationData;
+
+    // On macOS both locations are Library folders and the data sits in "Application Support" below.
+    bool useApplicationSupport = false;
+};
+
+inline constexpr const char* userDataDirVariable = "TIZZO_USER_DATA_DIR";
+inline constexpr const char* sharedDataDirVariable = "TIZZO_SHARED_DATA_DIR";
+
+// Maps the inputs to the two product folders. Without overrides: per-user = user location
+// [/ "Application Support"] / maker / product; machine-wide = common location [/ "Application
+// Support"] / maker, then / product only when the maker folder exists (a missing install thus shows
+// as the missing maker folder). Touches nothing on disk except the existence test of the maker folder.
+DataFolders resolveDataFolders (const DataFolderInputs& inputs);
+
+// The inputs of this machine and process: the environment variables and the framework's locations.
+DataFolderInputs getSystemDataFolderInputs (const juce::String& productName);
+
+// resolveDataFolders (getSystemDataFolderInputs (productName)).
+DataFolders getDataFolders (const juce::String& productName);
+
+//==============================================================================
+// Whole-file reads and safe writes
+
+// Why readWholeFile failed; tests and logs tell the cases apart, callers mostly just see "no data".
+enum class ReadResult
+{
+    ok,
+    missing,      // no entry at the path (or the path is empty)
+    notRegular,   // a folder, pipe, socket or device: never opened for reading
+    tooLarge,     // larger than the caller's cap; nothing read
+    failed        // could not be opened or read, or the size changed while reading
+};
+
+// Reads a whole regular file into `out` (replacing its content). Only regular files are opened, and
+// opening never blocks (a FIFO that appears between the check and the open is refused as well). A
+// file larger than maxBytes is refused before any of it is read. On failure `out` is left empty.
+ReadResult readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& out);
+
+// Reads at most `count` bytes from the start of a regular file, with the same checks as
+// readWholeFile; `fileSize` receives the size of the whole file. Used where a decision needs only a
+// file's size and its first bytes (scanning a folder of presets must not read every file whole).
+ReadResult readFileHead (const juce::File& file, size_t count, juce::int64 maxBytes,
+                         juce::MemoryBlock& head, juce::int64& fileSize);
+
+// Writes `size` bytes to a temporary file in the target's folder, checks the write (including the
+// flush to disk), then renames it over the target. Either the target holds the new bytes afterwards
+// or it is exactly as it was; the temporary file never survives a failure. The temporary file's
+// name starts with "." and ends in ".tmp", so folder scans by extension never list it.
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size);
+
+//==============================================================================
+// Alerts
+
+// Tells the user something went wrong without ever waiting for them: hosts scan plug-ins headless
+// and some build steps construct the processor, so a modal box could hang them. Thread-safe.
+class AlertNotifier
+{
+public:
+    virtual ~AlertNotifier() = default;
+    virtual void notify (const juce::String& title, const juce::String& message) = 0;
+};
+
+// The real notifier: an asynchronous message box when a window system is up (a message manager
+// exists and a display can be had), otherwise one line "title: message" on standard error.
+class SystemAlertNotifier final : public AlertNotifier
+{
+public:
+    // Seams for tests; any member left empty takes the real behaviour.
+    struct Hooks
+    {
+        std::function<bool()> hasWindowSystem;
+        // Runs on the message thread; returns false when no box could be shown after all (no
+        // display), in which case the line goes to the error stream instead.
+        std::function<bool (const juce::String& title, const juce::String& message)> showBox;
+        std::ostream* errorStream = nullptr;
+    };
+
+    SystemAlertNotifier();
+    explicit SystemAlertNotifier (Hooks hooks);
+
+    void notify (const juce::String& title, const juce::String& message) override;
+
+private:
+    void writeLine (const juce::String& title, const juce::String& message);
+
+    Hooks hooks;
+    std::mutex streamMutex;
+};
+
+// The notifier tests hand in: keeps every call, shows nothing.
+class RecordingAlertNotifier final : public AlertNotifier
+{
+public:
+    struct Alert
+    {
+        juce::String title;
+        juce::String message;
+    };
+
+    void notify (const juce::String& title, const juce::String& message) override;
+    std::vector<Alert> getAlerts() const;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<Alert> alerts;
+};
+
+// The process's notifier: a SystemAlertNotifier unless a test installed another (pass nullptr to
+// go back). The installed notifier must outlive its installation.
+AlertNotifier& getAlertNotifier();
+void setAlertNotifier (AlertNotifier* notifier);
+
+} // namespace tizzo::platform
