@@ -1,0 +1,16 @@
+# Everything under resources/ is embedded; entry names are file names with every character other than
+# a letter, digit or underscore turned into an underscore. Licence texts and notes are not embedded.
+file(GLOB_RECURSE TIZZO_RESOURCE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+list(FILTER TIZZO_RESOURCE_FILES EXCLUDE REGEX "\\.(md|txt)$")
+list(FILTER TIZZO_RESOURCE_FILES EXCLUDE REGEX "/(LICENSE|LICENCE|OFL)[^/]*$")
+list(FILTER TIZZO_RESOURCE_FILES EXCLUDE REGEX "/\\.[^/]*$")
+list(SORT TIZZO_RESOURCE_FILES)
+if (NOT TIZZO_RESOURCE_FILES)
+    message(FATAL_ERROR "resources/ holds no files to embed")
+endif()
+
+juce_add_binary_data(TizzoBinaryData
+    HEADER_NAME EmbeddedData.h
+    NAMESPACE EmbeddedData
+    SOURCES ${TIZZO_RESOURCE_FILES})
+set_target_properties(TizzoBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,55 @@
+# Our sources are globbed per folder so that new units need no edit here.
+file(GLOB_RECURSE TIZZO_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/zq_presetmanager/*.cpp"
+    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
+list(SORT TIZZO_SOURCES)
+
+target_sources(TizzoPlugin PRIVATE ${TIZZO_SOURCES})
+target_include_directories(TizzoPlugin PUBLIC
+    "${CMAKE_SOURCE_DIR}"
+    "${CMAKE_SOURCE_DIR}/engine"
+    "${CMAKE_SOURCE_DIR}/zq_presetmanager"
+    "${CMAKE_SOURCE_DIR}/editor")
+
+target_compile_definitions(TizzoPlugin PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # Our own host (tools/host) loads the built plug-ins through these.
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1)
+
+# The modules are private: linking them publicly would make every consumer compile them again.
+target_link_libraries(TizzoPlugin
+    PRIVATE
+        TizzoBinaryData
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_plugin_client
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_core
+        juce::juce_data_structures
+        juce::juce_dsp
+        juce::juce_events
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Consumers (tests, tools) get the library plus the module include paths and definitions, read
+# transitively from the shared-code target.
+add_library(Tizzo INTERFACE)
+target_link_libraries(Tizzo INTERFACE TizzoPlugin)
+target_include_directories(Tizzo INTERFACE $<TARGET_PROPERTY:TizzoPlugin,INCLUDE_DIRECTORIES>)
+target_compile_definitions(Tizzo INTERFACE $<TARGET_PROPERTY:TizzoPlugin,COMPILE_DEFINITIONS>)

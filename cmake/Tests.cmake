@@ -1,0 +1,29 @@
+# One executable per test file: tests/<folder>/<Name>Test.cpp becomes <Name>Test. A JUCE assertion or a
+# leak report in the output fails the test. In a ThreadSanitizer build only the *ThreadTest files are
+# built, since those are the ones that exercise real concurrency.
+find_package(GTest REQUIRED)
+
+file(GLOB_RECURSE TIZZO_TEST_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/*Test.cpp")
+list(SORT TIZZO_TEST_FILES)
+if ("${TIZZO_SANITIZE}" MATCHES "thread")
+    list(FILTER TIZZO_TEST_FILES INCLUDE REGEX "ThreadTest\\.cpp$")
+endif()
+
+add_library(TizzoTestSupport STATIC "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+file(GLOB TIZZO_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+list(REMOVE_ITEM TIZZO_TEST_SUPPORT_SOURCES "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+target_sources(TizzoTestSupport PRIVATE ${TIZZO_TEST_SUPPORT_SOURCES})
+target_include_directories(TizzoTestSupport PUBLIC "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(TizzoTestSupport PUBLIC Tizzo GTest::gtest GTest::gmock)
+
+foreach(file IN LISTS TIZZO_TEST_FILES)
+    get_filename_component(name "${file}" NAME_WE)
+    add_executable(${name} "${file}")
+    target_link_libraries(${name} PRIVATE TizzoTestSupport
+        juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"
+        ENVIRONMENT "TIZZO_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;TIZZO_SOUNDS_DIR=${CMAKE_BINARY_DIR}/sounds"
+        TIMEOUT 900)
+endforeach()
