@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #if JUCE_MAC || JUCE_LINUX || JUCE_BSD
  #include <cerrno>
@@ -297,9 +298,20 @@ bool writeFileAtomically (const juce::File& target, const void* data, size_t siz
     if (target.getFileName().isEmpty() || ! folder.isDirectory() || target.isDirectory())
         return false;
 
-    const auto temp = folder.getNonexistentChildFile ("." + target.getFileNameWithoutExtension().substring (0, 32)
-                                                          + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                                      ".tmp", false);
+    // A name of our own rather than one derived from the target: short, and free of anything a
+    // path parser could read as a home folder or a parent.
+    // (juce::Random seeds itself from an unguarded static, so it is not used from here: several
+    // threads may save at once.)
+    static std::atomic<juce::uint64> counter { 0 };
+    std::random_device entropy;
+    juce::File temp;
+
+    do
+    {
+        const auto bits = ((juce::uint64) entropy() << 32) ^ (juce::uint64) entropy() ^ (counter++ << 16);
+        temp = folder.getChildFile (".tizzo-" + juce::String::toHexString ((juce::int64) bits) + ".tmp");
+    }
+    while (temp.exists());
     bool ok = false;
 
     {

@@ -49,8 +49,7 @@ juce::Array<juce::File> ZQFilemanager::getFileList (const juce::File& folder, in
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return files;
 
-    // Hidden entries are listed like any other: the caller's wildcard decides.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, whatToFind & (juce::File::findFilesAndDirectories)))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, whatToFind))
         files.add (entry.getFile());
 
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)

@@ -24,10 +24,10 @@ public:
     // or short read; an existing empty file gives an empty block.
     std::unique_ptr<juce::MemoryBlock> loadFileSync (const juce::String& path, juce::int64 maxBytes) const;
 
-    // The folder's direct entries of the given kind (juce::File::findFiles / findDirectories)
-    // matching the wildcard, hidden ones included, sorted by full path ignoring case (ties broken
-    // case-sensitively, so the order never depends on the file system's). Empty when the path is
-    // empty or names no folder.
+    // The folder's direct entries of the given kind (juce::File::findFiles / findDirectories, plus
+    // ignoreHiddenFiles if wanted; hidden ones are listed otherwise) matching the wildcard, sorted
+    // by full path ignoring case (ties broken case-sensitively, so the order never depends on the
+    // file system's). Empty when the path is empty or names no folder.
     static juce::Array<juce::File> getFileList (const juce::File& folder, int whatToFind, const juce::String& wildcard);
 
     // Orders two paths as getFileList does.

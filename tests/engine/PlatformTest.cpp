@@ -1,0 +1,299 @@
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
+#if JUCE_LINUX || JUCE_BSD
+namespace juce
+{
+    // The framework's own "dispatch what is queued" step, so that posted messages can be delivered
+    // deterministically without a modal loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+using namespace tizzo::platform;
+
+namespace
+{
+    struct TempFolder
+    {
+        TempFolder()
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("tizzo-platform-test", "", false);
+            folder.createDirectory();
+        }
+
+        ~TempFolder() { folder.deleteRecursively(); }
+
+        juce::File folder;
+    };
+
+    // Sets an environment variable for the life of the object and puts the old value back.
+    struct ScopedEnv
+    {
+        ScopedEnv (const char* n, const char* value) : name (n)
+        {
+            if (const char* old = std::getenv (n))
+            {
+                hadValue = true;
+                oldValue = old;
+            }
+
+            if (value != nullptr)
+                ::setenv (n, value, 1);
+            else
+                ::unsetenv (n);
+        }
+
+        ~ScopedEnv()
+        {
+            if (hadValue)
+                ::setenv (name, oldValue.c_str(), 1);
+            else
+                ::unsetenv (name);
+        }
+
+        const char* name;
+        bool hadValue = false;
+        std::string oldValue;
+    };
+
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            names.add (e.getFile().getFileName());
+
+        names.sort (false);
+        return names;
+    }
+}
+
+//==============================================================================
+TEST (DataFolders, MapsEachPlatformAndTheOverrides)
+{
+    TempFolder tmp;
+    const auto userBase = tmp.folder.getChildFile ("home/.config");
+    const auto commonWithMaker = tmp.folder.getChildFile ("opt");
+    commonWithMaker.getChildFile ("Qvorholm").createDirectory();
+    const auto commonWithoutMaker = tmp.folder.getChildFile ("empty-opt");
+
+    struct Case
+    {
+        const char* what;
+        bool applicationSupport;
+        juce::File common;
+        juce::String userOverride, sharedOverride;
+        juce::File expectedUser, expectedShared;
+    };
+
+    const Case cases[] = {
+        { "linux, installed", false, commonWithMaker, {}, {},
+          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
+        { "linux, maker folder missing: stays the maker folder", false, commonWithoutMaker, {}, {},
+          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithoutMaker.getChildFile ("Qvorholm") },
+        { "mac layout", true, commonWithMaker, {}, {},
+          userBase.getChildFile ("Application Support/Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Application Support/Qvorholm") },
+        { "overrides name the product folders themselves", false, commonWithMaker,
+          tmp.folder.getChildFile ("u").getFullPathName(), tmp.folder.getChildFile ("s").getFullPathName(),
+          tmp.folder.getChildFile ("u"), tmp.folder.getChildFile ("s") },
+        { "one override alone", false, commonWithMaker, {}, tmp.folder.getChildFile ("s").getFullPathName(),
+          userBase.getChildFile ("Qvorholm/Tizzo"), tmp.folder.getChildFile ("s") },
+        { "relative override is taken from the working folder", false, commonWithMaker, "rel/user", {},
+          juce::File::getCurrentWorkingDirectory().getChildFile ("rel/user"), commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
+    };
+
+    for (const auto& c : cases)
+    {
+        DataFolderInputs in;
+        in.userApplicationData = userBase;
+        in.commonApplicationData = c.common;
+        in.useApplicationSupport = c.applicationSupport;
+        in.userOverride = c.userOverride;
+        in.sharedOverride = c.sharedOverride;
+
+        const auto folders = resolveDataFolders (in);
+        EXPECT_EQ (folders.userDataFolder, c.expectedUser) << c.what;
+        EXPECT_EQ (folders.sharedDataFolder, c.expectedShared) << c.what;
+    }
+
+    // Resolving creates nothing.
+    EXPECT_FALSE (userBase.exists());
+    EXPECT_FALSE (commonWithoutMaker.exists());
+    EXPECT_FALSE (commonWithMaker.getChildFile ("Qvorholm/Tizzo").exists());
+}
+
+TEST (DataFolders, EnvironmentVariablesOverrideTheSystemLocations)
+{
+    TempFolder tmp;
+    const auto user = tmp.folder.getChildFile ("user");
+    const auto shared = tmp.folder.getChildFile ("shared");
+
+    {
+        ScopedEnv u (userDataDirVariable, user.getFullPathName().toRawUTF8());
+        ScopedEnv s (sharedDataDirVariable, shared.getFullPathName().toRawUTF8());
+        const auto folders = getDataFolders ("Tizzo");
+        EXPECT_EQ (folders.userDataFolder, user);
+        EXPECT_EQ (folders.sharedDataFolder, shared);
+    }
+
+    {
+        ScopedEnv u (userDataDirVariable, nullptr);
+        ScopedEnv s (sharedDataDirVariable, "");
+        const auto in = getSystemDataFolderInputs ("Tizzo");
+        EXPECT_TRUE (in.userOverride.isEmpty());
+        EXPECT_TRUE (in.sharedOverride.isEmpty());
+        EXPECT_EQ (in.userApplicationData, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+        EXPECT_EQ (in.commonApplicationData, juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
+        EXPECT_EQ (in.productName, "Tizzo");
+        EXPECT_EQ (in.makerName, "Qvorholm");
+    }
+}
+
+//==============================================================================
+TEST (AtomicWrite, CreatesAndReplacesLeavingNoTemporaryFile)
+{
+    TempFolder tmp;
+    const auto target = tmp.folder.getChildFile ("Take.1.tizzopreset");
+
+    ASSERT_TRUE (writeFileAtomically (target, "first", 5));
+    EXPECT_EQ (target.loadFileAsString(), "first");
+
+    ASSERT_TRUE (writeFileAtomically (target, "second!", 7));
+    EXPECT_EQ (target.loadFileAsString(), "second!");
+
+    ASSERT_TRUE (writeFileAtomically (target, nullptr, 0));
+    EXPECT_EQ (target.getSize(), 0);
+
+    EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ("Take.1.tizzopreset"));
+}
+
+TEST (AtomicWrite, RefusesAMissingFolderOrAFolderAsTarget)
+{
+    TempFolder tmp;
+    EXPECT_FALSE (writeFileAtomically (tmp.folder.getChildFile ("missing/x.bin"), "abc", 3));
+    EXPECT_FALSE (tmp.folder.getChildFile ("missing").exists());
+
+    const auto sub = tmp.folder.getChildFile ("sub");
+    sub.createDirectory();
+    sub.getChildFile ("inner").create();
+    EXPECT_FALSE (writeFileAtomically (sub, "abc", 3));
+    EXPECT_TRUE (sub.isDirectory());
+    EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ("sub"));
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+// A write that fails half-way (here: the process's file-size limit, which holds for root too) must
+// keep the old file whole and leave nothing behind.
+TEST (AtomicWrite, FailedWriteKeepsTheOldFile)
+{
+    TempFolder tmp;
+    const auto target = tmp.folder.getChildFile ("keep.bin");
+    const juce::String old ("the old content");
+    ASSERT_TRUE (target.replaceWithText (old));
+
+    juce::MemoryBlock big (64 * 1024, true);
+
+    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+    const bool ok = writeFileAtomically (target, big.getData(), big.getSize());
+
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (ok);
+    EXPECT_EQ (target.loadFileAsString(), old);
+    EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ("keep.bin"));
+}
+#endif
+
+//==============================================================================
+TEST (AlertNotifier, WithoutAWindowSystemWritesOneLine)
+{
+    std::ostringstream err;
+    int boxes = 0;
+    SystemAlertNotifier::Hooks hooks;
+    hooks.hasWindowSystem = [] { return false; };
+    hooks.showBox = [&boxes] (const juce::String&, const juce::String&) { ++boxes; return true; };
+    hooks.errorStream = &err;
+    SystemAlertNotifier notifier (hooks);
+
+    notifier.notify ("Tizzo: Missing files", "Tizzo couldn't locate necessary external files.\nPlease reinstall Tizzo and restart the software.");
+
+    EXPECT_EQ (boxes, 0);
+    EXPECT_EQ (err.str(), "Tizzo: Missing files: Tizzo couldn't locate necessary external files. Please reinstall Tizzo and restart the software.\n");
+}
+
+TEST (AlertNotifier, WithAWindowSystemPostsTheBoxAndNeverBlocks)
+{
+    std::ostringstream err;
+    std::vector<juce::String> shown;
+    SystemAlertNotifier::Hooks hooks;
+    hooks.hasWindowSystem = [] { return true; };
+    hooks.showBox = [&shown] (const juce::String& t, const juce::String& m) { shown.push_back (t + "|" + m); return true; };
+    hooks.errorStream = &err;
+    SystemAlertNotifier notifier (hooks);
+
+    // Called from another thread, like a host constructing the plug-in off the message thread.
+    std::thread caller ([&notifier] { notifier.notify ("Title", "Text"); });
+    caller.join();
+
+    EXPECT_TRUE (shown.empty()) << "the box must be posted, not shown on the caller's thread";
+    EXPECT_TRUE (err.str().empty());
+
+   #if JUCE_LINUX || JUCE_BSD
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown.front(), "Title|Text");
+    EXPECT_TRUE (err.str().empty());
+   #endif
+}
+
+#if JUCE_LINUX || JUCE_BSD
+TEST (AlertNotifier, FallsBackToTheLineWhenNoBoxCanBeShown)
+{
+    std::ostringstream err;
+    SystemAlertNotifier::Hooks hooks;
+    hooks.hasWindowSystem = [] { return true; };
+    hooks.showBox = [] (const juce::String&, const juce::String&) { return false; };
+    hooks.errorStream = &err;
+    SystemAlertNotifier notifier (hooks);
+
+    notifier.notify ("Title", "Text");
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+    EXPECT_EQ (err.str(), "Title: Text\n");
+}
+#endif
+
+TEST (AlertNotifier, TheProcessNotifierCanBeReplacedByARecorder)
+{
+    RecordingAlertNotifier recorder;
+    setAlertNotifier (&recorder);
+    getAlertNotifier().notify ("A", "one");
+    getAlertNotifier().notify ("B", "two");
+    setAlertNotifier (nullptr);
+
+    const auto alerts = recorder.getAlerts();
+    ASSERT_EQ (alerts.size(), 2u);
+    EXPECT_EQ (alerts[0].title, "A");
+    EXPECT_EQ (alerts[1].message, "two");
+    EXPECT_NE (&getAlertNotifier(), static_cast<AlertNotifier*> (&recorder));
+}
