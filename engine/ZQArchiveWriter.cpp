@@ -180,7 +180,7 @@ bool ArchiveBuilder::add (const std::string& name, std::vector<uint8_t> bytes)
 std::vector<uint8_t> ArchiveBuilder::build() const
 {
     const uint64_t n = entries.size();
-    uint64_t total = ZQUnarchiver::headerSize + n * (ZQUnarchiver::nameFieldSize + ZQUnarchiver::offsetFieldSize);
+    uint64_t total = ZQUnarchiver::archiveHeaderSize + n * (ZQUnarchiver::nameFieldSize + ZQUnarchiver::offsetFieldSize);
     for (const auto& e : entries)
         total += e.bytes.size();
 
@@ -191,13 +191,13 @@ std::vector<uint8_t> ArchiveBuilder::build() const
     putU32 (out, 0, ZQUnarchiver::magic);
     putU32 (out, 4, (uint32_t) n);
 
-    size_t dataOffset = (size_t) (ZQUnarchiver::headerSize + n * (ZQUnarchiver::nameFieldSize + ZQUnarchiver::offsetFieldSize));
+    size_t dataOffset = (size_t) (ZQUnarchiver::archiveHeaderSize + n * (ZQUnarchiver::nameFieldSize + ZQUnarchiver::offsetFieldSize));
 
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const auto& e = entries[i];
-        std::copy (e.name.begin(), e.name.end(), out.begin() + (ptrdiff_t) (ZQUnarchiver::headerSize + i * ZQUnarchiver::nameFieldSize));
-        putU32 (out, (size_t) (ZQUnarchiver::headerSize + n * ZQUnarchiver::nameFieldSize + i * ZQUnarchiver::offsetFieldSize),
+        std::copy (e.name.begin(), e.name.end(), out.begin() + (ptrdiff_t) (ZQUnarchiver::archiveHeaderSize + i * ZQUnarchiver::nameFieldSize));
+        putU32 (out, (size_t) (ZQUnarchiver::archiveHeaderSize + n * ZQUnarchiver::nameFieldSize + i * ZQUnarchiver::offsetFieldSize),
                 (uint32_t) dataOffset);
         std::copy (e.bytes.begin(), e.bytes.end(), out.begin() + (ptrdiff_t) dataOffset);
         dataOffset += e.bytes.size();

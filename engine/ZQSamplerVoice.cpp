@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using ZQPackedFormat::bitsAt;
 using ZQPackedFormat::takeMsbFirst;

@@ -154,7 +154,7 @@ bool ZQUnarchiver::adopt (std::unique_ptr<uint8_t[]> bytes, uint64_t numBytes)
 {
     reset();
 
-    if (numBytes < headerSize || numBytes > maxArchiveSize)
+    if (numBytes < archiveHeaderSize || numBytes > maxArchiveSize)
         return false;
 
     const uint8_t* p = bytes.get();
@@ -162,13 +162,13 @@ bool ZQUnarchiver::adopt (std::unique_ptr<uint8_t[]> bytes, uint64_t numBytes)
         return false;
 
     const uint64_t n = readU32 (p + 4);
-    if ((uint64_t) headerSize + n * (nameFieldSize + offsetFieldSize) > numBytes)
+    if ((uint64_t) archiveHeaderSize + n * (nameFieldSize + offsetFieldSize) > numBytes)
         return false;
 
     buffer = std::move (bytes);
     size = (uint32_t) numBytes;
     entryCount = (uint32_t) n;
-    names = buffer.get() + headerSize;
+    names = buffer.get() + archiveHeaderSize;
     offsets = names + n * nameFieldSize;
     return true;
 }
@@ -241,7 +241,7 @@ ZQUnarchiver::SampleCheck ZQUnarchiver::checkEntry (uint32_t sampleIndex, uint32
     const uint64_t entryOffset = getEntryOffset (sampleIndex);
     const uint64_t metadataOffset = getEntryOffset (metadataIndex);
 
-    if (entryOffset + headerSize > size || metadataOffset + metadataMinSize > size)
+    if (entryOffset + ZQPackedFormat::headerSize > size || metadataOffset + metadataMinSize > size)
         return SampleCheck::entryOutside;
 
     const uint8_t* entry = buffer.get() + entryOffset;

@@ -23,7 +23,7 @@ class ZQUnarchiver
 {
 public:
     static constexpr uint32_t magic = 0x7a716172u; // 'zqar'
-    static constexpr uint32_t headerSize = 32;
+    static constexpr uint32_t archiveHeaderSize = 32;
     static constexpr uint32_t nameFieldSize = 64;
     static constexpr uint32_t offsetFieldSize = 4;
     // Archives are read whole into memory; anything larger than this is not one of ours.
