@@ -1,0 +1,599 @@
+#include "PresetManagerModel.h"
+
+#include <iostream>
+
+namespace
+{
+    PresetManagerModel::Preset makeInitialSelection()
+    {
+        PresetManagerModel::Preset p;
+        p.title = "missing preset";
+        return p;
+    }
+
+    // Longest file name (in bytes) the usual file systems take.
+    constexpr int maxFileNameBytes = 255;
+}
+
+PresetManagerModel::PresetManagerModel() : PresetManagerModel (Settings()) {}
+
+PresetManagerModel::PresetManagerModel (const Settings& s)
+    : settings (s), fileManager (s.productName), selectedPreset (makeInitialSelection())
+{
+    scanAll();
+}
+
+PresetManagerModel::PresetManagerModel (const Settings& s, const tizzo::platform::DataFolders& folders)
+    : settings (s), fileManager (s.productName, folders), selectedPreset (makeInitialSelection())
+{
+    scanAll();
+}
+
+//==============================================================================
+juce::String PresetManagerModel::getTitle (const juce::String& name, bool isUser)
+{
+    auto base = name;
+
+    if (! isUser)
+    {
+        // The ordering prefix ends at the first "_"; a name without one has no title of its own.
+        const auto separator = name.indexOfChar ('_');
+
+        if (separator < 0)
+            return "Unknown name";
+
+        base = name.substring (separator + 1);
+    }
+
+    const auto lastDot = base.lastIndexOfChar ('.');
+    return lastDot < 0 ? base : base.substring (0, lastDot);
+}
+
+int32_t PresetManagerModel::titleHash (const juce::String& title) noexcept
+{
+    uint32_t h = 0;
+
+    for (auto p = title.getCharPointer(); ! p.isEmpty();)
+        h = 31u * h + (uint32_t) p.getAndAdvance();
+
+    return static_cast<int32_t> (h);
+}
+
+bool PresetManagerModel::isValidPresetTitle (const juce::String& title) const
+{
+    if (title.trim().isEmpty() || title == "." || title == "..")
+        return false;
+
+    for (auto p = title.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = (uint32_t) p.getAndAdvance();
+
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)
+            || c == 0x2028 || c == 0x2029)
+            return false;
+    }
+
+    const auto fileName = title + "." + settings.fileExtension;
+    return (int) fileName.getNumBytesAsUTF8() <= maxFileNameBytes;
+}
+
+//==============================================================================
+juce::File PresetManagerModel::getFactoryRoot() const
+{
+    return fileManager.commonDataFolder.getChildFile (settings.factoryFolderName);
+}
+
+juce::File PresetManagerModel::getUserFolder() const
+{
+    return fileManager.userDataFolder.getChildFile (settings.userFolderName);
+}
+
+juce::File PresetManagerModel::folderFor (const Category& category) const
+{
+    if (category.isUser)
+        return fileManager.userDataFolder.getChildFile (category.folderName);
+
+    return fileManager.commonDataFolder.getChildFile (settings.factoryFolderName + "/" + category.folderName);
+}
+
+juce::File PresetManagerModel::getCategoryFolder (int category) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! juce::isPositiveAndBelow (category, categories.size()))
+        return {};
+
+    return folderFor (categories.getReference (category));
+}
+
+void PresetManagerModel::scanAll()
+{
+    juce::Array<Category> found;
+    const auto factoryRoot = getFactoryRoot();
+
+    if (factoryRoot.exists())
+    {
+        const auto folders = ZQFilemanager::getFileList (factoryRoot, juce::File::findDirectories, "*");
+
+        for (const auto& folder : folders)
+        {
+            Category c;
+            c.isUser = false;
+            c.folderName = folder.getFileName();
+            c.title = getTitle (c.folderName, false);
+            c.index = found.size();
+            found.add (c);
+        }
+    }
+
+    Category user;
+    user.isUser = true;
+    user.title = settings.userFolderName;
+    user.folderName = settings.userFolderName;
+    user.index = found.size();
+    found.add (user);
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        categories.swapWith (found);
+    }
+
+    // The scan creates no folder: a missing category folder simply leaves its category empty.
+    for (int i = 0; i < getNumCategories(); ++i)
+        reloadCategory (i);
+}
+
+juce::Array<PresetManagerModel::Preset> PresetManagerModel::listPresets (const juce::File& folder, int category, bool isUser) const
+{
+    juce::Array<Preset> presets;
+    const auto files = ZQFilemanager::getFileList (folder, juce::File::findFiles, "*." + settings.fileExtension);
+
+    for (const auto& file : files)
+    {
+        if (! validateFile (file))
+            continue;
+
+        Preset p;
+        p.valid = true;
+        p.title = getTitle (file.getFileName(), isUser);
+        p.presetIndex = presets.size();
+        p.categoryIndex = category;
+        p.isUser = isUser;
+        p.path = file.getFullPathName();
+        presets.add (p);
+    }
+
+    return presets;
+}
+
+bool PresetManagerModel::reloadCategory (int category)
+{
+    Category info;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (! juce::isPositiveAndBelow (category, categories.size()))
+            return false;
+
+        const auto& c = categories.getReference (category);
+        info.isUser = c.isUser;
+        info.folderName = c.folderName;
+    }
+
+    // Listing and validating read the disk: never under the lock, so a state save or restore on
+    // the host's thread is not held up by a slow folder.
+    const auto folder = folderFor (info);
+
+    if (folder.getFullPathName().isEmpty() || ! folder.exists())
+        return false;
+
+    auto presets = listPresets (folder, category, info.isUser);
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& target = categories.getReference (category);
+    target.presets.swapWith (presets);
+
+    if (selectedPreset.valid && selectedPreset.categoryIndex == category)
+    {
+        // Follow the selection by title (to the last file carrying it); when the title has gone,
+        // the selection no longer names a listed preset.
+        const Preset* match = nullptr;
+
+        for (const auto& p : target.presets)
+            if (p.title == selectedPreset.title)
+                match = &p;
+
+        if (match != nullptr)
+            selectedPreset = *match;
+        else
+            selectedPreset.valid = false;
+    }
+
+    return true;
+}
+
+juce::Array<PresetManagerModel::Category> PresetManagerModel::getCategories() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return categories;
+}
+
+PresetManagerModel::Category PresetManagerModel::getCategory (int category) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! juce::isPositiveAndBelow (category, categories.size()))
+        return {};
+
+    return categories.getReference (category);
+}
+
+int PresetManagerModel::getNumCategories() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return categories.size();
+}
+
+bool PresetManagerModel::doesTitleExist (int category, const juce::String& title) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! juce::isPositiveAndBelow (category, categories.size()))
+        return false;
+
+    for (const auto& p : categories.getReference (category).presets)
+        if (p.title == title)
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+int PresetManagerModel::numPresetsLocked (int category) const
+{
+    return juce::isPositiveAndBelow (category, categories.size()) ? categories.getReference (category).presets.size() : 0;
+}
+
+PresetManagerModel::Preset PresetManagerModel::getSelectedPreset() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return selectedPreset;
+}
+
+bool PresetManagerModel::setSelectedPresetLocked (int category, int index)
+{
+    if (category >= categories.size())
+        return false;
+
+    if (index >= numPresetsLocked (category))
+        return false;
+
+    if (category < 0 || index < 0)
+        selectedPreset = Preset();
+    else
+        selectedPreset = categories.getReference (category).presets.getReference (index);
+
+    return true;
+}
+
+bool PresetManagerModel::setSelectedPreset (int category, int index)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return setSelectedPresetLocked (category, index);
+}
+
+void PresetManagerModel::invalidateSelection()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    selectedPreset.valid = false;
+}
+
+void PresetManagerModel::invalidateSelection (const juce::String& title)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    selectedPreset.valid = false;
+    selectedPreset.title = title;
+}
+
+bool PresetManagerModel::canSelectNextPresetLocked() const
+{
+    if (! selectedPreset.valid)
+        return false;
+
+    const int numCategories = categories.size();
+    const int c = selectedPreset.categoryIndex;
+    const int p = selectedPreset.presetIndex;
+
+    if (c >= numCategories - 1 && p >= numPresetsLocked (numCategories - 1) - 1)
+        return false;
+
+    if (c != numCategories - 2)
+        return true;
+
+    // Last factory category: past its last preset only when the user category has one.
+    return p < numPresetsLocked (c) - 1 || numPresetsLocked (numCategories - 1) >= 1;
+}
+
+bool PresetManagerModel::canSelectNextPreset() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return canSelectNextPresetLocked();
+}
+
+bool PresetManagerModel::canSelectPrevPreset() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return selectedPreset.valid && (selectedPreset.categoryIndex > 0 || selectedPreset.presetIndex > 0);
+}
+
+PresetManagerModel::Preset PresetManagerModel::selectNextPreset()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (canSelectNextPresetLocked())
+    {
+        const int c = selectedPreset.categoryIndex;
+        const int p = selectedPreset.presetIndex;
+
+        if (p == numPresetsLocked (c) - 1)
+            setSelectedPresetLocked (c + 1, 0);
+        else
+            setSelectedPresetLocked (c, p + 1);
+    }
+
+    return selectedPreset;
+}
+
+PresetManagerModel::Preset PresetManagerModel::selectPreviousPreset()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    const int c = selectedPreset.categoryIndex;
+    const int p = selectedPreset.presetIndex;
+
+    if (selectedPreset.valid && (c > 0 || p > 0))
+    {
+        if (p > 0)
+            setSelectedPresetLocked (c, p - 1);
+        else if (const int m = numPresetsLocked (c - 1); m > 0)
+            setSelectedPresetLocked (c - 1, m - 1);
+    }
+
+    return selectedPreset;
+}
+
+//==============================================================================
+PresetManagerModel::SelectionHashes PresetManagerModel::getSelectionHashes() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    SelectionHashes hashes;
+
+    if (! selectedPreset.valid)
+        return hashes;
+
+    const auto c = selectedPreset.categoryIndex;
+    hashes.categoryHash = juce::isPositiveAndBelow (c, categories.size()) ? titleHash (categories.getReference (c).title) : 0;
+    hashes.titleHash = titleHash (selectedPreset.title);
+    return hashes;
+}
+
+bool PresetManagerModel::selectByTitleHashes (int32_t categoryHash, int32_t presetTitleHash)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    for (int c = 0; c < categories.size(); ++c)
+    {
+        const auto& category = categories.getReference (c);
+
+        if (titleHash (category.title) != categoryHash)
+            continue;
+
+        for (int p = 0; p < category.presets.size(); ++p)
+        {
+            if (titleHash (category.presets.getReference (p).title) == presetTitleHash)
+            {
+                if (setSelectedPresetLocked (c, p))
+                    return true;
+
+                selectedPreset.valid = false;
+                return false;
+            }
+        }
+    }
+
+    selectedPreset.valid = false;
+    return false;
+}
+
+bool PresetManagerModel::selectByTitles (const juce::String& categoryTitle, const juce::String& presetTitle)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    for (const auto& category : categories)
+    {
+        if (category.title != categoryTitle)
+            continue;
+
+        for (const auto& p : category.presets)
+        {
+            if (p.title == presetTitle)
+            {
+                selectedPreset = p;
+                return true;
+            }
+        }
+    }
+
+    selectedPreset.valid = false;
+    selectedPreset.title = presetTitle;
+    return false;
+}
+
+//==============================================================================
+bool PresetManagerModel::validateFile (const juce::File& file) const
+{
+    juce::MemoryBlock head;
+    juce::int64 size = 0;
+
+    if (tizzo::platform::readFileHead (file, PresetFile::headerSize, PresetFile::maxFileBytes, head, size)
+        != tizzo::platform::ReadResult::ok)
+        return false;
+
+    return PresetFile::isAcceptable (head.getData(), head.getSize(), size, settings.expectedRawSize);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerModel::getPresetFileData (int category, int index) const
+{
+    juce::String path;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (! juce::isPositiveAndBelow (category, categories.size()))
+            return nullptr;
+
+        const auto& presets = categories.getReference (category).presets;
+
+        if (! juce::isPositiveAndBelow (index, presets.size()))
+            return nullptr;
+
+        path = presets.getReference (index).path;
+    }
+
+    return fileManager.loadFileSync (path, PresetFile::maxFileBytes);
+}
+
+bool PresetManagerModel::checkAndStripPresetHeader (juce::MemoryBlock& block) const
+{
+    return PresetFile::checkAndStripHeader (block, settings.expectedRawSize);
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerModel::loadPresetState (int category, int index) const
+{
+    auto data = getPresetFileData (category, index);
+
+    if (data == nullptr || ! checkAndStripPresetHeader (*data))
+        return nullptr;
+
+    return data;
+}
+
+bool PresetManagerModel::writePresetFile (const juce::File& target, const juce::MemoryBlock& state) const
+{
+    return PresetFile::writeFile (target, state.getData(), state.getSize(), settings.headerWord);
+}
+
+bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title, int category)
+{
+    juce::String folderName;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        // Factory categories are never written.
+        if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
+            return false;
+
+        folderName = categories.getReference (category).folderName;
+    }
+
+    if (! isValidPresetTitle (title))
+        return false;
+
+    juce::MemoryBlock fileData;
+
+    if (! PresetFile::makeFileData (state.getData(), state.getSize(), settings.headerWord, fileData))
+        return false;
+
+    auto folder = fileManager.userDataFolder;
+    bool folderOk = folder.getFullPathName().isNotEmpty();
+
+    for (const auto& part : juce::StringArray::fromTokens (folderName, "/", ""))
+    {
+        if (! folderOk || part.isEmpty())
+            continue;
+
+        folder = folder.getChildFile (part);
+
+        if (folder.exists() && ! folder.isDirectory())
+        {
+            std::cout << "Invalid path (pathname is file)" << std::endl;
+            folderOk = false;
+        }
+        else if (! folder.exists())
+        {
+            folder.createDirectory();
+        }
+    }
+
+    // Not getChildFile: it reads a leading "~" as a home folder, and "~Take" is a fine title.
+    const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
+
+    // The title check above keeps the target a direct child of the user folder; this only guards
+    // against a future change of that check.
+    const bool written = folderOk
+                         && target.getParentDirectory() == folder
+                         && tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize());
+
+    reloadCategory (category);
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    const auto& presets = categories.getReference (category).presets;
+    const Preset* match = nullptr;
+
+    for (const auto& p : presets)
+    {
+        if (p.title == title)
+        {
+            match = &p;
+            break;
+        }
+    }
+
+    if (match == nullptr)
+    {
+        for (const auto& p : presets)
+        {
+            if (p.title.equalsIgnoreCase (title))
+            {
+                match = &p;
+                break;
+            }
+        }
+    }
+
+    if (match != nullptr)
+        selectedPreset = *match;
+
+    return written && match != nullptr;
+}
+
+bool PresetManagerModel::deleteUserPreset (int category, int index)
+{
+    juce::String path;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
+            return false;
+
+        if (selectedPreset.categoryIndex == category && selectedPreset.presetIndex == index)
+            selectedPreset.valid = false;
+
+        const auto& presets = categories.getReference (category).presets;
+
+        if (! juce::isPositiveAndBelow (index, presets.size()))
+            return false;
+
+        path = presets.getReference (index).path;
+    }
+
+    const juce::File file (path);
+
+    if (file.isDirectory() || ! file.deleteFile())
+        return false;
+
+    reloadCategory (category);
+    return true;
+}

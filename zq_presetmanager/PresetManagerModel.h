@@ -1,0 +1,197 @@
+// The catalogue of presets on disk and the record of which one is current: factory categories (one
+// per sub-folder of the machine-wide "Factory Presets" folder) and the user's own presets, titled
+// from their file and folder names.
+//
+// The processor owns one. The message thread rescans and saves while the host's thread may save or
+// restore the plug-in state at the same moment, so the categories and the selection sit behind one
+// mutex and are only ever handed out as copies. File I/O never runs under that mutex.
+#pragma once
+
+#include "PresetFile.h"
+#include "ZQFilemanager.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <mutex>
+
+class PresetManagerModel
+{
+public:
+    // A preset as the catalogue lists it, or the selection. Plain value; copies are independent.
+    struct Preset
+    {
+        bool valid = false;       // true for listed presets; for the selection: names a listed preset
+        juce::String title;       // shown to the user
+        int presetIndex = 0;      // position in its category's presets
+        int categoryIndex = 0;    // position of its category
+        bool isUser = false;
+        juce::String path;        // full path of the file
+    };
+
+    struct Category
+    {
+        bool isUser = false;
+        juce::String title;
+        juce::String folderName;
+        int index = 0;
+        juce::Array<Preset> presets;
+    };
+
+    // What the owner decides; the catalogue itself knows no product.
+    struct Settings
+    {
+        juce::String productName { "Tizzo" };
+        uint32_t headerWord = PresetFile::defaultHeaderWord;
+        juce::String fileExtension { "tizzopreset" };     // without the dot
+        int expectedRawSize = PresetFile::anyRawSize;    // size a headerless preset must have, -1: any
+        juce::String factoryFolderName { "Factory Presets" };
+        juce::String userFolderName { "User Presets" }; // also the user category's title
+    };
+
+    // Scan the folders of this machine (see Platform.h for the environment overrides).
+    PresetManagerModel();
+    explicit PresetManagerModel (const Settings& settings);
+
+    // Scans the given folders (tests, tools).
+    PresetManagerModel (const Settings& settings, const tizzo::platform::DataFolders& folders);
+
+    const Settings settings;
+
+    //==============================================================================
+    // Titles
+
+    // Title from a file or folder name. Factory names carry an ordering prefix: everything after the
+    // first "_" counts ("Unknown name" without one); then the last "."-part goes (the extension).
+    // "01_Factory Presets" -> "Factory Presets", "07_Big_Room.Live.tizzopreset" -> "Big_Room.Live",
+    // user "Take.1.tizzopreset" -> "Take.1".
+    static juce::String getTitle (const juce::String& name, bool isUser);
+
+    // The 32-bit hash the plug-in state records a title by: h = 31 h + code point, wrapping.
+    static int32_t titleHash (const juce::String& title) noexcept;
+
+    // Whether a user may save under this title: not blank, no path separator or control character,
+    // not "." or "..", and title + "." + extension short enough for a file name. This is what keeps
+    // every write inside the user folder.
+    bool isValidPresetTitle (const juce::String& title) const;
+
+    //==============================================================================
+    // Catalogue
+
+    juce::Array<Category> getCategories() const;   // a copy
+    Category getCategory (int category) const;     // a copy; an empty category when out of range
+    int getNumCategories() const;
+
+    // True when the category's folder exists and was listed again. The selection follows its title
+    // within that category, or loses its validity when the title is no longer there.
+    bool reloadCategory (int category);
+
+    bool doesTitleExist (int category, const juce::String& title) const; // exact, case-sensitive
+
+    juce::File getFactoryRoot() const;             // machine-wide data folder / "Factory Presets"
+    juce::File getUserFolder() const;              // per-user data folder / "User Presets"
+    juce::File getCategoryFolder (int category) const; // empty File when out of range
+
+    //==============================================================================
+    // Selection
+
+    Preset getSelectedPreset() const;              // a copy
+
+    // Selects preset `index` of `category`. False (selection unchanged) when category or index is
+    // at or past the end; a negative one selects the empty, not valid preset.
+    bool setSelectedPreset (int category, int index);
+
+    // Keeps title and indices, clears `valid` (a deleted preset, a failed restore).
+    void invalidateSelection();
+
+    // Clears `valid` and shows `title` (an imported file, a missing start-up preset).
+    void invalidateSelection (const juce::String& title);
+
+    // Whether a next preset exists for the header's arrow; empty categories on the way still count.
+    bool canSelectNextPreset() const;
+    bool canSelectPrevPreset() const;
+
+    // Moves the selection to the neighbouring preset, all under one lock: (c, p + 1), or (c + 1, 0)
+    // after the last of a category; previous likewise backwards. When the target names no preset
+    // (an empty category) the selection stays. Returns the selection afterwards.
+    Preset selectNextPreset();
+    Preset selectPreviousPreset();
+
+    //==============================================================================
+    // The plug-in state's view of the selection
+
+    struct SelectionHashes
+    {
+        int32_t categoryHash = 0;
+        int32_t titleHash = 0;
+    };
+
+    // For the state writer: both 0 unless the selection is valid; then the hash of its category's
+    // title (of "" when its category index is out of range) and of its own title.
+    SelectionHashes getSelectionHashes() const;
+
+    // For a restore: selects the first preset, in catalogue order, whose category title and own
+    // title hash to the recorded values (a matching category without the title does not stop the
+    // search). When nothing matches, or there are no categories, the selection loses its validity.
+    bool selectByTitleHashes (int32_t categoryHash, int32_t presetTitleHash);
+
+    // For the start-up: selects the first preset titled presetTitle in a category titled
+    // categoryTitle (exact). When there is none, the selection becomes not valid with presetTitle
+    // as its title. True when found.
+    bool selectByTitles (const juce::String& categoryTitle, const juce::String& presetTitle);
+
+    //==============================================================================
+    // Files
+
+    // Whether the file is a preset, judged by the acceptance rule from its size and first 16 bytes.
+    // Only regular files within the size cap qualify; nothing else is opened.
+    bool validateFile (const juce::File& file) const;
+
+    // The whole file of a listed preset, header included; null when out of range or unreadable. No
+    // check of the bytes is made here.
+    std::unique_ptr<juce::MemoryBlock> getPresetFileData (int category, int index) const;
+
+    // The acceptance rule with this catalogue's expectedRawSize; strips a header when there is one.
+    bool checkAndStripPresetHeader (juce::MemoryBlock& block) const;
+
+    // getPresetFileData, then checkAndStripPresetHeader: the state of a listed preset, ready for the
+    // state reader as a preset load, or null.
+    std::unique_ptr<juce::MemoryBlock> loadPresetState (int category, int index) const;
+
+    // Saves `state` (a plug-in state written as a preset, without header) as a user preset titled
+    // `title` in `category`, which must be a user category. The file replaces one of the same title
+    // only after a complete write. Then rescans the category and selects the written preset (exact
+    // title first, then ignoring case). False, with nothing written, for a factory or unknown
+    // category or a title isValidPresetTitle refuses; false when the write failed (the old file, if
+    // any, is intact).
+    bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
+
+    // Deletes preset `index` of a user category and rescans it. When it is the selected preset, the
+    // selection loses its validity first (whatever the outcome). False for factory categories (never
+    // deleted), indices out of range and failed deletions; then the listing stays as it was.
+    bool deleteUserPreset (int category, int index);
+
+    // Writes a preset file (header and state) anywhere, e.g. an export; replaces the target only
+    // after a complete write.
+    bool writePresetFile (const juce::File& target, const juce::MemoryBlock& state) const;
+
+    const ZQFilemanager& getFileManager() const noexcept { return fileManager; }
+
+private:
+    void scanAll();
+    juce::Array<Preset> listPresets (const juce::File& folder, int category, bool isUser) const;
+    juce::File folderFor (const Category& category) const;
+
+    // Helpers that expect `mutex` to be held.
+    bool setSelectedPresetLocked (int category, int index);
+    bool canSelectNextPresetLocked() const;
+    int numPresetsLocked (int category) const;
+
+    ZQFilemanager fileManager;
+
+    mutable std::mutex mutex;
+    juce::Array<Category> categories;  // guarded by mutex
+    Preset selectedPreset;             // guarded by mutex
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManagerModel)
+};
