@@ -18,10 +18,14 @@ target_compile_definitions(TizzoPlugin PUBLIC
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_VST3_CAN_REPLACE_VST2=0
+    # Only note-on and note-off reach the engine: no hidden MIDI-controller parameters.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The packaged JUCE leaves this to us; without it the LV2 bundle names a relative, unusable URI.
+    JucePlugin_LV2URI="https://qvorholm.example/plugins/tizzo"
     # Our own host (tools/host) loads the built plug-ins through these.
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1)

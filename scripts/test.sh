@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a Debug build (JUCE assertions and leak reports fail a test), the same
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests with ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+jobs=$(nproc)
+root="${TIZZO_TEST_BUILD_DIR:-build-tests}"
+
+run_suite() {
+    local name="$1"; shift
+    local dir="$root/$name"
+    echo "=== $name: configure and build"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >"$dir.configure.log" 2>&1 \
+        || { mkdir -p "$dir"; cat "$dir.configure.log"; return 1; }
+    ninja -C "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; return 1; }
+    echo "=== $name: test"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+}
+
+mkdir -p "$root"
+
+run_suite debug
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_suite asan -DTIZZO_SANITIZE=address,undefined
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+run_suite tsan -DTIZZO_SANITIZE=thread -DTIZZO_BUILD_PLUGIN=OFF
+unset TSAN_OPTIONS
+
+echo "all suites passed"

@@ -1,0 +1,99 @@
+// tizzo-host check <plugin>                 checks a built VST3 or LV2 as a host would
+// tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
+//                                            renders N held notes from C4 up and writes a WAV
+// tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N]
+//                                            reports the real-time multiple of rendering
+#include "Host.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace
+{
+    double numberAfter (const juce::StringArray& args, const char* flag, double fallback)
+    {
+        const int i = args.indexOf (flag);
+        return (i >= 0 && i + 1 < args.size()) ? args[i + 1].getDoubleValue() : fallback;
+    }
+
+    tizzohost::RenderSettings settingsFrom (const juce::StringArray& args)
+    {
+        tizzohost::RenderSettings s;
+        s.seconds = numberAfter (args, "--seconds", s.seconds);
+        s.bpm = numberAfter (args, "--bpm", s.bpm);
+        s.sampleRate = numberAfter (args, "--rate", s.sampleRate);
+        s.blockSize = juce::jmax (1, (int) numberAfter (args, "--block", s.blockSize));
+        s.numNotes = juce::jlimit (0, 12, (int) numberAfter (args, "--notes", s.numNotes));
+        return s;
+    }
+
+    int usage()
+    {
+        std::cerr << "usage: tizzo-host check <plugin> | render <plugin> <out.wav> [options] | bench <plugin> [options]\n";
+        return 2;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    if (args.size() < 2)
+        return usage();
+
+    const auto command = args[0];
+    const auto pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]).getFullPathName();
+
+    if (command == "check")
+        return tizzohost::checkPlugin (pluginPath) ? 0 : 1;
+
+    if (command == "render" || command == "bench")
+    {
+        const auto settings = settingsFrom (args);
+        juce::String error;
+        auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
+        if (plugin == nullptr)
+        {
+            std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
+            return 1;
+        }
+
+        juce::AudioBuffer<float> audio;
+        const auto start = std::chrono::steady_clock::now();
+        tizzohost::render (*plugin, settings, audio);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+        const float peak = juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()),
+                                       audio.getMagnitude (1, 0, audio.getNumSamples()));
+
+        if (command == "bench")
+        {
+            std::cout << "rendered " << settings.seconds << " s at " << settings.sampleRate << " Hz in blocks of "
+                      << settings.blockSize << ": " << elapsed.count() << " s, real-time multiple "
+                      << settings.seconds / elapsed.count() << "\n";
+            return 0;
+        }
+
+        if (args.size() < 3)
+            return usage();
+
+        const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
+        if (! tizzohost::writeWav (outFile, audio, settings.sampleRate))
+        {
+            std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << "wrote " << outFile.getFullPathName() << ": " << (double) audio.getNumSamples() / settings.sampleRate
+                  << " s, peak " << juce::Decibels::gainToDecibels (peak, -150.0f) << " dBFS (" << peak << ")\n";
+        return 0;
+    }
+
+    return usage();
+}
