@@ -477,19 +477,21 @@ bool ZQSequencer::setState (const void* data, std::size_t size)
     // the audio thread sees either the old or the whole new pattern, and no
     // allocation or freeing happens while the spin lock is held.
     std::unique_ptr<Beat[]> fresh;
+    Beat* freshBeats = nullptr;
     try
     {
         fresh.reset (new Beat[numBeats]);
+        freshBeats = fresh.get();
         std::size_t perBeat[numBeats] {};
         for (std::size_t k = 0; k < records; ++k)
             ++perBeat[static_cast<std::size_t> (parseEvent (p + stateHeaderSize + stateEventSize * k).beat)];
         for (int b = 0; b < numBeats; ++b)
-            fresh[b].events.reserve (perBeat[b]);
+            freshBeats[b].events.reserve (perBeat[b]);
 
         for (std::size_t k = 0; k < records; ++k)
         {
             const auto e = parseEvent (p + stateHeaderSize + stateEventSize * k);
-            auto& beat = fresh[e.beat];
+            auto& beat = freshBeats[e.beat];
             auto* node = new EventNode();
             node->time = e.time;
             node->data = e.data;
@@ -519,13 +521,13 @@ bool ZQSequencer::setState (const void* data, std::size_t size)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
         for (int b = 0; b < numBeats; ++b)
-            std::swap (beats[b].head, fresh[b].head);
+            std::swap (beats[b].head, freshBeats[b].head);
     }
 
     for (int b = 0; b < numBeats; ++b)
     {
-        std::swap (beats[b].events, fresh[b].events);
-        std::swap (beats[b].nextId, fresh[b].nextId);
+        std::swap (beats[b].events, freshBeats[b].events);
+        std::swap (beats[b].nextId, freshBeats[b].nextId);
     }
 
     fresh.reset();   // frees the old nodes, outside the spin lock
@@ -576,7 +578,8 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
         const double previousEnd = previousWindowTo + frames * static_cast<double> (len);
         const double d = from - previousEnd;
 
-        if (d <= selectionTolerance && d >= -span)
+        // The slack covers the rounding of a start computed as end + tolerance.
+        if (d <= selectionTolerance + 1.0e-9 && d >= -span)
         {
             lo = previousEnd;
             firstBeat = std::min (b0, static_cast<std::int64_t> (std::floor (lo)));
