@@ -1,0 +1,283 @@
+#include "SlotPattern.h"
+
+#include "ZQSequencer.h"
+
+#include <cmath>
+#include <cstring>
+
+const std::array<float, SlotPattern::numParameters> SlotPattern::defaultParameters {
+    0.5f, 0.707946f, 1.0f, 0.2f, 0.01f, 0.05f, 0.5f, 1.0f, 0.5f, 0.0f, 0.0f
+};
+
+const std::array<float, SlotPattern::numHumanizeAmounts> SlotPattern::defaultHumanizeAmounts {
+    0.8f, 0.3f, 0.2f, 0.0f, 0.1f, 0.0f
+};
+
+static_assert (SlotPattern::maxEvents == (size_t) ZQSequencer::maxEvents, "a slot holds what its sequencer holds");
+static_assert (SlotPattern::sequencerHeaderBytes == ZQSequencer::stateHeaderSize, "sequencer header size");
+static_assert (SlotPattern::eventBytes == ZQSequencer::stateEventSize, "sequencer record size");
+
+namespace
+{
+    // Offsets inside the sequencer state block (the file's bytes from offset 44).
+    enum : size_t
+    {
+        offSnapOn = 0,
+        offEditMode = 4,
+        offEditModeAlt = 8,
+        offInstrument = 12,
+        offSnapIndex = 16,
+        offDragModeHoriz = 20,
+        offDragModeVert = 21,
+        offLength = 24,
+        offShuffleMode = 28,
+        offHumanize = 32,
+        offSyncMode = 56
+    };
+
+    // Offsets inside one event record.
+    enum : size_t
+    {
+        evBeat = 0,
+        evTime = 4,
+        evNote = 8,
+        evVelocity = 12,
+        evSampleOffset = 16,
+        evPitch = 20,
+        evDuration = 24,
+        evGain = 28
+    };
+
+    // Callers have checked that the four bytes lie inside the block.
+    int32_t readI32 (const uint8_t* p) noexcept
+    {
+        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+        int32_t v;
+        std::memcpy (&v, &u, sizeof (v));
+        return v;
+    }
+
+    float readF32 (const uint8_t* p) noexcept
+    {
+        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+        float v;
+        std::memcpy (&v, &u, sizeof (v));
+        return v;
+    }
+
+    bool inRange (float v, float lo, float hi) noexcept { return std::isfinite (v) && v >= lo && v <= hi; }
+    bool inRange (int32_t v, int32_t lo, int32_t hi) noexcept { return v >= lo && v <= hi; }
+
+    // Number of whole event records in a sequencer state block, or -1 when the block is too short or
+    // holds more than the cap. Bytes after the last whole record do not count.
+    int64_t countRecords (size_t size) noexcept
+    {
+        const uint64_t total = (uint64_t) size;
+        if (total < SlotPattern::sequencerHeaderBytes)
+            return -1;
+
+        const uint64_t n = (total - SlotPattern::sequencerHeaderBytes) / SlotPattern::eventBytes;
+        return n <= SlotPattern::maxEvents ? (int64_t) n : -1;
+    }
+
+    bool sequencerHeaderIsValid (const uint8_t* h) noexcept
+    {
+        if (h[offSnapOn] > 1 || h[offDragModeHoriz] > 1 || h[offDragModeVert] > 1)
+            return false;
+
+        if (! inRange (readI32 (h + offEditMode), 0, 3) || ! inRange (readI32 (h + offEditModeAlt), 0, 3))
+            return false;
+
+        if (! inRange (readI32 (h + offInstrument), 0, 7) || ! inRange (readI32 (h + offSnapIndex), 0, 7))
+            return false;
+
+        if (! inRange (readI32 (h + offLength), 1, SlotPattern::maxBeats))
+            return false;
+
+        if (! inRange (readI32 (h + offShuffleMode), 0, 1) || ! inRange (readI32 (h + offSyncMode), 0, 2))
+            return false;
+
+        for (int i = 0; i < SlotPattern::numHumanizeAmounts; ++i)
+            if (! inRange (readF32 (h + offHumanize + 4 * (size_t) i), 0.0f, 1.0f))
+                return false;
+
+        return true;
+    }
+
+    bool eventIsValid (const uint8_t* e) noexcept
+    {
+        const float time = readF32 (e + evTime);
+
+        return inRange (readI32 (e + evBeat), 0, SlotPattern::maxBeats - 1)
+            && std::isfinite (time) && time >= 0.0f && time < 1.0f
+            && inRange (readI32 (e + evNote), SlotPattern::minNote, SlotPattern::maxNote)
+            && inRange (readF32 (e + evVelocity), SlotPattern::minVelocity, SlotPattern::maxVelocity)
+            && inRange (readF32 (e + evPitch), SlotPattern::minPitch, SlotPattern::maxPitch)
+            && inRange (readF32 (e + evDuration), SlotPattern::minDuration, SlotPattern::maxDuration)
+            && inRange (readF32 (e + evGain), SlotPattern::minGain, SlotPattern::maxGain);
+    }
+
+    // Our ranges are those the editor works in, narrower than what the sequencer can hold without
+    // harm; the sequencer's own check must pass too, so a block we accept is one it will take.
+    bool sequencerStateIsValid (const uint8_t* state, size_t size) noexcept
+    {
+        const int64_t n = countRecords (size);
+        if (n < 0 || ! sequencerHeaderIsValid (state))
+            return false;
+
+        for (int64_t i = 0; i < n; ++i)
+            if (! eventIsValid (state + SlotPattern::sequencerHeaderBytes + (size_t) i * SlotPattern::eventBytes))
+                return false;
+
+        return ZQSequencer::validateState (state, size);
+    }
+}
+
+bool SlotPattern::Event::operator== (const Event& o) const noexcept
+{
+    return beat == o.beat && time == o.time && note == o.note && velocity == o.velocity
+        && sampleOffset == o.sampleOffset && pitch == o.pitch && duration == o.duration && gain == o.gain;
+}
+
+bool SlotPattern::isValidSequencerState (const void* data, size_t size) noexcept
+{
+    if (data == nullptr)
+        return false;
+
+    return sequencerStateIsValid (static_cast<const uint8_t*> (data), size);
+}
+
+bool SlotPattern::isValid (const void* data, size_t size) noexcept
+{
+    if (data == nullptr || size < headerBytes || size > maxBytes)
+        return false;
+
+    const auto* bytes = static_cast<const uint8_t*> (data);
+
+    for (int k = 0; k < numParameters; ++k)
+        if (! inRange (readF32 (bytes + 4 * (size_t) k), 0.0f, 1.0f))
+            return false;
+
+    return sequencerStateIsValid (bytes + parameterBytes, size - parameterBytes);
+}
+
+bool SlotPattern::readFrom (const void* data, size_t size)
+{
+    if (! isValid (data, size))
+        return false;
+
+    const auto* bytes = static_cast<const uint8_t*> (data);
+    const uint8_t* h = bytes + parameterBytes;
+    const size_t n = (size - headerBytes) / eventBytes;
+
+    SlotPattern p;
+
+    for (int k = 0; k < numParameters; ++k)
+        p.parameters[(size_t) k] = readF32 (bytes + 4 * (size_t) k);
+
+    p.snapOn = h[offSnapOn];
+    p.editMode = readI32 (h + offEditMode);
+    p.editModeAlt = readI32 (h + offEditModeAlt);
+    p.instrument = readI32 (h + offInstrument);
+    p.snapIndex = readI32 (h + offSnapIndex);
+    p.dragModeHoriz = h[offDragModeHoriz];
+    p.dragModeVert = h[offDragModeVert];
+    p.length = readI32 (h + offLength);
+    p.shuffleMode = readI32 (h + offShuffleMode);
+    for (int i = 0; i < numHumanizeAmounts; ++i)
+        p.humanizeAmounts[(size_t) i] = readF32 (h + offHumanize + 4 * (size_t) i);
+    p.syncMode = readI32 (h + offSyncMode);
+
+    p.events.reserve (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint8_t* e = bytes + headerBytes + i * eventBytes;
+        Event ev;
+        ev.beat = readI32 (e + evBeat);
+        ev.time = readF32 (e + evTime);
+        ev.note = readI32 (e + evNote);
+        ev.velocity = readF32 (e + evVelocity);
+        ev.sampleOffset = readI32 (e + evSampleOffset);
+        ev.pitch = readF32 (e + evPitch);
+        ev.duration = readF32 (e + evDuration);
+        ev.gain = readF32 (e + evGain);
+        p.events.push_back (ev);
+    }
+
+    *this = std::move (p);
+    return true;
+}
+
+size_t SlotPattern::numWrittenEvents() const noexcept
+{
+    size_t n = 0;
+    for (const auto& e : events)
+        if (e.beat >= 0 && e.beat < length && e.beat < maxBeats)
+            ++n;
+    return n;
+}
+
+void SlotPattern::appendSequencerState (juce::MemoryBlock& destination) const
+{
+    juce::MemoryOutputStream out (destination, true);
+
+    // Field by field: the reserved bytes are written as zeros whatever the compiler's padding holds.
+    out.writeByte ((char) snapOn);
+    out.writeByte (0);
+    out.writeByte (0);
+    out.writeByte (0);
+    out.writeInt (editMode);
+    out.writeInt (editModeAlt);
+    out.writeInt (instrument);
+    out.writeInt (snapIndex);
+    out.writeByte ((char) dragModeHoriz);
+    out.writeByte ((char) dragModeVert);
+    out.writeByte (0);
+    out.writeByte (0);
+    out.writeInt (length);
+    out.writeInt (shuffleMode);
+    for (float h : humanizeAmounts)
+        out.writeFloat (h);
+    out.writeInt (syncMode);
+
+    // Beat by beat; within a beat in the order the events are held.
+    for (int beat = 0; beat < juce::jmin (length, (int32_t) maxBeats); ++beat)
+    {
+        for (const auto& e : events)
+        {
+            if (e.beat != beat)
+                continue;
+
+            out.writeInt (e.beat);
+            out.writeFloat (e.time);
+            out.writeInt (e.note);
+            out.writeFloat (e.velocity);
+            out.writeInt (e.sampleOffset);
+            out.writeFloat (e.pitch);
+            out.writeFloat (e.duration);
+            out.writeFloat (e.gain);
+        }
+    }
+
+    out.flush();
+}
+
+juce::MemoryBlock SlotPattern::toMemoryBlock() const
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, true);
+        for (float v : parameters)
+            out.writeFloat (v);
+    }
+    appendSequencerState (block);
+    return block;
+}
+
+bool SlotPattern::operator== (const SlotPattern& o) const noexcept
+{
+    return parameters == o.parameters && snapOn == o.snapOn && editMode == o.editMode && editModeAlt == o.editModeAlt
+        && instrument == o.instrument && snapIndex == o.snapIndex && dragModeHoriz == o.dragModeHoriz
+        && dragModeVert == o.dragModeVert && length == o.length && shuffleMode == o.shuffleMode
+        && humanizeAmounts == o.humanizeAmounts && syncMode == o.syncMode && events == o.events;
+}
