@@ -1,0 +1,341 @@
+#pragma once
+
+// The reverb's four-lane delay lines: a plain fractional line, a damped
+// feedback comb and a comb with a modulated output tap. Each buffer entry is
+// one Vexmar::v4f, lane k belonging to the k-th of four lines that share the
+// buffer, its length and its write position.
+//
+// Buffers are sized outside the audio thread (the reverb's prepare); the
+// per-sample operations never allocate. A line whose allocation failed has
+// no buffer; its owner must not process it.
+
+#include "Vexmar.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace ZQDelayMemory
+{
+    /** Lets tests simulate an out-of-memory condition for every later allocation. */
+    inline std::atomic<bool> failAllocationsForTesting { false };
+
+    inline Vexmar::v4f* allocate (uint32_t entries) noexcept
+    {
+        if (entries == 0 || failAllocationsForTesting.load (std::memory_order_relaxed))
+            return nullptr;
+
+        return new (std::nothrow) Vexmar::v4f[entries];
+    }
+
+    inline void release (Vexmar::v4f* p) noexcept { delete[] p; }
+}
+
+//==============================================================================
+class ZQDelayLine
+{
+public:
+    Vexmar::v4f* buffer = nullptr;
+    uint32_t size = 0;
+    Vexmar::v4f sizeLanes;
+    int32_t writeIndex = 0;
+    Vexmar::v4i readPosition {};
+    Vexmar::v4f previous;
+    Vexmar::v4f delay;
+    Vexmar::v4f gain;
+    Vexmar::v4f frac;
+    Vexmar::v4f oneMinusFrac;
+
+    ZQDelayLine() noexcept = default;
+    ~ZQDelayLine() { ZQDelayMemory::release (buffer); }
+
+    ZQDelayLine (const ZQDelayLine&) = delete;
+    ZQDelayLine& operator= (const ZQDelayLine&) = delete;
+
+    bool hasBuffer() const noexcept { return buffer != nullptr; }
+
+    /** Gives the line n entries (cleared) and rewinds it. Keeps the existing
+        buffer when its size is already n. Returns false when no buffer could be
+        had; the line is then empty. */
+    bool setSize (uint32_t n) noexcept
+    {
+        if (buffer != nullptr && size == n)
+        {
+            clearBuffer();
+        }
+        else
+        {
+            ZQDelayMemory::release (buffer);
+            buffer = nullptr;
+            size = n;
+            sizeLanes = Vexmar::v4f ((float) n);
+            delay = Vexmar::vmin (delay, Vexmar::v4f ((float) n - 1.0f));
+            buffer = ZQDelayMemory::allocate (n);
+
+            if (buffer == nullptr)
+            {
+                size = 0;
+                sizeLanes = Vexmar::v4f();
+                return false;
+            }
+
+            clearBuffer();
+        }
+
+        writeIndex = 0;
+        applyDelay (delay);
+        return true;
+    }
+
+    /** Sets the delay in samples per lane. Negative or NaN lanes become 0; a
+        delay must stay below the line's length, which the owner guarantees by
+        sizing the line for its longest delay (a longer one is held at size - 1). */
+    void setDelay (Vexmar::v4f d) noexcept { applyDelay (d); }
+
+    /** Zeroes the samples and rewinds the write position, keeping the delay. */
+    void clearAndRewind() noexcept
+    {
+        if (buffer != nullptr)
+            clearBuffer();
+
+        writeIndex = 0;
+        applyDelay (delay);
+    }
+
+    /** Read at delay d (lane-wise) before the current sample is written. */
+    Vexmar::v4f read (Vexmar::v4f d) const noexcept
+    {
+        using namespace Vexmar;
+        d = vmax (d, v4f());
+        const v4f t = vtrunc (d);
+        const v4f f = d - t;
+        const v4i ti = toInt (t);
+        v4i p, q;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            int32_t pk = writeIndex - ti.i[k];
+            if (pk < 0) pk += (int32_t) size;
+            int32_t qk = pk - 1;
+            if (qk < 0) qk += (int32_t) size;
+            p.i[k] = pk;
+            q.i[k] = qk;
+        }
+
+        return (v4f (1.0f) - f) * gather (buffer, p) + f * gather (buffer, q);
+    }
+
+    /** The tap at the line's own delay, advancing the read position by one. */
+    Vexmar::v4f readAdvancing() noexcept
+    {
+        const Vexmar::v4f e = Vexmar::gather (buffer, readPosition);
+        const Vexmar::v4f tap = frac * previous + oneMinusFrac * e;
+        previous = e;
+        advanceReadPosition();
+        return tap;
+    }
+
+    void write (Vexmar::v4f x) noexcept
+    {
+        buffer[writeIndex] = x;
+        if (++writeIndex >= (int32_t) size)
+            writeIndex = 0;
+    }
+
+protected:
+    void advanceReadPosition() noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            if (++readPosition.i[k] >= (int32_t) size)
+                readPosition.i[k] = 0;
+    }
+
+private:
+    void clearBuffer() noexcept
+    {
+        for (uint32_t i = 0; i < size; ++i)
+            buffer[i] = Vexmar::v4f();
+    }
+
+    void applyDelay (Vexmar::v4f d) noexcept
+    {
+        using namespace Vexmar;
+        d = vmax (d, v4f());
+
+        // A delay of size or more would read before the buffer.
+        if (size > 0)
+            d = select (cmpLess (d, sizeLanes), d, sizeLanes - v4f (1.0f));
+
+        delay = d;
+        const v4f t = vtrunc (d);
+        frac = d - t;
+        oneMinusFrac = v4f (1.0f) - frac;
+        const v4i ti = toInt (t);
+        v4i prev;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            int32_t p = writeIndex - ti.i[k];
+            if (p < 0) p += (int32_t) size;
+            int32_t q = p - 1;
+            if (q < 0) q += (int32_t) size;
+            readPosition.i[k] = p;
+            prev.i[k] = q;
+        }
+
+        previous = buffer != nullptr ? gather (buffer, prev) : v4f();
+    }
+};
+
+//==============================================================================
+/** Feedback comb whose loop runs through a one-pole low-pass. */
+class ZQCombDelayLine : public ZQDelayLine
+{
+public:
+    Vexmar::v4f decay;
+    Vexmar::v4f state;
+    Vexmar::v4f dampingA;
+    Vexmar::v4f dampingB { 1.0f };
+    Vexmar::v4f sampleRate;
+
+    /** Feedback gain for a fall of 60 dB in `seconds` (per lane). */
+    void setDecay (const Vexmar::v4f& seconds) noexcept
+    {
+        using namespace Vexmar;
+        decay = seconds;
+        const v4f x = (v4f (2.3025851f) * ((v4f (-3000.0f) * delay) / sampleRate)) / (v4f (1000.0f) * seconds);
+        gain = vexp (x);
+    }
+
+    /** Damping coefficients for a one-pole low-pass at `hertz` (per lane). */
+    void setLowPassFrequency (const Vexmar::v4f& hertz) noexcept
+    {
+        computeDamping (hertz, sampleRate, dampingA, dampingB);
+    }
+
+    static void computeDamping (const Vexmar::v4f& hertz, const Vexmar::v4f& rate,
+                                Vexmar::v4f& a, Vexmar::v4f& b) noexcept
+    {
+        using namespace Vexmar;
+        const v4f w = vabs ((v4f (2.0f * 3.1415927f) * hertz) / vtrunc (rate));
+        const v4f c = v4f (2.0f) - vcos (w);
+        a = vsqrt (c * c - v4f (1.0f)) - c;
+        b = a + v4f (1.0f);
+    }
+
+    /** One sample: the damped tap is returned; gain * (tap + in) goes back in. */
+    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
+    {
+        const Vexmar::v4f t = readAdvancing();
+        state = dampingB * t - dampingA * state;
+        write (gain * state + gain * in);
+        return state;
+    }
+};
+
+//==============================================================================
+/** Comb whose output tap is swept by a sine LFO per lane. */
+class ZQModCombDelayLine : public ZQCombDelayLine
+{
+public:
+    static constexpr int lfoTableLength = 65536;
+
+    /** 0.5 + 0.5 sin(2 pi k / 65536); identical in every lane, so stored once and shared. */
+    const float* lfoTable;
+    Vexmar::v4f lfoPhase;
+    Vexmar::v4f lfoIncrement;
+    Vexmar::v4f lfoTableSize { (float) lfoTableLength };
+    Vexmar::v4f lfoFrac;
+    Vexmar::v4f depth;
+    Vexmar::v4f depthScale { 1.0f };
+    bool modulationOn = true;
+
+    ZQModCombDelayLine() noexcept : lfoTable (sharedLfoTable()) {}
+
+    static const float* sharedLfoTable() noexcept
+    {
+        struct Table
+        {
+            float values[lfoTableLength];
+
+            Table() noexcept
+            {
+                for (int k = 0; k < lfoTableLength; k += 4)
+                {
+                    const Vexmar::v4f index ((float) k, (float) (k + 1), (float) (k + 2), (float) (k + 3));
+                    const Vexmar::v4f s = Vexmar::vsin ((Vexmar::v4f (6.2831855f) * index) / Vexmar::v4f ((float) lfoTableLength));
+                    const Vexmar::v4f v = Vexmar::v4f (0.5f) + Vexmar::v4f (0.5f) * s;
+                    for (int lane = 0; lane < 4; ++lane)
+                        values[k + lane] = v.get (lane);
+                }
+                values[0] = 0.5f;
+            }
+        };
+
+        static const Table table;
+        return table.values;
+    }
+
+    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
+    {
+        using namespace Vexmar;
+
+        const v4f e = gather (buffer, readPosition);
+        const v4f t = frac * previous + oneMinusFrac * e;
+        previous = e;
+
+        // LFO, read between two table entries.
+        const v4f phase = lfoPhase;
+        v4f j = vtrunc (phase);
+        j = select (cmpLess (v4f(), j), j, v4f());
+        lfoFrac = phase - j;
+        const v4i ji = toInt (j);
+        alignas (16) float lo[4], hi[4];
+
+        for (int k = 0; k < 4; ++k)
+        {
+            int32_t a = ji.i[k];
+            if (a >= lfoTableLength) a -= lfoTableLength;
+            int32_t b = a + 1;
+            if (b >= lfoTableLength) b -= lfoTableLength;
+            lo[k] = lfoTable[a];
+            hi[k] = lfoTable[b];
+        }
+
+        const v4f lambda = v4f::load (hi) * lfoFrac + v4f::load (lo) * (v4f (1.0f) - lfoFrac);
+
+        v4f next = phase + lfoIncrement;
+        next = select (cmpLess (next, lfoTableSize), next, next - lfoTableSize);
+        lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
+
+        // Output tap: the comb's whole delay plus the modulation, interpolated.
+        const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
+        const v4f kf = vtrunc (m);
+        const v4f phi = m - kf;
+        const v4i ki = toInt (kf);
+        v4i p1, p2;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            int32_t a = readPosition.i[k] - ki.i[k];
+            while (a < 0) a += (int32_t) size;
+            while (a >= (int32_t) size) a -= (int32_t) size;
+            int32_t b = a - 1;
+            if (b < 0) b += (int32_t) size;
+            p1.i[k] = a;
+            p2.i[k] = b;
+        }
+
+        const v4f A = gather (buffer, p1);
+        const v4f B = gather (buffer, p2);
+
+        state = dampingB * t - dampingA * state;
+        buffer[writeIndex] = state * gain + in;
+
+        advanceReadPosition();
+        if (++writeIndex >= (int32_t) size)
+            writeIndex = 0;
+
+        return A * (v4f (1.0f) - phi) + B * phi;
+    }
+};

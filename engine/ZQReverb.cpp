@@ -1,0 +1,815 @@
+#include "ZQReverb.h"
+
+#include "EmbeddedResources.h"
+#include "ZQParameters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using Vexmar::v4f;
+
+namespace
+{
+    //==============================================================================
+    // Tables in seconds (delays) and plain factors, one v4f row per line of four lanes.
+
+    const float earlyDelaysLarge[5][4] = {
+        { 0.0043f, 0.0215f, 0.0225f, 0.0268f },
+        { 0.027f, 0.0298f, 0.0458f, 0.0485f },
+        { 0.0572f, 0.0587f, 0.0595f, 0.0612f },
+        { 0.0707f, 0.0708f, 0.0726f, 0.0741f },
+        { 0.0753f, 0.0797f, 0.0f, 0.0f },
+    };
+
+    const float earlyDelaysSmall[2][4] = {
+        { 0.0199f, 0.0354f, 0.0389f, 0.0414f },
+        { 0.0699f, 0.0796f, 0.0f, 0.0f },
+    };
+
+    // Decibel offsets per early tap for the spread control: magnitudes rising
+    // linearly across the taps, alternating sign.
+    const float spreadOffsetsType0[20] = {
+        -2.9f, 2.9368422f, -2.9736843f, 3.0105264f, -3.0473685f, 3.0842106f, -3.1210527f, 3.1578948f,
+        -3.194737f, 3.231579f, -3.2684212f, 3.305263f, -3.3421054f, 3.3789473f, -3.4157894f, 3.4526315f,
+        -3.4894736f, 3.5263157f, -3.5631578f, 3.6f
+    };
+    const float spreadOffsetsType1[20] = {
+        -2.8f, 2.8263156f, -2.8526316f, 2.8789473f, -2.9052632f, 2.9315789f, -2.9578948f, 2.9842105f,
+        -3.0105262f, 3.036842f, -3.0631578f, 3.0894737f, -3.1157894f, 3.142105f, -3.168421f, 3.1947367f,
+        -3.2210526f, 3.2473683f, -3.2736843f, 3.3f
+    };
+    const float spreadOffsetsType2[8] = {
+        -2.9f, 2.9285715f, -2.9571428f, 2.9857142f, -3.0142858f, 3.0428572f, -3.0714285f, 3.1f
+    };
+
+    const float diffuserDelaysLarge[4] = { 0.0126f, 0.0373333f, 0.0126f, 0.0373333f };
+    const float diffuserGainsLarge[4]  = { -0.707f, 0.707f, -0.707f, 0.707f };
+    const float diffuserDelaysSmall[4] = { 0.0077f, 0.0051f, 0.0077f, 0.0051f };
+    const float diffuserGainsSmall[4]  = { 0.707f, -0.707f, 0.707f, -0.707f };
+
+    const float combsType0Left[5][4] = {
+        { 0.051043f, 0.055144f, 0.061655f, 0.069611f },
+        { 0.076848f, 0.084396f, 0.091315f, 0.099634f },
+        { 0.107052f, 0.114781f, 0.122834f, 0.13065399f },
+        { 0.138118f, 0.146074f, 0.154036f, 0.16212799f },
+        { 0.170726f, 0.17899899f, 0.186689f, 0.196006f },
+    };
+    const float combsType0Right[5][4] = {
+        { 0.051516f, 0.054671f, 0.062128f, 0.069138f },
+        { 0.077321f, 0.083923f, 0.091788f, 0.099161f },
+        { 0.107525f, 0.114308f, 0.123307f, 0.130181f },
+        { 0.13859099f, 0.145601f, 0.154509f, 0.161655f },
+        { 0.171199f, 0.178526f, 0.187162f, 0.195533f },
+    };
+    const float combsSharedLeft[5][4] = {
+        { 0.051043f, 0.054671f, 0.061655f, 0.069138f },
+        { 0.076848f, 0.083923f, 0.091315f, 0.099161f },
+        { 0.107052f, 0.114308f, 0.122834f, 0.130181f },
+        { 0.138118f, 0.145601f, 0.154036f, 0.161655f },
+        { 0.170726f, 0.178526f, 0.186689f, 0.195533f },
+    };
+    const float combsRightOffsetType1 = 0.00043f;
+    const float combsRightOffsetType2 = 0.00032249998f;
+
+    const float modCombDelays[4] = { 0.0223f, 0.0227f, 0.0229f, 0.0233f };
+
+    const float modRateOffsetsLeft[4]   = { -0.02f, -0.01f, 0.0f, 0.01f };
+    const float modRateOffsetsRight[4]  = { 0.01f, 0.0f, -0.01f, -0.02f };
+    const float modDepthOffsetsLeft[4]  = { -0.05f, -0.03f, 0.0f, -0.02f };
+    const float modDepthOffsetsRight[4] = { -0.02f, 0.0f, -0.03f, -0.05f };
+
+    const float outputDiffuserDelays[4] = { 0.00938f, 0.011f, 0.00938f, 0.011f };
+    const float outputDiffuserGains[4]  = { -0.6f, 0.6f, -0.6f, 0.6f };
+
+    // Line lengths in seconds; each line is made at least long enough for the
+    // longest delay it is ever given at the rate (see lineSize).
+    constexpr float preDelaySeconds = 0.31f;
+    constexpr float earlySeconds = 0.08f;
+    constexpr float diffuserSeconds = 0.1f;
+    constexpr float combSeconds = 0.196f;
+    constexpr float modCombSeconds = 0.5f;
+    constexpr float outputDiffuserSeconds = 0.1f;
+    constexpr float maxPreDelayMs = 300.0f;
+    constexpr float modDepthSecondsAtFull = 0.015f;
+
+    const v4f matrixFac { 1.0f, -1.0f, 1.0f, -1.0f };
+
+    inline v4f row (const float* values) noexcept { return { values[0], values[1], values[2], values[3] }; }
+    inline v4f rowTimes (const float* seconds, float sr) noexcept { return row (seconds) * v4f (sr); }
+
+    float maxLane (const v4f& v) noexcept
+    {
+        return std::max (std::max (v.get (0), v.get (1)), std::max (v.get (2), v.get (3)));
+    }
+
+    /** ceil(sr * seconds) in single precision, grown when needed so that a delay
+        of `longestDelay` samples (plus `extra` entries of reach) lies inside. */
+    uint32_t lineSize (float sr, float seconds, float longestDelay, int extra = 0) noexcept
+    {
+        const double nominal = std::ceil (sr * seconds);
+        const double needed = std::floor ((double) longestDelay) + 1.0 + extra;
+        return (uint32_t) std::max (nominal, needed);
+    }
+
+    float readLE32 (const unsigned char* p) noexcept
+    {
+        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+        float f;
+        std::memcpy (&f, &u, 4);
+        return f;
+    }
+
+    float maxLaneOf (const ZQReverbTypeSettings& ts, ZQReverbTypeSettings::StageIndex s) noexcept
+    {
+        float m = 0.0f;
+        for (int t = 0; t < 3; ++t)
+        {
+            const auto& st = ts.stage (t, s);
+            for (int r = 0; r < st.rows; ++r)
+                m = std::max (m, maxLane (st.delays[r]));
+        }
+        return m;
+    }
+}
+
+//==============================================================================
+void ZQReverbTypeSettings::build (float sr) noexcept
+{
+    destroy();
+
+    for (int t = 2; t >= 0; --t)
+    {
+        // Early reflections: the same delays and gains for both sides (rows h..2h-1
+        // repeat rows 0..h-1); the spread offsets act on the left side.
+        {
+            auto& st = stages[t][earlyReflections];
+            const bool small = t == 2;
+            const int h = small ? 2 : 5;
+            const float* gainTable = small ? ZQ_REVERB_ER_7_TAP_GAINS : ZQ_REVERB_ER_19_TAP_GAINS;
+            const float* offsets = t == 0 ? spreadOffsetsType0 : (t == 1 ? spreadOffsetsType1 : spreadOffsetsType2);
+            st.rows = 2 * h;
+
+            for (int k = 0; k < h; ++k)
+            {
+                const v4f d = rowTimes (small ? earlyDelaysSmall[k] : earlyDelaysLarge[k], sr);
+                st.delays[k] = st.delays[h + k] = d;
+                st.gains[k] = st.gains[h + k] = row (gainTable + 4 * k);
+                st.spreadOffsets[k] = st.spreadOffsets[h + k] = row (offsets + 4 * k);
+            }
+
+            st.laneGain = v4f (1.0f);
+        }
+
+        {
+            auto& st = stages[t][diffuser];
+            st.rows = 1;
+            st.delays[0] = rowTimes (t == 2 ? diffuserDelaysSmall : diffuserDelaysLarge, sr);
+            st.gains[0] = row (t == 2 ? diffuserGainsSmall : diffuserGainsLarge);
+            st.spreadOffsets[0] = v4f();
+            st.laneGain = v4f (1.0f);
+        }
+
+        {
+            auto& st = stages[t][combs];
+            const int r = t == 2 ? 4 : 5;
+            st.rows = 2 * r;
+
+            for (int k = 0; k < r; ++k)
+            {
+                if (t == 0)
+                {
+                    st.delays[k] = rowTimes (combsType0Left[k], sr);
+                    st.delays[r + k] = rowTimes (combsType0Right[k], sr);
+                }
+                else
+                {
+                    const v4f left = rowTimes (combsSharedLeft[k], sr);
+                    st.delays[k] = left;
+                    st.delays[r + k] = left + v4f (sr * (t == 1 ? combsRightOffsetType1 : combsRightOffsetType2));
+                }
+
+                st.gains[k] = st.gains[r + k] = v4f (1.0f);
+                st.spreadOffsets[k] = st.spreadOffsets[r + k] = v4f();
+            }
+
+            st.laneGain = v4f (t == 2 ? 0.125f : 0.1f);
+        }
+
+        {
+            auto& st = stages[t][modulatedCombs];
+            st.rows = 1;
+            st.delays[0] = rowTimes (modCombDelays, sr);
+            st.gains[0] = v4f (1.0f);
+            st.spreadOffsets[0] = v4f();
+            st.laneGain = v4f (1.0f);
+        }
+    }
+
+    built = true;
+}
+
+void ZQReverbTypeSettings::destroy() noexcept
+{
+    if (! built)
+        return;
+
+    built = false;
+
+    for (auto& perType : stages)
+        for (auto& st : perType)
+            st = Stage();
+}
+
+//==============================================================================
+ZQReverb::ZQReverb()
+{
+    preDelay.crossfadeStep = v4f (1.0f / 4096.0f);
+}
+
+ZQReverb::~ZQReverb() = default;
+
+//==============================================================================
+bool ZQReverb::decodePreset (const void* data, int size, PresetSettings& out) noexcept
+{
+    if (data == nullptr || size < presetMinimumSize)
+        return false;
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    float raw[presetValueCount];
+    float value[presetValueCount];
+
+    for (int i = 0; i < presetValueCount; ++i)
+    {
+        float r = readLE32 (bytes + 4 * i);
+
+        if (! std::isfinite (r))
+            r = 0.0f;
+
+        r = std::min (1.0f, std::max (0.0f, r));
+        raw[i] = r;
+
+        const auto& info = ZQ_REVERB_PARAMS[i];
+        const float lo = info.minAsFloat();
+        const float hi = info.maxAsFloat();
+        value[i] = r * (hi - lo) + lo;
+    }
+
+    PresetSettings s;
+    s.preEQFrequency = value[3];
+    s.preEQQ = value[4];
+    s.preEQGainDb = value[5];
+    s.preEQType = (int32_t) std::nearbyint (value[2]);
+    s.preEQBypass = raw[1] > 0.5f;
+    s.preDelayMs = value[0];
+    s.diffusion = raw[13];
+    s.spread = raw[14];
+    s.dampingHz = value[12];
+    s.modRate = value[15];
+    s.modDepth = raw[16];
+    s.postEQFrequency = value[8];
+    s.postEQQ = value[9];
+    s.postEQGainDb = value[10];
+    s.postEQType = (int32_t) std::nearbyint (value[7]);
+    s.postEQBypass = raw[6] > 0.5f;
+    s.erLrMix = raw[18];
+    s.algorithmType = std::min (2, std::max (0, (int32_t) value[17]));
+    s.preEQType = std::min (4, std::max (0, s.preEQType));
+    s.postEQType = std::min (4, std::max (0, s.postEQType));
+    out = s;
+    return true;
+}
+
+bool ZQReverb::applyPreset (const void* data, int size)
+{
+    PresetSettings s;
+
+    if (! decodePreset (data, size, s))
+        return false;
+
+    const std::lock_guard<std::mutex> lock (writerMutex);
+    slots[writerSlot] = s;
+    const int previous = sharedSlot.exchange (writerSlot | freshBit, std::memory_order_acq_rel);
+    writerSlot = previous & 3;
+    return true;
+}
+
+const char* ZQReverb::presetResourceName (int reverbType) noexcept
+{
+    return REVERB_TYPE_FILENAMES[std::min (ZQ_NUM_REVERB_TYPES - 1, std::max (0, reverbType))];
+}
+
+bool ZQReverb::applyReverbType (int reverbType)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (presetResourceName (reverbType), size);
+    return applyPreset (data, size);
+}
+
+void ZQReverb::setDecayTarget (float seconds) noexcept
+{
+    if (std::isfinite (seconds))
+        decayRequest.store (seconds, std::memory_order_relaxed);
+}
+
+void ZQReverb::applyPendingSettings() noexcept
+{
+    if ((sharedSlot.load (std::memory_order_acquire) & freshBit) != 0)
+    {
+        const int previous = sharedSlot.exchange (readerSlot, std::memory_order_acq_rel);
+        readerSlot = previous & 3;
+        applySettings (slots[readerSlot]);
+    }
+
+    decaySeconds.setTarget (decayRequest.load (std::memory_order_relaxed));
+}
+
+void ZQReverb::applySettings (const PresetSettings& s) noexcept
+{
+    preEQFrequency = s.preEQFrequency;
+    preEQQ = s.preEQQ;
+    preEQGainDb = s.preEQGainDb;
+    preEQTypeRequest = s.preEQType;
+    preEQBypass = s.preEQBypass;
+    preDelayMs.setTarget (s.preDelayMs);
+    diffusion.setTarget (s.diffusion);
+    spread.setTarget (s.spread);
+    dampingHz.setTarget (s.dampingHz);
+    modRate.setTarget (s.modRate);
+    modDepth.setTarget (s.modDepth);
+    postEQFrequency = s.postEQFrequency;
+    postEQQ = s.postEQQ;
+    postEQGainDb = s.postEQGainDb;
+    postEQTypeRequest = s.postEQType;
+    postEQBypass = s.postEQBypass;
+    erLrMix.setTarget (s.erLrMix);
+    typeRequest = s.algorithmType;
+}
+
+//==============================================================================
+bool ZQReverb::prepare (double rate)
+{
+    applyPendingSettings();
+
+    double r = std::isfinite (rate) ? rate : 44100.0;
+    r = std::min (768000.0, std::max (44100.0, r));
+    const float sr = (float) r;
+
+    if (sr != sampleRate || ! ready)
+        redimension (sr);
+
+    return ready;
+}
+
+void ZQReverb::redimension (float sr) noexcept
+{
+    ready = false;
+    sampleRate = sr;
+    sampleRateLanes = v4f (sr);
+
+    typeSettings.destroy();
+    typeSettings.build (sr);
+
+    bool ok = true;
+
+    // Pre-delay: two taps at the requested delay, the active one fully open.
+    {
+        const float longest = maxPreDelayMs / 1000.0f * sr;
+        ok &= preDelay.line.setSize (lineSize (sr, preDelaySeconds, longest));
+        const v4f d = v4f (preDelayMs.target / 1000.0f * sr);
+        preDelay.isZero = d.allEqual (v4f());
+        preDelay.tapDelays[0] = preDelay.tapDelays[1] = d;
+        preDelay.tapGains[preDelay.activeTap] = v4f (1.0f);
+        preDelay.tapGains[1 - preDelay.activeTap] = v4f();
+    }
+
+    const float longestEarly = maxLaneOf (typeSettings, ZQReverbTypeSettings::earlyReflections);
+    ok &= earlyLeft.line.setSize (lineSize (sr, earlySeconds, longestEarly));
+    ok &= earlyRight.line.setSize (lineSize (sr, earlySeconds, longestEarly));
+    ok &= diffuser.line.setSize (lineSize (sr, diffuserSeconds, maxLaneOf (typeSettings, ZQReverbTypeSettings::diffuser)));
+
+    const float longestComb = maxLaneOf (typeSettings, ZQReverbTypeSettings::combs);
+    for (int k = 0; k < 5; ++k)
+    {
+        ok &= combsLeft[k].setSize (lineSize (sr, combSeconds, longestComb));
+        combsLeft[k].sampleRate = sampleRateLanes;
+        ok &= combsRight[k].setSize (lineSize (sr, combSeconds, longestComb));
+        combsRight[k].sampleRate = sampleRateLanes;
+    }
+
+    // The modulated tap reaches up to the full depth beyond the comb's delay.
+    const float longestModComb = maxLaneOf (typeSettings, ZQReverbTypeSettings::modulatedCombs) + sr * modDepthSecondsAtFull;
+    for (auto* mc : { &modCombLeft, &modCombRight })
+    {
+        ok &= mc->setSize (lineSize (sr, modCombSeconds, longestModComb, 1));
+        mc->sampleRate = sampleRateLanes;
+    }
+    modCombLeft.depth = v4f (sr * 0.015f) + row (modDepthOffsetsLeft);
+    modCombRight.depth = v4f (sr * 0.015f) + row (modDepthOffsetsRight);
+    updateModulationRate (modRate.getNextValue());
+
+    {
+        const v4f d = rowTimes (outputDiffuserDelays, sr);
+        ok &= outputDiffuser.line.setSize (lineSize (sr, outputDiffuserSeconds, maxLane (d)));
+        outputDiffuser.line.setDelay (v4f (sr) * row (outputDiffuserDelays));
+        outputDiffuser.gain = row (outputDiffuserGains);
+    }
+
+    preEQ.sampleRate = sampleRateLanes;
+    postEQ.sampleRate = sampleRateLanes;
+
+    ready = ok;
+
+    if (! ready)
+        return;
+
+    updateType (typeSettings.type);
+    updateForNewState();
+}
+
+//==============================================================================
+void ZQReverb::updateType (int t) noexcept
+{
+    t = std::min (2, std::max (0, t));
+    typeSettings.type = t;
+
+    if (! typeSettings.built)
+        return;
+
+    const auto& E = typeSettings.stage (t, ZQReverbTypeSettings::earlyReflections);
+    const auto& D = typeSettings.stage (t, ZQReverbTypeSettings::diffuser);
+    const auto& C = typeSettings.stage (t, ZQReverbTypeSettings::combs);
+    const auto& M = typeSettings.stage (t, ZQReverbTypeSettings::modulatedCombs);
+
+    const int h = E.rows / 2;
+    earlyLeft.rows = earlyRight.rows = h;
+
+    for (int k = 0; k < h; ++k)
+    {
+        earlyLeft.tapDelays[k] = E.delays[k];
+        earlyLeft.tapGains[k] = E.gains[k];
+        earlyRight.tapDelays[k] = E.delays[k];
+        earlyRight.tapGains[k] = E.gains[h + k];
+    }
+
+    recomputeSpreadGains (spread.current);
+
+    diffuser.line.setDelay (D.delays[0]);
+    diffuser.gain = D.gains[0];
+
+    const int r = C.rows / 2;
+    combRows = r;
+
+    for (int k = 0; k < r; ++k)
+    {
+        combsLeft[k].setDelay (C.delays[k]);
+        combsRight[k].setDelay (C.delays[r + k]);
+    }
+
+    combGain = C.laneGain;
+    modCombLeft.setDelay (M.delays[0]);
+    modCombRight.setDelay (M.delays[0]);
+
+    updateDecay (v4f (decaySeconds.getCurrentValue()));
+
+    // Silence the tail: every line, damping state and allpass output. The LFO
+    // phases carry on.
+    preDelay.line.clearAndRewind();
+    earlyLeft.line.clearAndRewind();
+    earlyRight.line.clearAndRewind();
+    diffuser.line.clearAndRewind();
+    diffuser.output = v4f();
+
+    for (int k = 0; k < 5; ++k)
+    {
+        combsLeft[k].state = v4f();
+        combsLeft[k].clearAndRewind();
+        combsRight[k].state = v4f();
+        combsRight[k].clearAndRewind();
+    }
+
+    for (auto* mc : { &modCombLeft, &modCombRight })
+    {
+        mc->state = v4f();
+        mc->clearAndRewind();
+    }
+
+    outputDiffuser.line.clearAndRewind();
+    outputDiffuser.output = v4f();
+
+    preEQ.resetState();
+    postEQ.resetState();
+}
+
+void ZQReverb::recomputeSpreadGains (float s) noexcept
+{
+    const auto& E = typeSettings.stage (typeSettings.type, ZQReverbTypeSettings::earlyReflections);
+    const int h = earlyLeft.rows;
+    const v4f sv (s);
+
+    for (int k = 0; k < h; ++k)
+    {
+        const v4f db = (E.spreadOffsets[h + k] * sv + v4f (1.0f)) - sv;
+        earlyLeft.tapGains[k] = E.gains[h + k] * Vexmar::vexp (v4f (0.115129255f) * db);
+    }
+}
+
+void ZQReverb::updateForNewState() noexcept
+{
+    startPreDelayCrossfade (preDelayMs.target);
+    updateDecay (v4f (decaySeconds.getNextValue()));
+    updateDamping (v4f (dampingHz.getNextValue()));
+    updateModulationRate (modRate.getNextValue());
+    updateModulationDepth (modDepth.getNextValue());
+}
+
+void ZQReverb::updateDecay (const v4f& seconds) noexcept
+{
+    const v4f t = Vexmar::vmax (seconds, v4f (0.001f));
+
+    for (int k = 0; k < 5; ++k)
+    {
+        combsLeft[k].setDecay (t);
+        combsRight[k].setDecay (t);
+    }
+
+    modCombLeft.setDecay (t);
+    modCombRight.setDecay (t);
+}
+
+void ZQReverb::updateDamping (const v4f& hertz) noexcept
+{
+    // Every line runs at the reverb's rate, so one design serves them all.
+    v4f a, b;
+    ZQCombDelayLine::computeDamping (hertz, sampleRateLanes, a, b);
+
+    for (int k = 0; k < 5; ++k)
+    {
+        combsLeft[k].dampingA = a;  combsLeft[k].dampingB = b;
+        combsRight[k].dampingA = a; combsRight[k].dampingB = b;
+    }
+
+    modCombLeft.dampingA = a;  modCombLeft.dampingB = b;
+    modCombRight.dampingA = a; modCombRight.dampingB = b;
+}
+
+void ZQReverb::updateModulationRate (float hertz) noexcept
+{
+    const v4f r (hertz);
+    modCombLeft.lfoIncrement = ((r + row (modRateOffsetsLeft)) * v4f (65536.0f)) / modCombLeft.sampleRate;
+    modCombRight.lfoIncrement = ((r + row (modRateOffsetsRight)) * v4f (65536.0f)) / modCombRight.sampleRate;
+}
+
+void ZQReverb::updateModulationDepth (float depth) noexcept
+{
+    const v4f m = v4f (depth) * v4f (sampleRate * 0.015f);
+    modCombLeft.depth = m + row (modDepthOffsetsLeft);
+    modCombRight.depth = m + row (modDepthOffsetsRight);
+}
+
+void ZQReverb::startPreDelayCrossfade (float targetMs) noexcept
+{
+    v4f d (targetMs / 1000.0f * sampleRate);
+
+    // The taps are read without the line's own clamp; keep them inside it.
+    if (preDelay.line.size > 0)
+        d = Vexmar::vmin (Vexmar::vmax (d, v4f()), v4f ((float) preDelay.line.size - 1.0f));
+
+    preDelay.isZero = d.allEqual (v4f());
+    preDelay.activeTap = 1 - preDelay.activeTap;
+    preDelay.tapDelays[preDelay.activeTap] = d;
+    preDelay.tapGains[preDelay.activeTap] = v4f();
+    preDelay.crossfadeCountdown = crossfadeLength;
+}
+
+void ZQReverb::setEQBypass (ZQEQStereo& eq, bool bypass) noexcept
+{
+    if (bypass != eq.bypass)
+        eq.setBypass (bypass);
+}
+
+//==============================================================================
+void ZQReverb::blockControlStep() noexcept
+{
+    if (typeRequest != typeSeen)
+    {
+        typeSeen = typeRequest;
+        updateType (typeRequest);
+    }
+
+    if (preDelayMs.isRamping() && preDelay.crossfadeCountdown <= 0)
+    {
+        preDelayMs.endRamp();
+        startPreDelayCrossfade (preDelayMs.target);
+    }
+
+    if (preEQTypeRequest != preEQTypeSeen)
+    {
+        preEQTypeSeen = preEQTypeRequest;
+        preEQ.type = (uint32_t) preEQTypeRequest;
+        preEQ.updateFilter();
+    }
+
+    if (postEQTypeRequest != postEQTypeSeen)
+    {
+        postEQTypeSeen = postEQTypeRequest;
+        postEQ.type = (uint32_t) postEQTypeRequest;
+        postEQ.updateFilter();
+    }
+
+    setEQBypass (preEQ, preEQBypass);
+    setEQBypass (postEQ, postEQBypass);
+}
+
+void ZQReverb::applyEQRequests() noexcept
+{
+    auto follow = [] (float request, float& seen, ZQEQStereo::Ramp& ramp, bool decibels)
+    {
+        if (request == seen)
+            return;
+
+        seen = request;
+        const v4f value = decibels ? Vexmar::vexp (v4f (0.115129255f) * v4f (request)) : v4f (request);
+        ramp.setTarget (value);
+    };
+
+    follow (preEQFrequency, preEQFrequencySeen, preEQ.frequency, false);
+    follow (preEQQ, preEQQSeen, preEQ.q, false);
+    follow (preEQGainDb, preEQGainDbSeen, preEQ.gain, true);
+    follow (postEQFrequency, postEQFrequencySeen, postEQ.frequency, false);
+    follow (postEQQ, postEQQSeen, postEQ.q, false);
+    follow (postEQGainDb, postEQGainDbSeen, postEQ.gain, true);
+}
+
+Vexmar::v4f ZQReverb::preDelayRead (const v4f& dIn, const v4f& input) const noexcept
+{
+    // As the line's own read, except that a whole delay of 0 samples is the
+    // input itself rather than the oldest entry of the buffer: a crossfade
+    // towards 0 ms must fade in the undelayed signal.
+    using namespace Vexmar;
+    const auto& line = preDelay.line;
+    const v4f d = vmax (dIn, v4f());
+    const v4f t = vtrunc (d);
+    const v4f f = d - t;
+    const v4i ti = toInt (t);
+    v4i p, q;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        int32_t pk = line.writeIndex - ti.i[k];
+        if (pk < 0) pk += (int32_t) line.size;
+        int32_t qk = pk - 1;
+        if (qk < 0) qk += (int32_t) line.size;
+        p.i[k] = pk;
+        q.i[k] = qk;
+    }
+
+    const v4f newest = select (cmpEqual (t, v4f()), input, gather (line.buffer, p));
+    return (v4f (1.0f) - f) * newest + f * gather (line.buffer, q);
+}
+
+//==============================================================================
+void ZQReverb::process (float* left, float* right, int numSamples) noexcept
+{
+    if (left == nullptr || right == nullptr || numSamples <= 0)
+        return;
+
+    if (! ready)
+    {
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    applyPendingSettings();
+    blockControlStep();
+    applyEQRequests();
+
+    const v4f one (1.0f);
+    const v4f v0707 = ZQChannelLayout::ZQChannelLayoutStatics::v0707;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // 1. Controls.
+        const bool spreadRamping = spread.isRamping();
+        const float s = spread.getNextValue();
+        if (spreadRamping)
+            recomputeSpreadGains (s);
+
+        const float x = erLrMix.getNextValue();
+        const float delta = diffusion.getNextValue();
+
+        if (decaySeconds.isRamping())
+            updateDecay (v4f (decaySeconds.getNextValue()));
+
+        if (dampingHz.isRamping())
+            updateDamping (v4f (dampingHz.getNextValue()));
+
+        if (modRate.isRamping())
+            updateModulationRate (modRate.getNextValue());
+
+        if (modDepth.isRamping())
+            updateModulationDepth (modDepth.getNextValue());
+
+        // 2. Input as {L, L, R, R}.
+        const float inL = left[i];
+        const float inR = right[i];
+        const v4f u (inL, inL, inR, inR);
+
+        // 3. Pre-delay.
+        v4f P;
+        {
+            auto& pd = preDelay;
+            bool twoTapRead = true;
+
+            if (pd.crossfadeCountdown > 0)
+            {
+                const int c = --pd.crossfadeCountdown;
+                const v4f fade = v4f ((float) c) * pd.crossfadeStep;
+                pd.tapGains[1 - pd.activeTap] = fade;
+                pd.tapGains[pd.activeTap] = one - fade;
+            }
+            else if (pd.isZero)
+            {
+                P = u * pd.tapGains[1] + u * pd.tapGains[0];
+                twoTapRead = false;
+            }
+
+            if (twoTapRead)
+                P = preDelayRead (pd.tapDelays[0], u) * pd.tapGains[0] + preDelayRead (pd.tapDelays[1], u) * pd.tapGains[1];
+
+            pd.output = P;
+            pd.line.write (u);
+        }
+
+        // 4. Pre EQ.
+        preEQ.updateIfNeeded();
+        const v4f Q = preEQ.process (P);
+
+        // 5. Early reflections, one stage per side.
+        float earlySum[2];
+        {
+            EarlyStage* stages[2] = { &earlyLeft, &earlyRight };
+            const float feeds[2] = { Q.get (0), Q.get (2) };
+
+            for (int side = 0; side < 2; ++side)
+            {
+                auto& st = *stages[side];
+                v4f acc;
+
+                for (int k = 0; k < st.rows; ++k)
+                    acc += st.line.read (st.tapDelays[k]) * st.tapGains[k];
+
+                st.line.write (v4f (feeds[side]));
+                st.output = acc;
+                earlySum[side] = Vexmar::sumLanes (acc);
+            }
+        }
+
+        const float EL = earlySum[0];
+        const float ER = earlySum[1];
+
+        // 6. Diffuser.
+        const v4f Y = diffuser.process (v4f (EL, EL, ER, ER));
+
+        // 7. Comb inputs.
+        const float oneMinusDelta = 1.0f - delta;
+        const v4f CL (Q.get (0) * oneMinusDelta + Y.get (0) * delta);
+        const v4f CR (Q.get (2) * oneMinusDelta + Y.get (2) * delta);
+
+        // 8. Comb banks.
+        v4f sumL, sumR;
+        for (int k = 0; k < combRows; ++k)
+        {
+            sumL += (combsLeft[k].process (CL) * combGain) * matrixFac;
+            sumR += (combsRight[k].process (CR) * combGain) * matrixFac;
+        }
+
+        // 9. Modulated combs.
+        sumL += (modCombLeft.process (CL) * combGain) * matrixFac;
+        sumR += (modCombRight.process (CR) * combGain) * matrixFac;
+
+        // 10. Late sums.
+        const float lateL = Vexmar::sumLanes (sumL);
+        const float lateR = Vexmar::sumLanes (sumR);
+
+        // 11. Output allpass.
+        const v4f Yo = outputDiffuser.process (v4f (lateL, lateL, lateR, lateR));
+
+        // 12. Post EQ.
+        postEQ.updateIfNeeded();
+        const v4f R = postEQ.process (v4f (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2)));
+
+        // 13. Early/late mix and stereo width.
+        const float oneMinusX = 1.0f - x;
+        const float OL = (R.get (0) * x + (EL * 0.707f) * oneMinusX) * 1.1f;
+        const float OR = (R.get (2) * x + (ER * 0.707f) * oneMinusX) * 1.1f;
+        const float M = ((v4f (OL + OR) * v0707).lane0()) * (1.0f - s);
+        left[i] = OL * s + M;
+        right[i] = OR * s + M;
+    }
+}
