@@ -314,14 +314,14 @@ TEST (ZQReverbTest, StructureTwoUsesFourCombRowsAndTwoEarlyRows)
     EXPECT_FLOAT_EQ (large->combGain.get (3), 0.1f);
 
     // Two presets applied before the first block: the later one wins whole.
-    ZQReverb reverb;
-    ASSERT_TRUE (reverb.applyReverbType (0));
-    ASSERT_TRUE (reverb.applyReverbType (8));
-    ASSERT_TRUE (reverb.prepare (44100.0));
-    runSilence (reverb, 16);
-    EXPECT_EQ (reverb.typeSettings.type, 0);
-    EXPECT_EQ (reverb.preEQTypeRequest, 3);
-    EXPECT_NEAR (reverb.dampingHz.target, 0.890665f * 19980.0f + 20.0f, 0.01f);
+    ZQReverb both;
+    ASSERT_TRUE (both.applyReverbType (0));
+    ASSERT_TRUE (both.applyReverbType (8));
+    ASSERT_TRUE (both.prepare (44100.0));
+    runSilence (both, 16);
+    EXPECT_EQ (both.typeSettings.type, 0);
+    EXPECT_EQ (both.preEQTypeRequest, 3);
+    EXPECT_NEAR (both.dampingHz.target, 0.890665f * 19980.0f + 20.0f, 0.01f);
 }
 
 //==============================================================================
