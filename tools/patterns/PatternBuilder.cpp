@@ -13,7 +13,9 @@ namespace PatternRecipes
         // Caxixi, Tambourine and Ghungroos have the editor's top velocity level.
         bool hasTopLevel (int instrument) { return ((0x2C >> instrument) & 1) != 0; }
 
-        double roundTo (double v, double quantum) { return std::floor (v / quantum + 0.5) * quantum; }
+        // Rounds to a whole number of 1/stepsPerUnit. Dividing by the exact integer (rather than
+        // multiplying by an inexact 1/n) keeps every k/n exactly where the grid puts it.
+        double roundTo (double v, double stepsPerUnit) { return std::floor (v * stepsPerUnit + 0.5) / stepsPerUnit; }
 
         uint32_t hashName (const std::string& s)
         {
@@ -43,7 +45,7 @@ namespace PatternRecipes
 
         // Every position is kept to 1/6720 beat: a multiple of every grid step (1/2 .. 1/8), so grid
         // positions stay exact, and far below anything audible for the ones in between.
-        constexpr double timeQuantum = 1.0 / 6720.0;
+        constexpr double timeSteps = 6720.0;
     }
 
     float velocityForLevel (int level)
@@ -165,7 +167,7 @@ namespace PatternRecipes
         if (applyFeel && currentFeel)
             p += currentFeel (position, stepInBeat);
 
-        p = roundTo (p, timeQuantum);
+        p = roundTo (p, timeSteps);
 
         const double len = (double) pattern.length;
         p = std::fmod (p, len);
@@ -186,9 +188,9 @@ namespace PatternRecipes
         e.note = pattern.instrument + 1;
         e.velocity = velocityForLevel (level);
         e.sampleOffset = 0;
-        e.pitch = (float) roundTo (touch.pitch, 0.001);
-        e.duration = (float) roundTo (touch.duration, 0.01);
-        e.gain = (float) std::clamp (roundTo ((double) gain + touch.gainOffset, 0.005), 0.0, 1.0);
+        e.pitch = (float) roundTo (touch.pitch, 1000.0);
+        e.duration = (float) roundTo (touch.duration, 100.0);
+        e.gain = (float) std::clamp (roundTo ((double) gain + touch.gainOffset, 200.0), 0.0, 1.0);
 
         for (const auto& other : pattern.events)
             if (other.beat == e.beat && other.time == e.time)
