@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <random>
 
 #if JUCE_MAC || JUCE_LINUX || JUCE_BSD
@@ -234,7 +235,7 @@ ReadResult readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::Me
 
     const auto size = file.getSize();
 
-    if (size > maxBytes)
+    if (size > maxBytes || size > std::numeric_limits<int>::max())
         return ReadResult::tooLarge;
 
     juce::FileInputStream in (file);

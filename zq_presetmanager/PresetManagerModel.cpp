@@ -497,7 +497,9 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
         folderName = categories.getReference (category).folderName;
     }
 
-    if (! isValidPresetTitle (title))
+    // An empty state would make a header-only file, which no scan accepts: refuse it up front
+    // rather than leave an unlisted file behind.
+    if (! isValidPresetTitle (title) || state.getSize() == 0)
         return false;
 
     juce::MemoryBlock fileData;

@@ -162,8 +162,8 @@ public:
     // `title` in `category`, which must be a user category. The file replaces one of the same title
     // only after a complete write. Then rescans the category and selects the written preset (exact
     // title first, then ignoring case). False, with nothing written, for a factory or unknown
-    // category or a title isValidPresetTitle refuses; false when the write failed (the old file, if
-    // any, is intact).
+    // category, a title isValidPresetTitle refuses or an empty state; false when the write failed
+    // (the old file, if any, is intact).
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
 
     // Deletes preset `index` of a user category and rescans it. When it is the selected preset, the

@@ -582,7 +582,7 @@ TEST_F (PresetCatalogueTest, CreatePresetNeverWritesAFactoryCategory)
     EXPECT_TRUE (model->getSelectedPreset().valid);
 }
 
-TEST_F (PresetCatalogueTest, CreatePresetRefusesHostileTitlesAndWritesNothing)
+TEST_F (PresetCatalogueTest, CreatePresetRefusesHostileTitlesOrAnEmptyStateAndWritesNothing)
 {
     buildStandardTree();
     auto model = makeModel();
@@ -601,6 +601,9 @@ TEST_F (PresetCatalogueTest, CreatePresetRefusesHostileTitlesAndWritesNothing)
         EXPECT_FALSE (model->isValidPresetTitle (title)) << title;
         EXPECT_FALSE (model->createPreset (makeState (64, 1), title, userCat)) << title;
     }
+
+    // An empty state would make a header-only file that no scan lists.
+    EXPECT_FALSE (model->createPreset (juce::MemoryBlock(), "Empty", userCat));
 
     EXPECT_EQ (treeOf (root), before);
     EXPECT_FALSE (root.getChildFile ("user/Escaped.tizzopreset").exists());
