@@ -200,6 +200,14 @@ public:
     // Fills eventBuffer with the events of the window [from, to) (positions in
     // beats from the pattern start, not wrapped; beat b of the window is pattern
     // beat b modulo length) and returns their number, at most eventBufferSize.
+    //
+    // A window that continues the previous one - it starts where that one
+    // ended (modulo the length, give or take selectionTolerance) or inside it -
+    // selects from exactly the previous end, so consecutive blocks never hand
+    // out an event twice and never drop one in between. Any other window (a
+    // fresh start, a jump of the host position) also takes the events up to
+    // selectionTolerance before `from`. When the buffer is full the walk stops;
+    // later events of that window are dropped.
     int fillEventBuffer (double from, double to) noexcept;
 
     // The same into a caller-provided buffer; never writes more than capacity.

@@ -73,10 +73,17 @@ TEST (ZQSequencerThreadTest, EditorHostAndAudioThreadsShareOneSlot)
         ASSERT_TRUE (ZQSequencer::validateState (st.getData(), st.getSize()));
 
     std::atomic<int> writersLeft { 2 };
+    std::atomic<int> started { 0 };
+    auto startTogether = [&started] {
+        ++started;
+        while (started.load() < 3)
+            std::this_thread::yield();
+    };
     std::atomic<bool> badExtraction { false };
     std::atomic<long> extracted { 0 };
 
     std::thread editor ([&] {
+        startTogether();
         std::mt19937 rng (1);
         std::vector<std::pair<int, std::uint64_t>> mine;
         for (int i = 0; i < 3000; ++i)
@@ -145,6 +152,7 @@ TEST (ZQSequencerThreadTest, EditorHostAndAudioThreadsShareOneSlot)
     });
 
     std::thread host ([&] {
+        startTogether();
         for (int i = 0; i < 300; ++i)
         {
             const auto& st = states[i % 3];
@@ -156,10 +164,11 @@ TEST (ZQSequencerThreadTest, EditorHostAndAudioThreadsShareOneSlot)
     });
 
     std::thread audio ([&] {
+        startTogether();
         double pos = 0.0;
         const double bps = 2.0 / 44100.0;
         seq.isPlaying = 1;
-        while (writersLeft.load() > 0)
+        for (int block = 0; writersLeft.load() > 0 || block < 200; ++block)
         {
             seq.bpm = 120.0f;
             seq.slotHumanize = 0.5f;
