@@ -1,0 +1,607 @@
+#include "ShakerVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// Offsets further than this from the render call are not a hit the slot can place; they only
+// arise from absurd inputs and are dropped rather than overflowing.
+constexpr double maxHitOffset = 1.0e9;
+
+bool isUsableRate (double r) noexcept { return std::isfinite (r) && r > 0.0; }
+
+// A parameter copy held to 0..1; anything that is not a number takes the fallback.
+float unitOr (float v, float fallback) noexcept
+{
+    return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
+}
+
+// x - n, ..., so that the result lies in -n/2 .. n/2.
+double wrappedDifference (double x, double n) noexcept
+{
+    double d = std::fmod (x, n);
+    if (d > 0.5 * n)
+        d -= n;
+    else if (d < -0.5 * n)
+        d += n;
+    return d;
+}
+} // namespace
+
+//==============================================================================
+float ShakerVoice::Biquad::process (float x) noexcept
+{
+    float y = b0 * x + s1;
+    if (y >= -1.0e-8f && y <= 1.0e-8f)
+        y = 0.0f;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+}
+
+ShakerVoice::Biquad ShakerVoice::makeLowPass (float filter, double rate) noexcept
+{
+    const float f = unitOr (filter, 1.0f);
+    auto fc = (double) (500.0f + 21500.0f * f * f);
+
+    // Above 44.1 kHz the cutoff always lies below Nyquist; a slower rate (only reachable outside
+    // the processor) must not turn the design unstable.
+    if (! isUsableRate (rate))
+        rate = 44100.0;
+    fc = std::min (fc, 0.49 * rate);
+
+    const double c = 1.0 / std::tan (juce::MathConstants<double>::pi * fc / rate);
+    const double q = 1.4285714285714286;
+    const double a = 1.0 / (1.0 + c * q + c * c);
+
+    Biquad b;
+    b.b0 = (float) a;
+    b.b1 = (float) (2.0 * a);
+    b.b2 = (float) a;
+    b.a1 = (float) (2.0 * a * (1.0 - c * c));
+    b.a2 = (float) (a * (1.0 - c * q + c * c));
+    b.active = true;
+    return b;
+}
+
+//==============================================================================
+ShakerVoice::ShakerVoice (ShakerSynth* owner, int voiceIndex)
+    : synth (owner), index (voiceIndex)
+{
+    jassert (owner != nullptr);
+    slot.store (juce::jlimit (0, ShakerSynth::numSlots - 1, voiceIndex), relaxed);
+    fadeInTime.store (ShakerSynth::defaultFadeIn, relaxed);
+    fadeOutTime.store (ShakerSynth::defaultFadeOut, relaxed);
+    lookAhead = lookAheadSamples (sampleRate.load (relaxed));
+}
+
+ShakerVoice::~ShakerVoice() = default;
+
+ZQSequencer& ShakerVoice::sequencer() const noexcept
+{
+    return synth->slotSequencers[(size_t) slot.load (relaxed)];
+}
+
+ZQSampler& ShakerVoice::sampler() const noexcept
+{
+    return synth->slotSamplers[(size_t) slot.load (relaxed)];
+}
+
+int ShakerVoice::lookAheadSamples (double rate) noexcept
+{
+    if (! isUsableRate (rate))
+        return 0;
+    return (int) std::min (rate * lookAheadSeconds, 1.0e8);
+}
+
+double ShakerVoice::slotStartPosition (double p, int length, int syncMode, double alignmentPpq) noexcept
+{
+    const double n = (double) juce::jlimit (1, ZQSequencer::numBeats, length);
+
+    if (syncMode == 0 || ! std::isfinite (p))
+        return 0.0;
+
+    double x;
+
+    if (syncMode == 1)
+    {
+        double r = 0.0;
+        if (std::isfinite (alignmentPpq))
+            r = (double) std::round ((float) std::fmod (alignmentPpq, n));
+        x = std::fmod (p - r, n);
+    }
+    else
+    {
+        x = std::fmod (p, n);
+    }
+
+    if (x < 0.0)
+        x += n;
+
+    // A tiny negative remainder rounds up to the length itself: that is the pattern start.
+    return x >= n ? 0.0 : x;
+}
+
+//==============================================================================
+bool ShakerVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<ShakerSound*> (sound) != nullptr;
+}
+
+void ShakerVoice::startNote (int, float, juce::SynthesiserSound*, int)
+{
+    for (auto& f : filters)
+        f.clear();
+
+    // The synthesiser hands this voice only the notes of its own slot; tying the slot to the
+    // voice keeps two voices from ever playing one slot.
+    const int s = slot.load (relaxed);
+    fadeInTime.store (unitOr (synth->slotFadeIn[(size_t) s].load (relaxed), 0.0f), relaxed);
+    fadeOutTime.store (unitOr (synth->slotFadeOut[(size_t) s].load (relaxed), 0.0f), relaxed);
+    sequencer().isPlaying.store (1, relaxed);
+
+    if (isRunning.load (relaxed) != 0)
+    {
+        // Resume: the pattern goes on where it is and the fade rises from its current level.
+        fadeState.store (1, relaxed);
+        return;
+    }
+
+    isRunning.store (1, relaxed);
+    fadeLevel.store (0.0, relaxed);
+    fadeState.store (1, relaxed);
+
+    // Where the pattern starts depends on the host position at the note's own sample, which the
+    // next render call knows.
+    pendingStart = true;
+}
+
+void ShakerVoice::stopNote (float, bool)
+{
+    sequencer().isPlaying.store (0, relaxed);
+
+    if (isRunning.load (relaxed) != 0)
+        fadeState.store (2, relaxed);
+}
+
+void ShakerVoice::setCurrentPlaybackSampleRate (double newRate)
+{
+    if (! isUsableRate (newRate))
+        return;
+
+    SequencerVoice::setCurrentPlaybackSampleRate (newRate);
+
+    if (newRate == sampleRate.load (relaxed))
+        return;
+
+    sampleRate.store (newRate, relaxed);
+    lookAhead = lookAheadSamples (newRate);
+
+    // Hits waiting for their sample were placed at the old rate; the pattern is scheduled again
+    // from the position heard now.
+    if (isRunning.load (relaxed) != 0 && ! pendingStart)
+        restartWindowAt (heard);
+}
+
+void ShakerVoice::silence() noexcept
+{
+    sampler().stopAllVoices();
+
+    if (isRunning.load (relaxed) != 0 && ! pendingStart)
+        restartWindowAt (heard);
+}
+
+//==============================================================================
+void ShakerVoice::restartWindowAt (double position) noexcept
+{
+    heard = position;
+    windowEnd = position;
+    windowContinues = false;
+    numPending = 0;
+    numPendingPublished.store (0, relaxed);
+}
+
+void ShakerVoice::setTempo (double bpm) noexcept
+{
+    auto& seq = sequencer();
+
+    float rate = seq.sampleRate.load (relaxed);
+    if (! isUsableRate ((double) rate))
+        rate = (float) sampleRate.load (relaxed);
+
+    const auto bpmF = (float) bpm;
+    const float beatsPerSecond = bpmF / 60.0f;
+    if (! (beatsPerSecond > 0.0f) || ! std::isfinite (beatsPerSecond))
+        return;
+
+    beatsPerSample = (double) beatsPerSecond / (double) rate;
+    samplesPerBeat = (double) rate / (double) beatsPerSecond;
+    seq.bpm.store (bpmF, relaxed);
+    seq.beatsPerSample.store (beatsPerSample, relaxed);
+    seq.samplesPerBeat.store (samplesPerBeat, relaxed);
+}
+
+void ShakerVoice::alignVariationSequence (double startPosition) noexcept
+{
+    auto& seq = sequencer();
+    const int instrument = seq.viewState.instrument.load (relaxed);
+    if (instrument < 0 || instrument >= ZQ_NUM_INSTRUMENTS)
+        return;
+
+    // Give the sequence counter the parity of the number of events before the start, so that a
+    // start in the middle of the pattern picks the variations the pattern would have reached.
+    const int k = seq.countEventsBefore (startPosition);
+    auto& state = sampler().getNoteState (instrumentMidiNotes[instrument]);
+    const int counter = state.sequenceCounter;
+
+    if (((counter % 2) + 2) % 2 == 1 - (k % 2))
+        state.sequenceCounter = counter == std::numeric_limits<int>::max() ? 0 : counter + 1;
+}
+
+//==============================================================================
+void ShakerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (isRunning.load (relaxed) == 0)
+        return;
+
+    if (startSample < 0 || numSamples <= 0 || outputBuffer.getNumChannels() < 2)
+        return;
+
+    numSamples = std::min (numSamples, outputBuffer.getNumSamples() - startSample);
+
+    // The sampler's scratch buffers hold one chunk.
+    while (numSamples > 0 && isRunning.load (relaxed) != 0)
+    {
+        const int n = std::min (numSamples, ZQSampler::maxBlockSize);
+        renderChunk (outputBuffer, startSample, n);
+        startSample += n;
+        numSamples -= n;
+    }
+}
+
+void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int numSamples)
+{
+    const auto& context = synth->getRenderContext();
+    callStart = context.viewStartSample + start;
+
+    advanceClock (numSamples, context.viewBlockOffset + start);
+    dispatchDueHits (numSamples);
+
+    auto& smp = sampler();
+    smp.render (numSamples);
+
+    const double rate = sampleRate.load (relaxed);
+    const float gain = std::isfinite (smp.gain) ? std::max (0.0f, smp.gain) : 0.0f;
+    const auto coefficients = makeLowPass (smp.filter, rate);
+    for (auto& f : filters)
+    {
+        f.b0 = coefficients.b0;
+        f.b1 = coefficients.b1;
+        f.b2 = coefficients.b2;
+        f.a1 = coefficients.a1;
+        f.a2 = coefficients.a2;
+        f.active = true;
+    }
+
+    const ZQSampleFrame* mix = smp.getMixBuffer();
+    float* sendL = smp.getSendLeft();
+    float* sendR = smp.getSendRight();
+    float* outL = out.getWritePointer (0, start);
+    float* outR = out.getWritePointer (1, start);
+    float* targetL = context.sendLeft != nullptr ? context.sendLeft + start : nullptr;
+    float* targetR = context.sendRight != nullptr ? context.sendRight + start : nullptr;
+
+    const int s = slot.load (relaxed);
+    auto& peak = synth->slotPeaks[(size_t) s];
+    float peakL = peak.left.load (relaxed);
+    float peakR = peak.right.load (relaxed);
+
+    const double fadeIn = fadeInTime.load (relaxed);
+    const double fadeOut = fadeOutTime.load (relaxed);
+    const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
+    const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
+    double level = fadeLevel.load (relaxed);
+    int state = fadeState.load (relaxed);
+    bool ended = false;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (state == 1)
+        {
+            level = fadeIn > 0.0 ? std::min (1.0, level + riseStep) : 1.0;
+        }
+        else if (state == 2)
+        {
+            // No fade-out time ends the slot at this very sample, without dividing by it.
+            level = fadeOut > 0.0 ? level + fallStep : -1.0;
+            if (! (level >= 0.0))
+            {
+                level = 0.0;
+                state = 0;
+                ended = true;
+            }
+        }
+
+        const auto g = (float) level;
+        const float w = g * g;
+
+        const float sl = filters[2].process (sendL[i]) * (gain * w);
+        const float sr = filters[3].process (sendR[i]) * (gain * w);
+        sendL[i] = sl;
+        sendR[i] = sr;
+        if (targetL != nullptr)
+            targetL[i] += sl;
+        if (targetR != nullptr)
+            targetR[i] += sr;
+
+        outL[i] += filters[0].process (mix[i].left * w * gain);
+        outR[i] += filters[1].process (mix[i].right * w * gain);
+
+        peakL = std::max (peakL, std::abs (outL[i]));
+        peakR = std::max (peakR, std::abs (outR[i]));
+
+        if (ended)
+            break;
+    }
+
+    peak.left.store (peakL, relaxed);
+    peak.right.store (peakR, relaxed);
+    fadeLevel.store (level, relaxed);
+    fadeState.store (state, relaxed);
+
+    if (ended)
+        stopSlot();
+}
+
+void ShakerVoice::stopSlot() noexcept
+{
+    sampler().stopAllVoices();
+    numPending = 0;
+    numPendingPublished.store (0, relaxed);
+    pendingStart = false;
+    windowContinues = false;
+    fadeLevel.store (0.0, relaxed);
+    fadeState.store (0, relaxed);
+    clearCurrentNote();
+    isRunning.store (0, relaxed);
+}
+
+//==============================================================================
+void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
+{
+    auto& seq = sequencer();
+    const auto& host = synth->getHostSnapshot();
+    const int length = seq.getLength();
+    const auto n = (double) length;
+    const int mode = seq.syncMode.load (relaxed);
+
+    if (pendingStart)
+    {
+        pendingStart = false;
+        setTempo (host.bpm);
+
+        // At a start the host position counts even when the host is stopped; while it plays it
+        // has moved on to the note's own sample.
+        double p = host.ppq;
+        if (host.playing && host.ppqValid)
+            p += (double) positionInBlock * beatsPerSample;
+
+        startPpqPosition.store (p, relaxed);
+        const double start = slotStartPosition (p, length, mode, p);
+        alignVariationSequence (start);
+        restartWindowAt (start);
+        lastSynced = host.playing && host.ppqValid && mode != 0;
+        lastLength = length;
+    }
+    else
+    {
+        if (host.playing)
+        {
+            setTempo (host.bpm);
+        }
+        else
+        {
+            // Stopped: the slot runs on at the tempo it last had (prepareToPlay may have
+            // re-derived it for a new rate).
+            const double bps = seq.beatsPerSample.load (relaxed);
+            const double spb = seq.samplesPerBeat.load (relaxed);
+            if (std::isfinite (bps) && bps > 0.0 && std::isfinite (spb) && spb > 0.0)
+            {
+                beatsPerSample = bps;
+                samplesPerBeat = spb;
+            }
+        }
+
+        const bool lengthChanged = length != lastLength;
+        if (lengthChanged)
+        {
+            const double k = std::floor (heard / n);
+            heard -= k * n;
+            windowEnd -= k * n;
+            windowContinues = false;
+            lastLength = length;
+        }
+
+        const bool synced = host.playing && host.ppqValid && mode != 0;
+        if (synced)
+        {
+            const double p = host.ppq + (double) positionInBlock * beatsPerSample;
+            const double target = slotStartPosition (p, length, mode, startPpqPosition.load (relaxed));
+            const double diff = wrappedDifference (target - heard, n);
+
+            if (lengthChanged || ! (std::abs (diff) <= jumpToleranceBeats))
+                restartWindowAt (target);
+            else
+                heard += diff;
+        }
+
+        lastSynced = synced;
+    }
+
+    if (! (beatsPerSample > 0.0))
+        return;
+
+    // Schedule up to the look-ahead past this call's last sample. After a tempo fall the previous
+    // calls may already have scheduled further than that; the window is then empty.
+    const double from = windowEnd;
+    const double target = heard + (double) (lookAhead + numSamples) * beatsPerSample;
+    const double to = std::max (from, target);
+
+    if (to > from)
+        extractWindow (from, to);
+
+    windowEnd = to;
+    heard += (double) numSamples * beatsPerSample;
+
+    if (heard >= n)
+    {
+        // Whole pattern lengths come off both positions exactly, so the next window still starts
+        // bit for bit where this one ended, in the sequencer's frame as in ours.
+        const double k = std::floor (heard / n);
+        heard -= k * n;
+        windowEnd -= k * n;
+    }
+
+    seq.windowStart.store (from, relaxed);
+    seq.windowEnd.store (to, relaxed);
+    seq.lastBeatsPerSample.store (beatsPerSample, relaxed);
+    seq.beatPosition.store (std::fmod (windowEnd, n), relaxed);
+}
+
+void ShakerVoice::extractWindow (double from, double to)
+{
+    auto& seq = sequencer();
+    const auto n = (double) seq.getLength();
+
+    // A window spans less than half a pattern per extraction, so no event can come twice in one
+    // and the buffer always has room. Chunks are whole samples long: each chunk's start then lies
+    // a whole number of samples after the heard position, like the window's own start.
+    const double chunkSamples = std::max (1.0, std::floor (0.5 * n * samplesPerBeat));
+    const double chunkBeats = chunkSamples * beatsPerSample;
+    const double heardAtCall = heard;
+
+    double a = from;
+    while (a < to)
+    {
+        double b = to - a > chunkBeats ? a + chunkBeats : to;
+        if (! (b > a))
+            b = to;
+
+        if (! windowContinues)
+        {
+            seq.resetWindowContinuity();
+            windowContinues = true;
+        }
+
+        const int count = seq.fillEventBuffer (a, b, extracted.data(), extractionCapacity);
+        const double base = std::round ((a - heardAtCall) * samplesPerBeat);
+
+        if (count > 0 && std::abs (base) < maxHitOffset)
+            pushToSampler (extracted.data(), count, (int) base);
+
+        a = b;
+    }
+}
+
+void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count, int lookAheadSamples) noexcept
+{
+    if (events == nullptr || count <= 0)
+        return;
+
+    auto& seq = sequencer();
+    auto& smp = sampler();
+    const int s = slot.load (relaxed);
+    const float slotPitch = unitOr (synth->slotPitch[(size_t) s].load (relaxed), ShakerSynth::defaultPitch);
+    const float slotDuration = unitOr (synth->slotDuration[(size_t) s].load (relaxed), ShakerSynth::defaultDuration);
+    const float delay = unitOr (synth->slotDelay[(size_t) s].load (relaxed), ShakerSynth::defaultDelay);
+    const double rate = sampleRate.load (relaxed);
+
+    const auto delayOffset = (juce::int64) (float) ((double) (2.0f * delay - 1.0f) * rate * 0.05000000074505806);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& e = events[i];
+
+        // The four draws are taken for every event, whatever becomes of it.
+        const auto h = seq.humanize (e, slotPitch, slotDuration);
+
+        if (e.note < 0 || e.note >= ZQSampler::numNotes)
+            continue;
+
+        const ZQSample* variation = smp.chooseVariation (e.note, h.velocity);
+        if (variation == nullptr)
+            continue;
+
+        // A hit is started earlier by its onset, scaled to its playback speed and to the rate.
+        const auto onsetCorrection = (float) ((double) ((float) variation->onset / h.pitch) * (rate / -44100.0));
+        const float placed = (float) ((double) e.sampleOffset + (double) lookAheadSamples) + onsetCorrection;
+
+        if (! std::isfinite (placed) || std::abs ((double) placed) > maxHitOffset)
+            continue;
+
+        PendingHit hit;
+        hit.due = callStart + (juce::int64) placed + delayOffset;
+        hit.variation = variation;
+        hit.note = e.note;
+        hit.velocity = h.velocity;
+        hit.pitch = h.pitch;
+        hit.duration = h.duration;
+        hit.gain = h.gain;
+        hit.event = e;
+
+        if (numPending < pendingCapacity)
+            pending[(size_t) numPending++] = hit;
+        else
+            startHit (hit, hit.due - callStart);   // no room to wait: the sampler waits instead
+    }
+
+    numPendingPublished.store (numPending, relaxed);
+}
+
+void ShakerVoice::dispatchDueHits (int numSamples) noexcept
+{
+    const juce::int64 end = callStart + numSamples;
+    int kept = 0;
+
+    for (int i = 0; i < numPending; ++i)
+    {
+        const auto& hit = pending[(size_t) i];
+
+        if (hit.due < end)
+            startHit (hit, hit.due - callStart);
+        else
+            pending[(size_t) kept++] = hit;
+    }
+
+    numPending = kept;
+    numPendingPublished.store (numPending, relaxed);
+}
+
+void ShakerVoice::startHit (const PendingHit& hit, juce::int64 offset) noexcept
+{
+    auto& smp = sampler();
+    const auto note = (size_t) hit.note;
+    smp.notePitch[note] = hit.pitch;
+    smp.noteDuration[note] = hit.duration;
+    smp.noteGain[note] = hit.gain;
+
+    const auto o = (int) std::clamp<juce::int64> (offset, -(juce::int64) maxHitOffset, (juce::int64) maxHitOffset);
+    smp.trig (hit.note, hit.velocity, o, hit.variation);
+
+    ShakerSynth::HitInfo info;
+    info.slot = slot.load (relaxed);
+    info.sample = callStart + o;
+    info.offset = o;
+    info.note = hit.note;
+    info.velocity = hit.velocity;
+    info.pitch = hit.pitch;
+    info.duration = hit.duration;
+    info.gain = hit.gain;
+    info.variation = hit.variation;
+    info.event = hit.event;
+    synth->reportHit (info);
+}
