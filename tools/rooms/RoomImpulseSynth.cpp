@@ -211,7 +211,7 @@ namespace
     // four-pole low-pass at its upper crossover less four-pole low-pass at its lower one.
     constexpr int midBand = 2;
 
-    double lowPassedEnergyBand (const std::vector<double>& x)
+    double midBandEnergy (const std::vector<double>& x)
     {
         auto upper = x, lower = x;
         for (int pole = 0; pole < 4; ++pole)
@@ -243,7 +243,7 @@ namespace
             energy += s * s;
         }
 
-        return lowPassedEnergyBand (noise) / energy;
+        return midBandEnergy (noise) / energy;
     }
 
     struct EarlyPart
@@ -342,7 +342,7 @@ namespace
             highPass (out, d.wallLowHz);
             highPass (out, d.wallLowHz);
 
-            part.reflectionMidEnergy += lowPassedEnergyBand (out);
+            part.reflectionMidEnergy += midBandEnergy (out);
 
             const auto& direct = byOrder[(size_t) ch][0];
             for (size_t i = 0; i < out.size(); ++i)
@@ -500,7 +500,7 @@ std::vector<std::vector<double>> synthesise (int room)
 
     double tailMidEnergy = 0.0;
     for (const auto& channel : tail)
-        tailMidEnergy += lowPassedEnergyBand (channel);
+        tailMidEnergy += midBandEnergy (channel);
     tailMidEnergy /= (double) numChannels;
 
     const double tailGain = tailMidEnergy > 0.0 ? std::sqrt (tailWanted / tailMidEnergy) : 0.0;
