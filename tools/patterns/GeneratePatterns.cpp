@@ -4,7 +4,10 @@
 //   TizzoPatternGenerator --write <dir>   write <dir>/<stem>.tizzoslot for all 171 patterns
 //   TizzoPatternGenerator --check <dir>   exit 1 when any file differs, is missing or is not ours
 //   TizzoPatternGenerator --list          print every pattern's settings and hits, for reviewing
+//   TizzoPatternGenerator --check-default-slots
+//                                         check the twelve slots the default-state writer takes
 #include "PatternLibrary.h"
+#include "ZQSequencer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -93,6 +96,60 @@ namespace
         return 0;
     }
 
+    int checkDefaultSlots()
+    {
+        const auto factory = PatternRecipes::makeFactoryPatterns();
+        const auto slots = PatternRecipes::makeDefaultStateSlots();
+        int problems = 0;
+
+        auto problem = [&problems] (int slot, const char* what)
+        {
+            std::fprintf (stderr, "default slot %d: %s\n", slot, what);
+            ++problems;
+        };
+
+        for (int s = 0; s < 12; ++s)
+        {
+            const auto& slot = slots[(size_t) s];
+
+            juce::MemoryBlock expected;
+            slot.pattern.appendSequencerState (expected);
+            if (expected != slot.sequencerState)
+                problem (s, "state bytes are not the pattern's");
+            if (! ZQSequencer::validateState (slot.sequencerState.getData(), slot.sequencerState.getSize()))
+                problem (s, "the sequencer refuses the state");
+            if (slot.parameters != slot.pattern.parameters)
+                problem (s, "parameters are not the pattern's");
+
+            const PatternRecipes::NamedPattern* recorded = nullptr;
+            for (const auto& f : factory)
+                if (f.category == slot.category && f.index == slot.index)
+                    recorded = &f;
+            if (recorded == nullptr)
+            {
+                problem (s, "records no factory pattern");
+                continue;
+            }
+
+            const bool own = s == 7 || s == 8;
+            if (! own && ! (recorded->pattern == slot.pattern))
+                problem (s, "does not hold the factory pattern it records");
+            if (own && recorded->pattern == slot.pattern)
+                problem (s, "should hold a pattern of its own");
+        }
+
+        const auto& s7 = slots[7].pattern;
+        const auto& s8 = slots[8].pattern;
+        if (s7.instrument != 1 || s7.length != 4 || s7.events.size() != 17)
+            problem (7, "must hold 17 shaker hits over 4 beats");
+        if (s8.instrument != 6 || s8.length != 8 || s8.events.size() != 32)
+            problem (8, "must hold 32 calabash hits over 8 beats");
+
+        if (problems == 0)
+            std::printf ("the twelve default slots are as the default state records them\n");
+        return problems == 0 ? 0 : 1;
+    }
+
     int listAll()
     {
         static const char* const instruments[] = { "Egg", "Shaker", "Caxixi", "Tambourine", "Single Shot", "Ghungroos", "Calabash", "Seeds" };
@@ -121,13 +178,16 @@ int main (int argc, char** argv)
         if (mode == "--list" && argc == 2)
             return listAll();
 
+        if (mode == "--check-default-slots" && argc == 2)
+            return checkDefaultSlots();
+
         if ((mode == "--write" || mode == "--check") && argc == 3)
         {
             const juce::File dir (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
             return mode == "--write" ? writeAll (dir) : checkAll (dir);
         }
 
-        std::fprintf (stderr, "usage: %s --write <dir> | --check <dir> | --list\n", argv[0]);
+        std::fprintf (stderr, "usage: %s --write <dir> | --check <dir> | --check-default-slots | --list\n", argv[0]);
         return 2;
     }
     catch (const std::exception& e)
