@@ -602,7 +602,7 @@ TEST (ZQReverbTest, ModulationDepthZeroLeavesOnlyTheOffsets)
     EXPECT_TRUE (allFinite (left) && allFinite (right));
 }
 
-TEST (ZQReverbTest, TailDecaysBelowMinus60DbNearTheDecayTimeWithoutDenormals)
+TEST (ZQReverbTest, TailDecaysBelowMinus60DbNearTheDecayTime)
 {
     const float sr = 48000.0f;
 
@@ -652,20 +652,44 @@ TEST (ZQReverbTest, TailDecaysBelowMinus60DbNearTheDecayTimeWithoutDenormals)
         EXPECT_GT (reached, 0.7 * decay) << decay;
         EXPECT_LT (reached, decay + 0.2) << decay;
 
-        // Long after, the tank holds nothing denormal (denormals are flushed).
-        runSilence (reverb, (int) (6.0f * decay * sr));
-        std::vector<float> l (4096, 0.0f), r (4096, 0.0f);
-        run (reverb, l, r);
+    }
+}
+
+TEST (ZQReverbTest, TailFadesToZeroWithoutPassingThroughDenormals)
+{
+    // With the shortest decay the tail falls through the whole denormal range
+    // (about -760 to -900 dB) within five seconds; every output sample and the
+    // comb contents must go straight from normal values to zero.
+    ZQReverb reverb;
+    ASSERT_TRUE (reverb.applyReverbType (2));
+    reverb.setDecayTarget (0.2f);
+    ASSERT_TRUE (reverb.prepare (44100.0));
+
+    auto left = noise (22050, 17), right = noise (22050, 18);
+    run (reverb, left, right);
+
+    int zeros = 0;
+    for (int block = 0; block < 5 * 44100 / 512; ++block)
+    {
+        std::vector<float> l (512, 0.0f), r (512, 0.0f);
+        run (reverb, l, r, 512);
+
         for (size_t i = 0; i < l.size(); ++i)
         {
-            ASSERT_NE (std::fpclassify (l[i]), FP_SUBNORMAL);
-            ASSERT_NE (std::fpclassify (r[i]), FP_SUBNORMAL);
+            ASSERT_NE (std::fpclassify (l[i]), FP_SUBNORMAL) << block;
+            ASSERT_NE (std::fpclassify (r[i]), FP_SUBNORMAL) << block;
+            ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i]));
+            zeros += l[i] == 0.0f ? 1 : 0;
         }
+
         for (int k = 0; k < reverb.combRows; ++k)
-            for (uint32_t i = 0; i < reverb.combsLeft[k].size; i += 7)
-                for (int lane = 0; lane < 4; ++lane)
-                    ASSERT_NE (std::fpclassify (reverb.combsLeft[k].buffer[i].get (lane)), FP_SUBNORMAL);
+            for (uint32_t i = 0; i < reverb.combsLeft[k].size; i += 61)
+                ASSERT_NE (std::fpclassify (reverb.combsLeft[k].buffer[i].get (k & 3)), FP_SUBNORMAL) << block;
+
+        ASSERT_NE (std::fpclassify (reverb.combsRight[0].state.get (1)), FP_SUBNORMAL) << block;
     }
+
+    EXPECT_GT (zeros, 44100) << peak (left);
 }
 
 TEST (ZQReverbTest, LongBlocksAndOddBlockSizesAreHandled)
