@@ -14,3 +14,7 @@ juce_add_binary_data(TizzoBinaryData
     NAMESPACE EmbeddedData
     SOURCES ${TIZZO_RESOURCE_FILES})
 set_target_properties(TizzoBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# JUCE's generator step watches only the list of files; make it rerun when a file's contents change.
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_TizzoBinaryData/JuceLibraryCode/EmbeddedData.h"
+                   APPEND DEPENDS ${TIZZO_RESOURCE_FILES})
