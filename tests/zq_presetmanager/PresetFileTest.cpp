@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -45,6 +46,13 @@ namespace
             b[i] = (char) (i & 0x7f);
 
         return b;
+    }
+
+    // juce::MemoryBlock's operator== hands memcmp a null pointer for empty blocks, which the
+    // undefined-behaviour sanitizer reports; the fuzz loop meets empty blocks all the time.
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
     }
 
     juce::MemoryBlock raw (size_t total)
@@ -182,7 +190,11 @@ TEST (PresetFile, FuzzAcceptanceAndStrip)
         }
 
         // An exact-size copy on the heap, so AddressSanitizer sees any read past its end.
-        std::vector<char> exact (static_cast<const char*> (data.getData()), static_cast<const char*> (data.getData()) + data.getSize());
+        std::vector<char> exact (data.getSize());
+
+        if (! exact.empty())
+            std::memcpy (exact.data(), data.getData(), exact.size());
+
         const int expectedRawSize = (iteration % 3 == 0) ? (int) (rng() % 64) : -1;
         const bool accepted = PresetFile::isAcceptable (exact.data(), exact.size(), (juce::int64) exact.size(), expectedRawSize);
 
@@ -191,10 +203,10 @@ TEST (PresetFile, FuzzAcceptanceAndStrip)
         ASSERT_EQ (accepted, stripped);
 
         if (! accepted)
-            ASSERT_EQ (block, data);
+            ASSERT_TRUE (sameBytes (block, data));
         else if (PresetFile::claimsHeader (exact.data(), exact.size()))
-            ASSERT_EQ (block.getSize(), exact.size() - 16);
+            ASSERT_TRUE (sameBytes (block, juce::MemoryBlock (exact.data() + 16, exact.size() - 16)));
         else
-            ASSERT_EQ (block, data);
+            ASSERT_TRUE (sameBytes (block, data));
     }
 }
