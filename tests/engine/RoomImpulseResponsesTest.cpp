@@ -326,7 +326,9 @@ TEST (RoomImpulseResponses, TheGeneratorMakesTheEmbeddedBytes)
 
         juce::MemoryBlock written;
         ASSERT_TRUE (temp.folder.getChildFile (rooms[r].fileName).loadFileAsData (written));
-        EXPECT_TRUE (written == entryBytes (rooms[r].entry));
+        const auto embedded = entryBytes (rooms[r].entry);
+        ASSERT_GT (embedded.getSize(), 0u);
+        EXPECT_TRUE (written == embedded);
     }
 
     // Only the four files: no temporary file is left behind.
