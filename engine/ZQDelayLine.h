@@ -142,6 +142,76 @@ public:
             writeIndex = 0;
     }
 
+    /** A further read position on the line at a fixed delay, advancing by one
+        sample per read. Gives the same value as read(delay) for every delay
+        from one sample up, without recomputing positions each sample. It must
+        be set again whenever the line is rewound. */
+    struct Tap
+    {
+        Vexmar::v4i readPosition {};
+        Vexmar::v4f previous;
+        Vexmar::v4f frac;
+        Vexmar::v4f oneMinusFrac;
+        Vexmar::v4f wholeIsZero;    // mask of lanes whose delay is below one sample
+
+        void set (const ZQDelayLine& line, Vexmar::v4f d) noexcept
+        {
+            using namespace Vexmar;
+            d = vmax (d, v4f());
+            if (line.size > 0)
+                d = select (cmpLess (d, line.sizeLanes), d, line.sizeLanes - v4f (1.0f));
+
+            const v4f t = vtrunc (d);
+            frac = d - t;
+            oneMinusFrac = v4f (1.0f) - frac;
+            wholeIsZero = cmpEqual (t, v4f());
+            const v4i ti = toInt (t);
+            v4i prev;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                int32_t p = line.writeIndex - ti.i[k];
+                if (p < 0) p += (int32_t) line.size;
+                int32_t q = p - 1;
+                if (q < 0) q += (int32_t) line.size;
+                readPosition.i[k] = p;
+                prev.i[k] = q;
+            }
+
+            previous = line.buffer != nullptr ? gather (line.buffer, prev) : v4f();
+        }
+
+        /** The tap before the current sample is written. */
+        Vexmar::v4f read (const ZQDelayLine& line) noexcept
+        {
+            const Vexmar::v4f e = Vexmar::gather (line.buffer, readPosition);
+            const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
+            previous = e;
+            advance (line.size);
+            return value;
+        }
+
+        /** As read(), but a lane delayed by less than one sample takes `input`
+            (the sample about to be written) as its newest value instead of the
+            oldest entry of the buffer. */
+        Vexmar::v4f readWithInput (const ZQDelayLine& line, const Vexmar::v4f& input) noexcept
+        {
+            const Vexmar::v4f e = Vexmar::select (wholeIsZero, input, Vexmar::gather (line.buffer, readPosition));
+            const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
+            previous = e;
+            advance (line.size);
+            return value;
+        }
+
+    private:
+        void advance (uint32_t size) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+                if (++readPosition.i[k] >= (int32_t) size)
+                    readPosition.i[k] = 0;
+        }
+    };
+
 protected:
     void advanceReadPosition() noexcept
     {

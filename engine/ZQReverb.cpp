@@ -383,6 +383,7 @@ void ZQReverb::redimension (float sr) noexcept
         preDelay.tapDelays[0] = preDelay.tapDelays[1] = d;
         preDelay.tapGains[preDelay.activeTap] = v4f (1.0f);
         preDelay.tapGains[1 - preDelay.activeTap] = v4f();
+        resetPreDelayTaps();
     }
 
     const float longestEarly = maxLaneOf (typeSettings, ZQReverbTypeSettings::earlyReflections);
@@ -499,6 +500,9 @@ void ZQReverb::updateType (int t) noexcept
     outputDiffuser.line.clearAndRewind();
     outputDiffuser.output = v4f();
 
+    resetPreDelayTaps();
+    resetEarlyTaps();
+
     preEQ.resetState();
     postEQ.resetState();
 }
@@ -582,6 +586,9 @@ void ZQReverb::startPreDelayCrossfade (float targetMs) noexcept
     preDelay.tapDelays[preDelay.activeTap] = d;
     preDelay.tapGains[preDelay.activeTap] = v4f();
     preDelay.crossfadeCountdown = crossfadeLength;
+
+    // The inactive tap may have stood still while the line was bypassed.
+    resetPreDelayTaps();
 }
 
 void ZQReverb::setEQBypass (ZQEQStereo& eq, bool bypass) noexcept
@@ -643,31 +650,17 @@ void ZQReverb::applyEQRequests() noexcept
     follow (postEQGainDb, postEQGainDbSeen, postEQ.gain, true);
 }
 
-Vexmar::v4f ZQReverb::preDelayRead (const v4f& dIn, const v4f& input) const noexcept
+void ZQReverb::resetPreDelayTaps() noexcept
 {
-    // As the line's own read, except that a whole delay of 0 samples is the
-    // input itself rather than the oldest entry of the buffer: a crossfade
-    // towards 0 ms must fade in the undelayed signal.
-    using namespace Vexmar;
-    const auto& line = preDelay.line;
-    const v4f d = vmax (dIn, v4f());
-    const v4f t = vtrunc (d);
-    const v4f f = d - t;
-    const v4i ti = toInt (t);
-    v4i p, q;
+    preDelay.taps[0].set (preDelay.line, preDelay.tapDelays[0]);
+    preDelay.taps[1].set (preDelay.line, preDelay.tapDelays[1]);
+}
 
-    for (int k = 0; k < 4; ++k)
-    {
-        int32_t pk = line.writeIndex - ti.i[k];
-        if (pk < 0) pk += (int32_t) line.size;
-        int32_t qk = pk - 1;
-        if (qk < 0) qk += (int32_t) line.size;
-        p.i[k] = pk;
-        q.i[k] = qk;
-    }
-
-    const v4f newest = select (cmpEqual (t, v4f()), input, gather (line.buffer, p));
-    return (v4f (1.0f) - f) * newest + f * gather (line.buffer, q);
+void ZQReverb::resetEarlyTaps() noexcept
+{
+    for (auto* st : { &earlyLeft, &earlyRight })
+        for (int k = 0; k < st->rows; ++k)
+            st->taps[k].set (st->line, st->tapDelays[k]);
 }
 
 //==============================================================================
@@ -739,8 +732,10 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
                 twoTapRead = false;
             }
 
+            // A tap at 0 ms reads the input itself, so a crossfade towards
+            // 0 ms fades in the undelayed signal.
             if (twoTapRead)
-                P = preDelayRead (pd.tapDelays[0], u) * pd.tapGains[0] + preDelayRead (pd.tapDelays[1], u) * pd.tapGains[1];
+                P = pd.taps[0].readWithInput (pd.line, u) * pd.tapGains[0] + pd.taps[1].readWithInput (pd.line, u) * pd.tapGains[1];
 
             pd.output = P;
             pd.line.write (u);
@@ -762,7 +757,7 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
                 v4f acc;
 
                 for (int k = 0; k < st.rows; ++k)
-                    acc += st.line.read (st.tapDelays[k]) * st.tapGains[k];
+                    acc += st.taps[k].read (st.line) * st.tapGains[k];
 
                 st.line.write (v4f (feeds[side]));
                 st.output = acc;

@@ -123,6 +123,7 @@ public:
         Vexmar::v4f tapDelays[5];
         Vexmar::v4f tapGains[5];
         int rows = 0;
+        ZQDelayLine::Tap taps[5];   // read positions for tapDelays
     };
 
     struct PreDelayStage
@@ -135,6 +136,7 @@ public:
         int crossfadeCountdown = 0;
         Vexmar::v4f crossfadeStep { 1.0f / 4096.0f };
         bool isZero = false;
+        ZQDelayLine::Tap taps[2];   // read positions for tapDelays
     };
 
     struct AllpassStage
@@ -215,7 +217,8 @@ private:
     void applySettings (const PresetSettings& s) noexcept;
     void recomputeSpreadGains (float s) noexcept;
     void startPreDelayCrossfade (float targetMs) noexcept;
-    Vexmar::v4f preDelayRead (const Vexmar::v4f& d, const Vexmar::v4f& input) const noexcept;
+    void resetPreDelayTaps() noexcept;
+    void resetEarlyTaps() noexcept;
     static void setEQBypass (ZQEQStereo& eq, bool bypass) noexcept;
 
     bool ready = false;
