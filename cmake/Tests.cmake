@@ -24,6 +24,6 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"
-        ENVIRONMENT "TIZZO_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;TIZZO_SOUNDS_DIR=${CMAKE_BINARY_DIR}/sounds"
+        ENVIRONMENT "TIZZO_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;TIZZO_SOUNDS_DIR=${CMAKE_BINARY_DIR}/sounds;TIZZO_SHARED_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/shared;TIZZO_USER_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/user"
         TIMEOUT 900)
 endforeach()

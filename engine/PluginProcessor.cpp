@@ -1,6 +1,12 @@
 #include "PluginProcessor.h"
 
+#include "EmbeddedResources.h"
 #include "PluginEditor.h"
+#include "ProcessorState.h"
+#include "ZQFilemanager.h"
+#include "factory/FactoryPatternTables.h"
+
+#include <cmath>
 
 namespace
 {
@@ -8,13 +14,40 @@ namespace
     {
         return juce::String (index) + ZQ_PARAMS[index].name;
     }
+
+    constexpr const char* missingFilesTitle = "Tizzo: Missing files";
+    constexpr const char* missingFilesText =
+        "Tizzo couldn't locate necessary external files. Please reinstall Tizzo and restart the software.";
+
+    constexpr double hiShelfCutoff = 9500.0;
+    constexpr float hiShelfQ = 0.7f;
+
+    // Square law of "Output Volume" and "Hi Shelf", linear law of the two levels.
+    float squareLaw (float v) noexcept { return 2.0f * v * v; }
+    float linearLaw (float v) noexcept { return 2.0f * v; }
+
+    // Left and right gains of a slot's pan value.
+    void panGains (float v, float& left, float& right) noexcept
+    {
+        left = v < 0.5f ? 1.0f : 2.0f - 2.0f * v;
+        right = v < 0.5f ? 2.0f * v : 1.0f;
+    }
 }
 
+//==============================================================================
 TizzoAudioProcessor::TizzoAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : TizzoAudioProcessor (tizzo::platform::getDataFolders ("Tizzo"))
+{
+}
+
+TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& folders)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      presetModel (PresetManagerModel::Settings(), folders)
 {
     for (auto& p : outputPeak)
         p.store (0.0f, std::memory_order_relaxed);
+
+    loadInstrumentArchives (folders);
 
     for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
     {
@@ -31,25 +64,319 @@ TizzoAudioProcessor::TizzoAudioProcessor()
         parameterList[(size_t) i] = param.get();
         addParameter (param.release());
     }
+
+    reverbBufferLeft.reset (new float[maxChunkSize]());
+    reverbBufferRight.reset (new float[maxChunkSize]());
+    roomBufferLeft.reset (new float[maxChunkSize]());
+    roomBufferRight.reset (new float[maxChunkSize]());
+    blockMidi.ensureSize (maxMidiEventsPerBlock * 16);
+    chunkMidi.ensureSize (maxMidiEventsPerBlock * 16);
+
+    roomType = 0;
+    reverbType = 0;
+    reverb.applyReverbType (0);
+    reverb.setDecayTarget (2.0f);
+
+    for (int i = 0; i < ZQ_NUM_ROOM_TYPES; ++i)
+    {
+        int size = 0;
+        if (const char* data = BinaryData::getNamedResource (ROOM_IMPULSE_RESPONSES[i], size))
+            rooms[(size_t) i].loadImpulseResponse (data, (size_t) size, juce::dsp::Convolution::Stereo::yes,
+                                                   juce::dsp::Convolution::Trim::no, 0,
+                                                   juce::dsp::Convolution::Normalise::yes);
+    }
+
+    synth.setSequentialVariationChoice();
+    for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
+    {
+        const auto& info = instrumentArchives[(size_t) i];
+        synth.addInstrument (info.prefix, i, &synth.archives[(size_t) i], info.variations, info.hasDX, info.dxCount);
+    }
+
+    // Every slot starts with four sixteenths of the first instrument in each of four beats, at 110 bpm.
+    for (auto& seq : synth.slotSequencers)
+    {
+        seq.isPlaying = 0;
+        seq.bpm = 110.0f;
+        seq.sampleRate = 44100.0f;
+        seq.beatsPerSample = (110.0 / 60.0) / 44100.0;
+        seq.samplesPerBeat = 44100.0 / (110.0 / 60.0);
+        for (int beat = 0; beat < 4; ++beat)
+            for (int k = 0; k < 4; ++k)
+            {
+                ZQSequencer::EventData e;
+                e.note = instrumentMidiNotes[0];
+                e.velocity = 5.0f;
+                e.sampleOffset = 0;
+                e.pitch = 1.0f;
+                e.duration = 0.2f;
+                e.gain = 0.75f;
+                seq.insertEvent (beat, e, 0.25f * (float) k);
+            }
+    }
+
+    synth.resetSlotParameters();
+    synth.registerSoundAndVoices();
+
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        slotPresetCategory[(size_t) s] = 0;
+        slotPresetIndex[(size_t) s] = 0;
+    }
+
+    applyStartupState();
 }
 
 TizzoAudioProcessor::~TizzoAudioProcessor() = default;
 
+void TizzoAudioProcessor::loadInstrumentArchives (const tizzo::platform::DataFolders& folders)
+{
+    // Every archive is attempted even after a failure; instruments without one stay silent.
+    ZQFilemanager fileManager ("Tizzo", folders);
+    auto sounds = findSoundsFolder (fileManager.commonDataFolder);
+
+    bool allLoaded = sounds != juce::File();
+    if (allLoaded)
+        for (size_t i = 0; i < instrumentArchives.size(); ++i)
+            allLoaded = ShakerSynth::loadArch (&sounds, &fileManager, instrumentArchives[i].fileName, &synth.archives[i])
+                        && allLoaded;
+
+    archivesLoaded = allLoaded;
+
+    // Never a modal box: hosts construct plug-ins while scanning, often without a window system.
+    if (! allLoaded)
+        tizzo::platform::getAlertNotifier().notify (missingFilesTitle, missingFilesText);
+}
+
+void TizzoAudioProcessor::applyStartupState()
+{
+    if (presetModel.selectByTitles ("Factory Presets", "Default"))
+    {
+        const auto selected = presetModel.getSelectedPreset();
+        if (auto state = presetModel.loadPresetState (selected.categoryIndex, selected.presetIndex))
+            if (setStateInformation (state->getData(), (int) state->getSize(), true))
+                return;
+    }
+
+    int size = 0;
+    if (const char* data = BinaryData::getNamedResource ("default_tizzo", size))
+        setStateInformation (data, size, false);
+}
+
+//==============================================================================
 const juce::String TizzoAudioProcessor::getName() const { return "Tizzo"; }
 
-void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int)
+void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlock)
 {
-    sampleRate.store ((float) newSampleRate, std::memory_order_relaxed);
+    // The engine runs at the host's rate: running faster than the host would play too fast and high.
+    const double sr = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    sampleRate = (float) sr;
+    outputPeak[0] = 0.0f;
+    outputPeak[1] = 0.0f;
+
+    chunkSize = juce::jlimit (1, maxChunkSize, samplesPerBlock > 0 ? samplesPerBlock : maxChunkSize);
+
+    reverb.prepare (sr);
+
+    const juce::dsp::ProcessSpec spec { sr, (juce::uint32) chunkSize, 2 };
+    for (auto& room : rooms)
+    {
+        room.prepare (spec);
+        room.reset();
+    }
+    lastRoomType = -1;
+
+    for (auto& f : hiShelfFilters)
+        f.reset();
+
+    hiShelfGain.reset (squareLaw (parameterList[ZQParamHiShelf]->get()));
+    hiShelfNeedsCoefficients = true;
+
+    synth.prepare (sr);
+
+    outputGain.reset (squareLaw (parameterList[ZQParamOutputVolume]->get()));
+    reverbLevel.reset (linearLaw (parameterList[ZQParamReverbLevel]->get()));
+    roomLevel.reset (linearLaw (parameterList[ZQParamRoomLevel]->get()));
+
+    preparedRate = sr;
 }
 
 void TizzoAudioProcessor::releaseResources() {}
 
-void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
+    // Keep the design frequency below Nyquist at low host rates.
+    const double sr = (double) sampleRate.load (std::memory_order_relaxed);
+    const double cutoff = std::min (hiShelfCutoff, 0.45 * sr);
+    const auto c = juce::IIRCoefficients::makeHighShelf (sr, cutoff, (double) hiShelfQ, (float) (2.0 * (double) gain + 0.01));
+
+    for (auto& f : hiShelfFilters)
+        f.setCoefficients (c);
 }
 
+void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    if (buffer.getNumChannels() < 2 || preparedRate <= 0.0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // Only note-ons and note-offs reach the slots; the host's buffer stays as it is.
+    blockMidi.clear();
+    int kept = 0;
+    for (const auto meta : midi)
+    {
+        if (meta.numBytes < 1 || (meta.data[0] & 0xe0) != 0x80 || meta.samplePosition < 0 || meta.samplePosition >= n)
+            continue;
+        if (++kept > maxMidiEventsPerBlock)
+            break;
+        blockMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    // Globals: one-block ramps for the output stage, the reverb's own ramp for its decay.
+    for (auto* v : { &outputGain, &reverbLevel, &roomLevel, &hiShelfGain })
+        v->rampLength = juce::jmin (n, chunkSize);
+
+    outputGain.setTarget (squareLaw (parameterList[ZQParamOutputVolume]->get()));
+    reverbLevel.setTarget (linearLaw (parameterList[ZQParamReverbLevel]->get()));
+    roomLevel.setTarget (linearLaw (parameterList[ZQParamRoomLevel]->get()));
+    hiShelfGain.setTarget (squareLaw (parameterList[ZQParamHiShelf]->get()));
+    reverb.setDecayTarget (4.8f * parameterList[ZQParamReverbDecay]->get() + 0.2f);
+
+    buffer.clear (0, n);
+    for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, n);
+
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        float v[ZQ_NUM_SLOT_PARAMS];
+        for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+            v[k] = parameterList[(size_t) zqSlotParamIndex (s, k)]->get();
+
+        auto& sampler = synth.slotSamplers[(size_t) s];
+        panGains (v[ZQSlotParamPan], sampler.notePanGains[0].left, sampler.notePanGains[0].right);
+        sampler.gain = v[ZQSlotParamGain];
+        sampler.filter = v[ZQSlotParamFilter];
+        sampler.noteReverbSend[0] = v[ZQSlotParamReverb];
+        synth.setSlotParameters (s, v[ZQSlotParamFadeIn], v[ZQSlotParamFadeOut], v[ZQSlotParamPitch],
+                                 v[ZQSlotParamDuration], v[ZQSlotParamDelay]);
+
+        auto& seq = synth.slotSequencers[(size_t) s];
+        seq.slotHumanize = v[ZQSlotParamHumanize];
+        seq.slotShuffle = v[ZQSlotParamShuffle];
+    }
+
+    double ppq = 0.0, bpm = synth.hostBpm.load (std::memory_order_relaxed);
+    bool playing = synth.hostIsPlaying.load (std::memory_order_relaxed) != 0;
+    bool hasPosition = false;
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            hasPosition = true;
+            ppq = position->getPpqPosition().orFallback (0.0);
+            bpm = position->getBpm().orFallback (bpm);
+            playing = position->getIsPlaying();
+        }
+    }
+
+    // Chunks no longer than the internal buffers; MIDI moves with its chunk and the host position
+    // advances by the chunk's length at the block's tempo.
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const int len = juce::jmin (chunkSize, n - start);
+        const double beatsPerSample = (std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0) / 60.0 / (double) sampleRate.load();
+        const double chunkPpq = playing ? ppq + (double) start * beatsPerSample : ppq;
+        renderChunk (buffer, start, len, chunkPpq, bpm, playing, hasPosition);
+    }
+}
+
+void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, double ppq, double bpm,
+                                       bool playing, bool hasPosition)
+{
+    float* outL = buffer.getWritePointer (0, start);
+    float* outR = buffer.getWritePointer (1, start);
+
+    chunkMidi.clear();
+    for (const auto meta : blockMidi)
+        if (meta.samplePosition >= start && meta.samplePosition < start + n)
+            chunkMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition - start);
+
+    if (hasPosition)
+        synth.setHostPosition (ppq, bpm, playing);
+    else
+        synth.setHostPosition (0.0, synth.hostBpm.load (std::memory_order_relaxed),
+                               synth.hostIsPlaying.load (std::memory_order_relaxed) != 0);
+
+    // The slots add their dry signal into the output and their sends into the reverb input, each at
+    // the sample it belongs to.
+    std::fill (reverbBufferLeft.get(), reverbBufferLeft.get() + n, 0.0f);
+    std::fill (reverbBufferRight.get(), reverbBufferRight.get() + n, 0.0f);
+    synth.renderBlock (outL, outR, reverbBufferLeft.get(), reverbBufferRight.get(), 0, n, chunkMidi, true);
+
+    reverb.process (reverbBufferLeft.get(), reverbBufferRight.get(), n);
+
+    // High shelf on the dry sum (which also feeds the room) and on the reverb. Coefficients are only
+    // designed while the gain moves.
+    for (int i = 0; i < n; ++i)
+    {
+        const bool ramping = hiShelfGain.isRamping();
+        const float h = hiShelfGain.getNextValue();
+        if (ramping || hiShelfNeedsCoefficients)
+        {
+            updateHiShelfCoefficients (h);
+            hiShelfNeedsCoefficients = false;
+        }
+
+        outL[i] = hiShelfFilters[0].processSingleSampleRaw (outL[i]);
+        outR[i] = hiShelfFilters[1].processSingleSampleRaw (outR[i]);
+        roomBufferLeft[(size_t) i] = outL[i];
+        roomBufferRight[(size_t) i] = outR[i];
+        reverbBufferLeft[(size_t) i] = hiShelfFilters[2].processSingleSampleRaw (reverbBufferLeft[(size_t) i]);
+        reverbBufferRight[(size_t) i] = hiShelfFilters[3].processSingleSampleRaw (reverbBufferRight[(size_t) i]);
+    }
+
+    // A newly selected room starts from silence rather than the tail it had when last used.
+    const int room = juce::jlimit (0, ZQ_NUM_ROOM_TYPES - 1, (int) roomType.load (std::memory_order_relaxed));
+    if (room != lastRoomType)
+    {
+        rooms[(size_t) room].reset();
+        lastRoomType = room;
+    }
+
+    float* roomChannels[] = { roomBufferLeft.get(), roomBufferRight.get() };
+    juce::dsp::AudioBlock<float> roomBlock (roomChannels, 2, (size_t) n);
+    rooms[(size_t) room].process (juce::dsp::ProcessContextReplacing<float> (roomBlock));
+
+    float peakL = outputPeak[0].load (std::memory_order_relaxed);
+    float peakR = outputPeak[1].load (std::memory_order_relaxed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = outputGain.getNextValue();
+        const float r = reverbLevel.getNextValue();
+        const float m = roomLevel.getNextValue();
+
+        outL[i] = (outL[i] + reverbBufferLeft[(size_t) i] * (r + r) + roomBufferLeft[(size_t) i] * (m + m)) * g;
+        outR[i] = (outR[i] + reverbBufferRight[(size_t) i] * (r + r) + roomBufferRight[(size_t) i] * (m + m)) * g;
+
+        peakL = std::max (peakL, std::abs (outL[i]));
+        peakR = std::max (peakR, std::abs (outR[i]));
+    }
+
+    outputPeak[0].store (peakL, std::memory_order_relaxed);
+    outputPeak[1].store (peakR, std::memory_order_relaxed);
+}
+
+//==============================================================================
 double TizzoAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool TizzoAudioProcessor::acceptsMidi() const { return true; }
 bool TizzoAudioProcessor::producesMidi() const { return false; }
@@ -64,26 +391,100 @@ void TizzoAudioProcessor::setCurrentProgram (int) {}
 const juce::String TizzoAudioProcessor::getProgramName (int) { return {}; }
 void TizzoAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+bool TizzoAudioProcessor::setReverbState (const void* data, int size)
+{
+    return reverb.applyPreset (data, size);
+}
+
+//==============================================================================
 void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Interim layout until the full processor state lands: the 137 parameter values, little-endian.
-    juce::MemoryOutputStream out (destData, true);
-    for (auto* p : parameterList)
-        out.writeFloat (p->get());
+    getStateInformation (destData, false);
+}
+
+void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool isPreset)
+{
+    ProcessorState::Contents c;
+    c.settings.reverbType = reverbType.load (std::memory_order_relaxed);
+    c.settings.roomType = roomType.load (std::memory_order_relaxed);
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        c.settings.slotPresetCategory[(size_t) s] = slotPresetCategory[(size_t) s].load (std::memory_order_relaxed);
+        c.settings.slotPresetIndex[(size_t) s] = slotPresetIndex[(size_t) s].load (std::memory_order_relaxed);
+    }
+
+    if (! isPreset)
+    {
+        const auto hashes = presetModel.getSelectionHashes();
+        c.settings.presetCategoryHash = hashes.categoryHash;
+        c.settings.presetTitleHash = hashes.titleHash;
+    }
+
+    for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
+        c.parameterValues[(size_t) i] = static_cast<juce::AudioProcessorParameter*> (parameterList[(size_t) i])->getValue();
+
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        c.patterns[(size_t) s] = synth.slotSequencers[(size_t) s].getState();
+
+    ProcessorState::write (destData, c);
 }
 
 void TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes != ZQ_NUM_PARAMS * (int) sizeof (float))
-        return;
+    setStateInformation (data, sizeInBytes, false);
+}
 
-    juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
+bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes, bool isPresetLoad)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+
+    ProcessorState::Contents c;
+    if (! ProcessorState::read (data, (size_t) sizeInBytes, c))
+        return false;
+
+    const int newReverbType = juce::isPositiveAndBelow (c.settings.reverbType, ZQ_NUM_REVERB_TYPES) ? c.settings.reverbType : 0;
+    reverbType = newReverbType;
+    int presetSize = 0;
+    if (const char* preset = BinaryData::getNamedResource (REVERB_TYPE_FILENAMES[newReverbType], presetSize))
+        setReverbState (preset, presetSize);
+
+    roomType = juce::isPositiveAndBelow (c.settings.roomType, ZQ_NUM_ROOM_TYPES) ? c.settings.roomType : 0;
+
+    // Selections outside the factory tables would index past them in the editor.
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        const int category = c.settings.slotPresetCategory[(size_t) s];
+        const int index = c.settings.slotPresetIndex[(size_t) s];
+        const bool known = getFactoryPattern (category, index).isValid();
+        slotPresetCategory[(size_t) s] = known ? category : -1;
+        slotPresetIndex[(size_t) s] = known ? index : -1;
+    }
+
+    if (! isPresetLoad)
+    {
+        // Both hashes 0 record that no preset was selected.
+        if (c.settings.presetCategoryHash == 0 && c.settings.presetTitleHash == 0)
+            presetModel.invalidateSelection();
+        else
+            presetModel.selectByTitleHashes (c.settings.presetCategoryHash, c.settings.presetTitleHash);
+    }
+
     for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
     {
-        const float v = in.readFloat();
+        const float v = c.parameterValues[(size_t) i];
         parameterList[(size_t) i]->setValueNotifyingHost (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v)
-                                                                            : ZQ_PARAMS[i].defaultAsFloat());
+                                                                            : ZQ_PARAMS[i].defaultValue.f);
     }
+
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        const auto& pattern = c.patterns[(size_t) s];
+        synth.slotSequencers[(size_t) s].setState (pattern.getData(), pattern.getSize());
+    }
+
+    sendChangeMessage();
+    return true;
 }
 
 bool TizzoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -2,18 +2,28 @@
 // state, parameters). It owns the whole audio engine and the preset catalogue.
 #pragma once
 
+#include "Platform.h"
+#include "PresetManagerModel.h"
+#include "ShakerSynth.h"
 #include "ZQParameters.h"
+#include "ZQReverb.h"
+#include "ZQSmoothedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class TizzoAudioProcessor : public juce::AudioProcessor,
                             public juce::ChangeBroadcaster
 {
 public:
+    // The machine's data folders (environment overrides included).
     TizzoAudioProcessor();
+    // Explicit data folders, for tests and tools.
+    explicit TizzoAudioProcessor (const tizzo::platform::DataFolders& folders);
     ~TizzoAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -37,10 +47,26 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    // The host's save and restore: a restore re-selects the preset recorded in the state.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Appends the whole state; with isPreset the selected preset's identity is not recorded.
+    void getStateInformation (juce::MemoryBlock& destData, bool isPreset);
+    // Applies a state after checking all of it; false (and nothing changed) for an invalid blob.
+    // A preset load leaves the catalogue's selection alone.
+    bool setStateInformation (const void* data, int sizeInBytes, bool isPresetLoad);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Applies an embedded reverb-type preset (any non-audio thread; takes effect at the next block).
+    bool setReverbState (const void* data, int size);
+
+    // Host parameter i, described by row i of ZQ_PARAMS.
+    juce::AudioParameterFloat* getParameterByIndex (int index) const noexcept;
+
+    //==============================================================================
+    // Shared with the editor; plain values are atomics so that any thread may read or write them.
 
     // Largest absolute output sample per channel since the editor last read and reset it.
     std::array<std::atomic<float>, 2> outputPeak {};
@@ -49,17 +75,48 @@ public:
     std::array<std::atomic<int32_t>, ZQ_NUM_SLOTS> slotPresetCategory {};
     std::array<std::atomic<int32_t>, ZQ_NUM_SLOTS> slotPresetIndex {};
 
-    std::atomic<float> sampleRate { 44100.0f };
-
     // Selected room (0 to 3) and reverb type (0 to 8); every writer keeps them in range.
     std::atomic<int32_t> roomType { 0 };
     std::atomic<int32_t> reverbType { 0 };
 
-    // Host parameter i, described by row i of ZQ_PARAMS.
-    juce::AudioParameterFloat* getParameterByIndex (int index) const noexcept;
+    // The rate the engine renders at (the host's rate).
+    std::atomic<float> sampleRate { 44100.0f };
+
+    // The longest stretch rendered in one go; longer host blocks are rendered in chunks.
+    static constexpr int maxChunkSize = 16000;
+
+    // Whether the last start-up found every instrument archive.
+    bool allArchivesLoaded() const noexcept { return archivesLoaded; }
+
+    ShakerSynth synth;
+    ZQReverb reverb;
+    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms;
+    PresetManagerModel presetModel;
 
 private:
+    void loadInstrumentArchives (const tizzo::platform::DataFolders& folders);
+    void applyStartupState();
+    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, double ppq, double bpm, bool playing,
+                      bool hasPosition);
+    void updateHiShelfCoefficients (float gain) noexcept;
+
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
+
+    // Output stage.
+    std::array<juce::IIRFilter, 4> hiShelfFilters; // dry left, dry right, reverb left, reverb right
+    ZQSmoothedValue outputGain, reverbLevel, roomLevel, hiShelfGain;
+    bool hiShelfNeedsCoefficients = true;
+
+    std::unique_ptr<float[]> reverbBufferLeft, reverbBufferRight, roomBufferLeft, roomBufferRight;
+
+    juce::MidiBuffer blockMidi;     // the block's note-ons and note-offs, capacity kept between blocks
+    juce::MidiBuffer chunkMidi;     // the same, moved to a chunk's start
+    static constexpr int maxMidiEventsPerBlock = 2048;
+
+    int chunkSize = maxChunkSize;
+    int lastRoomType = -1;
+    double preparedRate = 0.0;
+    bool archivesLoaded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TizzoAudioProcessor)
 };
