@@ -1,0 +1,531 @@
+// The slot synthesiser: notes to slots, resume instead of restart, note-offs by note, messages
+// that must change nothing, sample-rate changes, MIDI positions across sub-blocks, where the dry
+// signal and the sends go, archive loading and instrument registration, and the installed sounds.
+#include "InstrumentArchiveFixtures.h"
+#include "SlotSynthFixtures.h"
+#include "ZQFilemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <set>
+
+using namespace slot_fixtures;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double half = 0.5 / 24000.0;
+
+juce::MidiBuffer midiOf (std::initializer_list<std::pair<juce::MidiMessage, int>> events)
+{
+    juce::MidiBuffer m;
+    for (const auto& e : events)
+        m.addEvent (e.first, e.second);
+    return m;
+}
+
+std::set<int> runningSlots (ShakerSynth& synth)
+{
+    std::set<int> r;
+    for (int s = 0; s < ShakerSynth::numSlots; ++s)
+        if (synth.isSlotRunning (s))
+            r.insert (s);
+    return r;
+}
+
+int activeVoices (ShakerSynth& synth)
+{
+    int n = 0;
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        n += synth.getVoice (i)->isVoiceActive() ? 1 : 0;
+    return n;
+}
+
+std::vector<juce::int64> hitSamples (const Rig& rig, int slot)
+{
+    std::vector<juce::int64> r;
+    for (const auto& h : rig.recorder.forSlot (slot))
+        r.push_back (h.sample);
+    return r;
+}
+
+struct TempFolder
+{
+    TempFolder() : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("tizzo-synth-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+    {
+        dir.createDirectory();
+    }
+    ~TempFolder() { dir.deleteRecursively(); }
+    juce::File dir;
+};
+} // namespace
+
+//==============================================================================
+TEST (ShakerSynth, SoundAndVoicesAreRegisteredOnce)
+{
+    Rig rig (rate);
+    rig->registerSoundAndVoices();
+    ASSERT_EQ (rig->getNumSounds(), 1);
+    ASSERT_EQ (rig->getNumVoices(), ShakerSynth::numSlots);
+
+    for (int s = 0; s < ShakerSynth::numSlots; ++s)
+    {
+        auto* v = rig->getSlotVoice (s);
+        ASSERT_NE (v, nullptr);
+        EXPECT_EQ (v->getIndex(), s);
+        EXPECT_TRUE (v->canPlaySound (rig->getSound (0).get()));
+        EXPECT_EQ (v->getSampleRate(), rate);
+    }
+
+    struct OtherSound : juce::SynthesiserSound
+    {
+        bool appliesToNote (int) override { return true; }
+        bool appliesToChannel (int) override { return true; }
+    };
+    juce::SynthesiserSound::Ptr other (new OtherSound());
+    EXPECT_FALSE (rig.voice (0).canPlaySound (other.get()));
+    EXPECT_FALSE (rig.voice (0).canPlaySound (nullptr));
+    EXPECT_EQ (rig->getSlotVoice (12), nullptr);
+    EXPECT_EQ (rig->getSlotVoice (-1), nullptr);
+}
+
+TEST (ShakerSynth, EveryNoteStartsTheSlotOfItsNoteModuloTwelve)
+{
+    Rig rig (rate);
+    for (int s = 0; s < ShakerSynth::numSlots; ++s)
+        rig->setSlotParameters (s, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f);
+
+    for (int note = 0; note < 128; ++note)
+    {
+        SCOPED_TRACE (testing::Message() << "note " << note);
+        rig.block (16, midiOf ({ { Rig::noteOn (note, 1 + note % 16), 3 } }));
+        EXPECT_EQ (runningSlots (*rig), std::set<int> { note % 12 });
+        EXPECT_EQ (rig.voice (note % 12).getCurrentlyPlayingNote(), note);
+
+        rig.block (16, midiOf ({ { Rig::noteOff (note, 1 + note % 16), 3 } }));
+        EXPECT_TRUE (runningSlots (*rig).empty());
+    }
+
+    // 0, 12, ... 120 are slot 0; 11 is slot 11 and 127 slot 7.
+    for (int note : { 0, 12, 24, 120 })
+    {
+        rig.block (16, midiOf ({ { Rig::noteOn (note), 0 } }));
+        EXPECT_EQ (runningSlots (*rig), std::set<int> { 0 });
+        rig.block (16, midiOf ({ { Rig::noteOff (note), 0 } }));
+    }
+    rig.block (16, midiOf ({ { Rig::noteOn (11), 0 }, { Rig::noteOn (127), 0 } }));
+    EXPECT_EQ (runningSlots (*rig), (std::set<int> { 7, 11 }));
+}
+
+TEST (ShakerSynth, ASecondNoteOfTheSameSlotResumesIt)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 + half, 1.0 + half, 2.0 + half, 3.0 + half });
+    rig->setSlotParameters (0, 0.0f, 1.0f, 0.5f, 1.0f, 0.5f);
+
+    rig.block (512, midiOf ({ { Rig::noteOn (60), 0 } }));
+    rig.run (10000 - 512);
+
+    // Note 72 is slot 0 as well: the slot is stopped and resumed, not restarted.
+    rig.block (512, midiOf ({ { Rig::noteOn (72), 100 } }));
+    auto& v = rig.voice (0);
+    EXPECT_TRUE (v.isSlotRunning());
+    EXPECT_EQ (v.getFadeState(), 1);
+    EXPECT_EQ (v.getCurrentlyPlayingNote(), 72);
+    EXPECT_EQ (activeVoices (*rig), 1);
+
+    // The slot now belongs to note 72: a note-off 60 does nothing, a note-off 72 fades it out.
+    rig.block (512, midiOf ({ { Rig::noteOff (60), 0 } }));
+    EXPECT_EQ (v.getFadeState(), 1);
+    rig.run (50000 - 11536);
+    rig.block (512, midiOf ({ { Rig::noteOff (72), 0 } }));
+    EXPECT_EQ (v.getFadeState(), 2);
+
+    EXPECT_EQ (hitSamples (rig, 0), (std::vector<juce::int64> { 0, 24000, 48000 }));
+}
+
+TEST (ShakerSynth, RepeatedNoteOnsNeverGiveTwoRunningSlots)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 + half, 1.0 + half, 2.0 + half, 3.0 + half });
+
+    rig.block (512, midiOf ({ { Rig::noteOn (0), 0 }, { Rig::noteOn (12), 10 }, { Rig::noteOn (12), 20 },
+                              { Rig::noteOn (24), 30 }, { Rig::noteOn (0), 40 } }));
+    for (int b = 0; b < 200; ++b)
+    {
+        rig.block (512, b % 20 == 0 ? midiOf ({ { Rig::noteOn (36 + 12 * (b % 3)), b } }) : juce::MidiBuffer());
+        ASSERT_EQ (activeVoices (*rig), 1);
+        ASSERT_EQ (runningSlots (*rig), std::set<int> { 0 });
+    }
+
+    // One pattern, played once: 102912 samples hold five of its beats.
+    EXPECT_EQ (hitSamples (rig, 0), (std::vector<juce::int64> { 0, 24000, 48000, 72000, 96000 }));
+}
+
+TEST (ShakerSynth, ANoteOffThatStartedNothingChangesNothing)
+{
+    Rig rig (rate);
+    rig.block (64, midiOf ({ { Rig::noteOn (60), 0 } }));
+    rig.block (64, midiOf ({ { Rig::noteOff (61), 0 }, { Rig::noteOff (48), 0 }, { Rig::noteOff (60, 2), 0 } }));
+    EXPECT_EQ (runningSlots (*rig), std::set<int> { 0 });
+    EXPECT_EQ (rig.voice (0).getFadeState(), 1);
+
+    // A note-on with velocity 0 is a note-off.
+    rig.block (64, midiOf ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 0 } }));
+    EXPECT_EQ (rig.voice (0).getFadeState(), 2);
+}
+
+TEST (ShakerSynth, OtherMessagesChangeNothing)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 + half, 1.0 + half });
+    rig.block (64, midiOf ({ { Rig::noteOn (60), 0 } }));
+
+    const juce::MidiMessage others[] = {
+        juce::MidiMessage::allNotesOff (1),
+        juce::MidiMessage::allSoundOff (1),
+        juce::MidiMessage::controllerEvent (1, 64, 127),   // sustain
+        juce::MidiMessage::controllerEvent (1, 66, 127),   // sostenuto
+        juce::MidiMessage::controllerEvent (1, 7, 0),
+        juce::MidiMessage::pitchWheel (1, 0),
+        juce::MidiMessage::programChange (1, 5),
+        juce::MidiMessage::aftertouchChange (1, 60, 100),
+        juce::MidiMessage::channelPressureChange (1, 100),
+    };
+
+    juce::MidiBuffer m;
+    for (const auto& msg : others)
+        m.addEvent (msg, 10);
+    rig.block (64, m);
+    EXPECT_EQ (rig.voice (0).getFadeState(), 1);
+
+    // Also when they reach the synthesiser directly.
+    rig->handleController (1, 64, 127);
+    rig->handlePitchWheel (1, 0);
+    rig->handleProgramChange (1, 3);
+    rig->handleAftertouch (1, 60, 1);
+    rig->handleChannelPressure (1, 1);
+    rig->handleSustainPedal (1, true);
+    rig->handleSostenutoPedal (1, true);
+    rig->handleSoftPedal (1, true);
+    EXPECT_EQ (rig.voice (0).getFadeState(), 1);
+
+    // With the pedal "down" a note-off still fades the slot out.
+    rig.block (64, midiOf ({ { Rig::noteOff (60), 0 } }));
+    EXPECT_EQ (rig.voice (0).getFadeState(), 2);
+
+    rig.run (48000);
+    EXPECT_EQ (hitSamples (rig, 0), std::vector<juce::int64> { 0 });
+}
+
+TEST (ShakerSynth, ASampleRateChangeFadesRunningSlots)
+{
+    Rig rig (rate);
+    rig.block (64, midiOf ({ { Rig::noteOn (60), 0 }, { Rig::noteOn (62), 0 } }));
+
+    // The same rate again leaves them running.
+    rig->prepare (rate);
+    EXPECT_EQ (rig.voice (0).getFadeState(), 1);
+    EXPECT_EQ (rig.voice (2).getFadeState(), 1);
+
+    // Rates that are no rate change nothing.
+    rig->setCurrentPlaybackSampleRate (0.0);
+    rig->setCurrentPlaybackSampleRate (std::numeric_limits<double>::quiet_NaN());
+    rig->prepare (-1.0);
+    EXPECT_EQ (rig->getSampleRate(), rate);
+    EXPECT_EQ (rig.voice (0).getFadeState(), 1);
+
+    rig->prepare (96000.0);
+    EXPECT_EQ (rig.voice (0).getFadeState(), 2);
+    EXPECT_EQ (rig.voice (2).getFadeState(), 2);
+    EXPECT_EQ (rig.voice (1).getFadeState(), 0);
+    EXPECT_FALSE (rig.voice (1).isSlotRunning());
+    EXPECT_EQ (rig.voice (0).getSampleRate(), 96000.0);
+    EXPECT_EQ (rig.voice (0).sampleRate.load(), 96000.0);
+    EXPECT_EQ (rig.sequencer (0).sampleRate.load(), 96000.0f);
+
+    // They end after their fade-out (0.05 s by default) and can start again.
+    rig.run (96000 / 20 + 64);
+    EXPECT_TRUE (runningSlots (*rig).empty());
+    rig.block (64, midiOf ({ { Rig::noteOn (60), 0 } }));
+    EXPECT_EQ (runningSlots (*rig), std::set<int> { 0 });
+}
+
+TEST (ShakerSynth, DirectCallsWithOddArgumentsStayInside)
+{
+    Rig rig (rate);
+    rig->noteOn (0, 60, 1.0f);       // channels outside 1..16 index nothing
+    rig->noteOn (17, 61, std::numeric_limits<float>::quiet_NaN());
+    rig->noteOn (-3, 62, -1.0f);
+    rig->noteOn (1, -5, 1.0f);       // no slot for a negative note
+    rig->noteOn (1, 1000, 1.0f);     // slot 4
+    rig.block (64);
+    EXPECT_EQ (runningSlots (*rig), (std::set<int> { 0, 1, 2, 4 }));
+
+    rig->noteOff (1, 1000, 0.0f, false);
+    rig->noteOff (0, -5, 0.0f, true);
+    rig->allNotesOff (0, true);
+    rig.block (64);
+    for (int s : { 0, 1, 2, 4 })
+        EXPECT_EQ (rig.voice (s).getFadeState(), 2) << s;
+
+    rig->requestSlotSilence (-1);
+    rig->requestSlotSilence (12);
+    rig->setSlotParameters (12, 0, 0, 0, 0, 0);
+    EXPECT_EQ (rig->takeSlotPeak (99).left, 0.0f);
+    EXPECT_FALSE (rig->isSlotRunning (40));
+}
+
+//==============================================================================
+TEST (ShakerSynth, MidiActsAtItsSampleAcrossSubBlocks)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 });
+    rig->setSlotParameters (0, 0.0f, 0.05f, 0.5f, 1.0f, 0.5f);
+    const auto midi = midiOf ({ { Rig::noteOn (60), 700 } });
+
+    juce::AudioBuffer<float> out (2, 1024);
+    out.clear();
+    rig->setHostPosition (0.0, 120.0, false);
+    rig->renderBlock (out, 0, 512, midi);
+    EXPECT_FALSE (rig->isSlotRunning (0));
+    rig->renderBlock (out, 512, 512, midi);
+    EXPECT_TRUE (rig->isSlotRunning (0));
+    EXPECT_EQ (hitSamples (rig, 0), std::vector<juce::int64> { 700 });
+    EXPECT_EQ (out.getSample (0, 699), 0.0f);
+    EXPECT_NE (out.getSample (0, 700), 0.0f);
+}
+
+TEST (ShakerSynth, MidiBeyondTheCallWaitsOrActsAtTheBlockEnd)
+{
+    for (bool last : { false, true })
+    {
+        SCOPED_TRACE (last ? "last call of the block" : "more calls to come");
+        Rig rig (rate);
+        rig.setPattern (0, 4, 0, { 0.0 });
+        const auto midi = midiOf ({ { Rig::noteOn (60), 2000 } });
+
+        std::vector<float> l (512), r (512);
+        rig->setHostPosition (0.0, 120.0, false);
+        rig->renderBlock (l.data(), r.data(), nullptr, nullptr, 0, 512, midi, last);
+        EXPECT_EQ (rig->isSlotRunning (0), last);
+
+        rig.block (512);
+        EXPECT_EQ (hitSamples (rig, 0), last ? std::vector<juce::int64> { 512 } : std::vector<juce::int64> {});
+    }
+}
+
+TEST (ShakerSynth, DryAndSendsAreAddedAtTheirSamples)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 });
+    rig.sampler (0).noteReverbSend[0] = 0.5f;
+    rig->setSlotParameters (0, 0.0f, 0.05f, 0.5f, 1.0f, 0.5f);
+
+    juce::AudioBuffer<float> out (2, 1024);
+    std::vector<float> sendL (1024, 0.125f), sendR (1024, 0.125f);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (out.getWritePointer (c), 0.25f, 1024);
+
+    rig->setHostPosition (0.0, 120.0, false);
+    rig->renderBlock (out, 0, 300, {}, sendL.data(), sendR.data());
+    rig->renderBlock (out, 300, 724, midiOf ({ { Rig::noteOn (60), 400 } }), sendL.data(), sendR.data());
+
+    for (int i = 0; i < 400; ++i)
+    {
+        ASSERT_EQ (out.getSample (0, i), 0.25f) << i;
+        ASSERT_EQ (sendL[(size_t) i], 0.125f) << i;
+    }
+    EXPECT_NE (out.getSample (0, 400), 0.25f);
+    EXPECT_NE (out.getSample (1, 400), 0.25f);
+    EXPECT_NE (sendL[400], 0.125f);
+    EXPECT_NE (sendR[400], 0.125f);
+
+    // The send added is the slot's own filtered and faded send of that sample (the last stretch
+    // of the call began at the note).
+    EXPECT_NEAR (sendL[440] - 0.125f, rig.sampler (0).getSendLeft()[440 - 400], 1.0e-7);
+}
+
+TEST (ShakerSynth, TheFrameworkRenderPathPlaysOnTimeToo)
+{
+    Rig rig (rate);
+    rig.setPattern (0, 4, 0, { 0.0 + half, 1.0 + half });
+    juce::AudioBuffer<float> out (2, 512);
+
+    for (int b = 0; b < 60; ++b)
+    {
+        out.clear();
+        rig->setHostPosition (0.0, 120.0, false);
+        rig->renderNextBlock (out, b == 0 ? midiOf ({ { Rig::noteOn (60), 37 } }) : juce::MidiBuffer(), 0, 512);
+    }
+
+    EXPECT_EQ (hitSamples (rig, 0), (std::vector<juce::int64> { 37, 24037 }));
+}
+
+//==============================================================================
+TEST (ShakerSynth, LoadArchReadsAnArchiveOrLeavesTheRecord)
+{
+    TempFolder temp;
+    ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
+
+    auto builder = archive_fixtures::makeInstrumentBuilder (instrumentArchives[7]);
+    ASSERT_TRUE (builder.writeTo (temp.dir.getChildFile ("Seeds.qga")));
+    ASSERT_TRUE (temp.dir.getChildFile ("Junk.qga").replaceWithText ("not an archive at all, certainly not"));
+
+    juce::File folder = temp.dir;
+    ZQUnarchiver archive;
+    EXPECT_TRUE (ShakerSynth::loadArch (&folder, &files, "Seeds.qga", &archive));
+    EXPECT_TRUE (archive.isLoaded());
+    const auto size = archive.getSize();
+
+    // A missing file leaves the record as it was; a bad one empties it.
+    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Missing.qga", &archive));
+    EXPECT_EQ (archive.getSize(), size);
+    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Junk.qga", &archive));
+    EXPECT_FALSE (archive.isLoaded());
+
+    juce::File none;
+    EXPECT_FALSE (ShakerSynth::loadArch (&none, &files, "Seeds.qga", &archive));
+    EXPECT_FALSE (ShakerSynth::loadArch (nullptr, &files, "Seeds.qga", &archive));
+    EXPECT_FALSE (ShakerSynth::loadArch (&folder, nullptr, "Seeds.qga", &archive));
+    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Seeds.qga", nullptr));
+    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "", &archive));
+}
+
+TEST (ShakerSynth, AddInstrumentRegistersEveryLayerForTheInstrumentsNote)
+{
+    auto synth = std::make_unique<ShakerSynth>();
+    const auto bytes = archive_fixtures::makeInstrumentBuilder (instrumentArchives[3]).build();
+    ASSERT_TRUE (synth->archives[3].loadFromMemory (bytes.data(), bytes.size()));
+
+    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, &synth->archives[3], 34, true, 38), 38 + 8 * 34);
+    EXPECT_EQ (synth->registry.getCount (4, 127), 38);
+    EXPECT_EQ (synth->registry.getCount (4, 126), 34);
+    EXPECT_EQ (synth->registry.getCount (4, 15), 34);
+    EXPECT_EQ (synth->registry.getCount (3, 100), 0);
+
+    // Every sampler plays from the one registry.
+    for (auto& s : synth->slotSamplers)
+        EXPECT_EQ (s.getRegistry(), &synth->registry);
+
+    EXPECT_EQ (synth->addInstrument ("Tambourine", 8, &synth->archives[3], 34, true, 38), 0);
+    EXPECT_EQ (synth->addInstrument ("Tambourine", -1, &synth->archives[3], 34, true, 38), 0);
+    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, nullptr, 34, true, 38), 0);
+    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, &synth->archives[3], 0, true, 38), 0);
+    EXPECT_EQ (synth->addInstrument ("Egg", 0, &synth->archives[0], 32, false, 0), 0);   // nothing loaded there
+    EXPECT_FALSE (synth->addSample (nullptr, "x.qpm", 1, 1, 127, &synth->archives[3]));
+    EXPECT_FALSE (synth->addSample ("Tambourine_D1_I01.qpk", "Tambourine_D1_I01.qpm", 1, 1, 127, nullptr));
+    EXPECT_TRUE (synth->addSample ("Tambourine_D1_I01.qpk", "Tambourine_D1_I01.qpm", 9, 1, 127, &synth->archives[3]));
+
+    // Sequential variation choice for the instruments' notes, in every slot.
+    synth->setSequentialVariationChoice();
+    for (auto& s : synth->slotSamplers)
+    {
+        for (int note = 1; note <= 8; ++note)
+            EXPECT_EQ (s.getNoteState (note).choiceMode, ZQSampler::choiceSequence);
+        EXPECT_NE (s.getNoteState (9).choiceMode, ZQSampler::choiceSequence);
+    }
+}
+
+TEST (ShakerSynth, AStartAlignsTheVariationSequenceWithTheEventsBeforeIt)
+{
+    // Two variations in sequence: a slot that starts after k events continues the alternation as
+    // if it had played them.
+    for (int k : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (testing::Message() << "events before the start: " << k);
+        Rig rig (rate, { { "A", flat (64), 0 }, { "B", flat (64, 8000), 0 } });
+        rig.setPattern (0, 4, 2, { 0.5, 1.5, 2.5, 3.5 });
+        rig.sampler (0).getNoteState (1).sequenceCounter = 0;
+
+        double ppq = (double) k;   // the start at beat k lies after k events
+        rig.block (512, midiOf ({ { Rig::noteOn (60), 0 } }), ppq, 120.0, true);
+        ppq += 512.0 / 24000.0;
+        while (rig.recorder.hits.empty())
+        {
+            rig.block (512, {}, ppq, 120.0, true);
+            ppq += 512.0 / 24000.0;
+        }
+
+        const auto* first = rig.recorder.hits.front().variation;
+        const auto* expected = rig->registry.getSamples (1, 100)[k % 2];
+        EXPECT_EQ (first, expected);
+    }
+}
+
+TEST (ShakerSynth, TheInstalledSoundsPlay)
+{
+    const char* dir = std::getenv ("TIZZO_SOUNDS_DIR");
+    juce::File folder (dir != nullptr ? juce::String (dir) : juce::String());
+    if (dir == nullptr || ! folder.getChildFile ("Seeds.qga").existsAsFile())
+        GTEST_SKIP() << "no generated sound set";
+
+    TempFolder temp;
+    ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
+
+    auto synth = std::make_unique<ShakerSynth>();
+    for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
+        ASSERT_TRUE (ShakerSynth::loadArch (&folder, &files, instrumentArchives[(size_t) i].fileName, &synth->archives[(size_t) i]));
+
+    synth->setSequentialVariationChoice();
+    const int variations[] = { 32, 34, 34, 34, 34, 34, 34, 21 };
+    const bool dx[] = { false, false, true, true, false, true, false, false };
+    const int dxCount[] = { 0, 0, 37, 38, 0, 33, 0, 0 };
+    const char* names[] = { "Egg", "Shaker", "Caxixi", "Tambourine", "OneShot", "GhungRoos", "Calabash", "Seeds" };
+    for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
+        EXPECT_EQ (synth->addInstrument (names[i], i, &synth->archives[(size_t) i], variations[i], dx[i], dxCount[i]),
+                   variations[i] * 8 + dxCount[i]) << names[i];
+
+    synth->registerSoundAndVoices();
+    synth->prepare (44100.0);
+
+    // Every slot plays a different instrument's four hits per beat.
+    for (int s = 0; s < 8; ++s)
+    {
+        auto& q = synth->slotSequencers[(size_t) s];
+        q.viewState.instrument.store (s);
+        for (int b = 0; b < 4; ++b)
+            for (float t : { 0.0f, 0.25f, 0.5f, 0.75f })
+            {
+                ZQSequencer::EventData d;
+                d.note = s + 1;
+                d.velocity = 5.0f + 30.0f * (float) b;
+                d.duration = 0.2f;
+                d.gain = 0.75f;
+                q.insertEvent (b, d, t);
+            }
+    }
+
+    HitRecorder recorder;
+    synth->setHitListener (&recorder);
+    juce::AudioBuffer<float> out (2, 512);
+    juce::MidiBuffer on;
+    for (int s = 0; s < 8; ++s)
+        on.addEvent (Rig::noteOn (60 + s), 0);
+
+    float loudest = 0.0f;
+    for (int b = 0; b < 200; ++b)
+    {
+        out.clear();
+        synth->setHostPosition (0.0, 120.0, false);
+        synth->renderBlock (out, 0, 512, b == 0 ? on : juce::MidiBuffer());
+        loudest = std::max (loudest, out.getMagnitude (0, 512));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
+    }
+    synth->setHitListener (nullptr);
+
+    EXPECT_GT (loudest, 0.01f);
+    std::set<int> slotsHeard;
+    for (const auto& h : recorder.hits)
+    {
+        EXPECT_NE (h.variation, nullptr);
+        slotsHeard.insert (h.slot);
+    }
+    EXPECT_EQ (slotsHeard.size(), 8u);
+}
