@@ -7,6 +7,7 @@
 #include "factory/FactoryPatternTables.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -25,6 +26,14 @@ namespace
     // Square law of "Output Volume" and "Hi Shelf", linear law of the two levels.
     float squareLaw (float v) noexcept { return 2.0f * v * v; }
     float linearLaw (float v) noexcept { return 2.0f * v; }
+
+    void raisePeak (std::atomic<float>& peak, float value) noexcept
+    {
+        auto current = peak.load (std::memory_order_relaxed);
+        while (value > current && ! peak.compare_exchange_weak (current, value, std::memory_order_relaxed))
+        {
+        }
+    }
 
     // Left and right gains of a slot's pan value.
     void panGains (float v, float& left, float& right) noexcept
@@ -70,7 +79,6 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
     roomBufferLeft.reset (new float[maxChunkSize]());
     roomBufferRight.reset (new float[maxChunkSize]());
     blockMidi.ensureSize (maxMidiEventsPerBlock * 16);
-    chunkMidi.ensureSize (maxMidiEventsPerBlock * 16);
 
     roomType = 0;
     reverbType = 0;
@@ -189,19 +197,26 @@ void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlo
     for (auto& f : hiShelfFilters)
         f.reset();
 
-    hiShelfGain.reset (squareLaw (parameterList[ZQParamHiShelf]->get()));
-    hiShelfNeedsCoefficients = true;
+    hiShelfGain.reset (squareLaw (parameterValue (ZQParamHiShelf)));
+    designedHiShelfGain = std::numeric_limits<float>::quiet_NaN();
 
     synth.prepare (sr);
 
-    outputGain.reset (squareLaw (parameterList[ZQParamOutputVolume]->get()));
-    reverbLevel.reset (linearLaw (parameterList[ZQParamReverbLevel]->get()));
-    roomLevel.reset (linearLaw (parameterList[ZQParamRoomLevel]->get()));
+    outputGain.reset (squareLaw (parameterValue (ZQParamOutputVolume)));
+    reverbLevel.reset (linearLaw (parameterValue (ZQParamReverbLevel)));
+    roomLevel.reset (linearLaw (parameterValue (ZQParamRoomLevel)));
 
     preparedRate = sr;
 }
 
 void TizzoAudioProcessor::releaseResources() {}
+
+float TizzoAudioProcessor::parameterValue (int index) const noexcept
+{
+    // A host may hand a parameter anything; the engine only ever sees 0..1.
+    const float v = parameterList[(size_t) index]->get();
+    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : ZQ_PARAMS[index].defaultValue.f;
+}
 
 void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept
 {
@@ -212,6 +227,8 @@ void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept
 
     for (auto& f : hiShelfFilters)
         f.setCoefficients (c);
+
+    designedHiShelfGain = gain;
 }
 
 void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -228,37 +245,37 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
     }
 
-    // Only note-ons and note-offs reach the slots; the host's buffer stays as it is.
+    // Only note-ons and note-offs reach the slots; the host's buffer stays as it is. An event the
+    // host placed outside the block still counts (at the nearest sample), so no note-off is lost.
     blockMidi.clear();
     int kept = 0;
     for (const auto meta : midi)
     {
-        if (meta.numBytes < 1 || (meta.data[0] & 0xe0) != 0x80 || meta.samplePosition < 0 || meta.samplePosition >= n)
+        if (meta.numBytes < 1 || (meta.data[0] & 0xe0) != 0x80)
             continue;
         if (++kept > maxMidiEventsPerBlock)
             break;
-        blockMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        blockMidi.addEvent (meta.data, meta.numBytes, juce::jlimit (0, n - 1, meta.samplePosition));
     }
 
     // Globals: one-block ramps for the output stage, the reverb's own ramp for its decay.
     for (auto* v : { &outputGain, &reverbLevel, &roomLevel, &hiShelfGain })
-        v->rampLength = juce::jmin (n, chunkSize);
+        v->rampLength = n;
 
-    outputGain.setTarget (squareLaw (parameterList[ZQParamOutputVolume]->get()));
-    reverbLevel.setTarget (linearLaw (parameterList[ZQParamReverbLevel]->get()));
-    roomLevel.setTarget (linearLaw (parameterList[ZQParamRoomLevel]->get()));
-    hiShelfGain.setTarget (squareLaw (parameterList[ZQParamHiShelf]->get()));
-    reverb.setDecayTarget (4.8f * parameterList[ZQParamReverbDecay]->get() + 0.2f);
+    outputGain.setTarget (squareLaw (parameterValue (ZQParamOutputVolume)));
+    reverbLevel.setTarget (linearLaw (parameterValue (ZQParamReverbLevel)));
+    roomLevel.setTarget (linearLaw (parameterValue (ZQParamRoomLevel)));
+    hiShelfGain.setTarget (squareLaw (parameterValue (ZQParamHiShelf)));
+    reverb.setDecayTarget (4.8f * parameterValue (ZQParamReverbDecay) + 0.2f);
 
-    buffer.clear (0, n);
-    for (int ch = 2; ch < buffer.getNumChannels(); ++ch)
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);
 
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
         float v[ZQ_NUM_SLOT_PARAMS];
         for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
-            v[k] = parameterList[(size_t) zqSlotParamIndex (s, k)]->get();
+            v[k] = parameterValue (zqSlotParamIndex (s, k));
 
         auto& sampler = synth.slotSamplers[(size_t) s];
         panGains (v[ZQSlotParamPan], sampler.notePanGains[0].left, sampler.notePanGains[0].right);
@@ -273,68 +290,50 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         seq.slotShuffle = v[ZQSlotParamShuffle];
     }
 
-    double ppq = 0.0, bpm = synth.hostBpm.load (std::memory_order_relaxed);
+    // Without a play head only the position is known (0); tempo and playing state stay as they were.
+    double ppq = 0.0;
+    double bpm = synth.hostBpm.load (std::memory_order_relaxed);
     bool playing = synth.hostIsPlaying.load (std::memory_order_relaxed) != 0;
-    bool hasPosition = false;
 
     if (auto* head = getPlayHead())
     {
         if (const auto position = head->getPosition())
         {
-            hasPosition = true;
             ppq = position->getPpqPosition().orFallback (0.0);
             bpm = position->getBpm().orFallback (bpm);
             playing = position->getIsPlaying();
         }
     }
 
-    // Chunks no longer than the internal buffers; MIDI moves with its chunk and the host position
-    // advances by the chunk's length at the block's tempo.
+    // One host block for the slots, rendered in chunks no longer than the internal buffers: the
+    // slots place every chunk within the block themselves, so their timing and the MIDI do not
+    // depend on where the chunks fall.
+    synth.setHostPosition (ppq, bpm, playing);
+
     for (int start = 0; start < n; start += chunkSize)
-    {
-        const int len = juce::jmin (chunkSize, n - start);
-        const double beatsPerSample = (std::isfinite (bpm) && bpm > 0.0 ? bpm : 120.0) / 60.0 / (double) sampleRate.load();
-        const double chunkPpq = playing ? ppq + (double) start * beatsPerSample : ppq;
-        renderChunk (buffer, start, len, chunkPpq, bpm, playing, hasPosition);
-    }
+        renderChunk (buffer, start, juce::jmin (chunkSize, n - start), start + chunkSize >= n);
 }
 
-void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, double ppq, double bpm,
-                                       bool playing, bool hasPosition)
+void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, bool lastOfBlock)
 {
     float* outL = buffer.getWritePointer (0, start);
     float* outR = buffer.getWritePointer (1, start);
-
-    chunkMidi.clear();
-    for (const auto meta : blockMidi)
-        if (meta.samplePosition >= start && meta.samplePosition < start + n)
-            chunkMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition - start);
-
-    if (hasPosition)
-        synth.setHostPosition (ppq, bpm, playing);
-    else
-        synth.setHostPosition (0.0, synth.hostBpm.load (std::memory_order_relaxed),
-                               synth.hostIsPlaying.load (std::memory_order_relaxed) != 0);
 
     // The slots add their dry signal into the output and their sends into the reverb input, each at
     // the sample it belongs to.
     std::fill (reverbBufferLeft.get(), reverbBufferLeft.get() + n, 0.0f);
     std::fill (reverbBufferRight.get(), reverbBufferRight.get() + n, 0.0f);
-    synth.renderBlock (outL, outR, reverbBufferLeft.get(), reverbBufferRight.get(), 0, n, chunkMidi, true);
+    synth.renderBlock (outL, outR, reverbBufferLeft.get(), reverbBufferRight.get(), start, n, blockMidi, lastOfBlock);
 
     reverb.process (reverbBufferLeft.get(), reverbBufferRight.get(), n);
 
-    // High shelf on the dry sum (which also feeds the room) and on the reverb. Coefficients are only
-    // designed while the gain moves.
+    // High shelf on the dry sum (which also feeds the room) and on the reverb. The coefficients are
+    // designed anew only when the smoothed gain has moved, i.e. while it ramps.
     for (int i = 0; i < n; ++i)
     {
-        const bool ramping = hiShelfGain.isRamping();
         const float h = hiShelfGain.getNextValue();
-        if (ramping || hiShelfNeedsCoefficients)
-        {
+        if (h != designedHiShelfGain)
             updateHiShelfCoefficients (h);
-            hiShelfNeedsCoefficients = false;
-        }
 
         outL[i] = hiShelfFilters[0].processSingleSampleRaw (outL[i]);
         outR[i] = hiShelfFilters[1].processSingleSampleRaw (outR[i]);
@@ -356,8 +355,7 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int sta
     juce::dsp::AudioBlock<float> roomBlock (roomChannels, 2, (size_t) n);
     rooms[(size_t) room].process (juce::dsp::ProcessContextReplacing<float> (roomBlock));
 
-    float peakL = outputPeak[0].load (std::memory_order_relaxed);
-    float peakR = outputPeak[1].load (std::memory_order_relaxed);
+    float peakL = 0.0f, peakR = 0.0f;
 
     for (int i = 0; i < n; ++i)
     {
@@ -372,8 +370,10 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int sta
         peakR = std::max (peakR, std::abs (outR[i]));
     }
 
-    outputPeak[0].store (peakL, std::memory_order_relaxed);
-    outputPeak[1].store (peakR, std::memory_order_relaxed);
+    // The editor resets the peaks while we render: only raise them, so a reset is never undone by
+    // an older value.
+    raisePeak (outputPeak[0], peakL);
+    raisePeak (outputPeak[1], peakR);
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class TizzoAudioProcessor : public juce::AudioProcessor,
@@ -96,21 +97,20 @@ public:
 private:
     void loadInstrumentArchives (const tizzo::platform::DataFolders& folders);
     void applyStartupState();
-    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, double ppq, double bpm, bool playing,
-                      bool hasPosition);
+    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, bool lastOfBlock);
     void updateHiShelfCoefficients (float gain) noexcept;
+    float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
 
     // Output stage.
     std::array<juce::IIRFilter, 4> hiShelfFilters; // dry left, dry right, reverb left, reverb right
     ZQSmoothedValue outputGain, reverbLevel, roomLevel, hiShelfGain;
-    bool hiShelfNeedsCoefficients = true;
+    float designedHiShelfGain = std::numeric_limits<float>::quiet_NaN(); // the gain the filters' coefficients were made for; NaN: none yet
 
     std::unique_ptr<float[]> reverbBufferLeft, reverbBufferRight, roomBufferLeft, roomBufferRight;
 
     juce::MidiBuffer blockMidi;     // the block's note-ons and note-offs, capacity kept between blocks
-    juce::MidiBuffer chunkMidi;     // the same, moved to a chunk's start
     static constexpr int maxMidiEventsPerBlock = 2048;
 
     int chunkSize = maxChunkSize;
