@@ -169,6 +169,45 @@ inline v4i toInt (v4f a) noexcept
 }
 #endif
 
+/** Adds one to every index and wraps an index that reaches `size` to 0
+    (indices must lie in 0..size-1 before the call). */
+inline void advanceWrapped (v4i& index, int32_t size) noexcept
+{
+#if VEXMAR_SSE2
+    __m128i v = _mm_load_si128 (reinterpret_cast<const __m128i*> (index.i));
+    v = _mm_add_epi32 (v, _mm_set1_epi32 (1));
+    v = _mm_andnot_si128 (_mm_cmpeq_epi32 (v, _mm_set1_epi32 (size)), v);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (index.i), v);
+#else
+    for (int k = 0; k < 4; ++k)
+        if (++index.i[k] >= size)
+            index.i[k] = 0;
+#endif
+}
+
+/** (a - b) brought into 0..size-1, for results within -size..2*size-1. */
+inline v4i subtractWrapped (const v4i& a, const v4i& b, int32_t size) noexcept
+{
+    v4i r;
+#if VEXMAR_SSE2
+    const __m128i sizeV = _mm_set1_epi32 (size);
+    __m128i v = _mm_sub_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (a.i)),
+                               _mm_load_si128 (reinterpret_cast<const __m128i*> (b.i)));
+    v = _mm_add_epi32 (v, _mm_and_si128 (_mm_cmplt_epi32 (v, _mm_setzero_si128()), sizeV));
+    v = _mm_sub_epi32 (v, _mm_and_si128 (_mm_cmpgt_epi32 (v, _mm_set1_epi32 (size - 1)), sizeV));
+    _mm_store_si128 (reinterpret_cast<__m128i*> (r.i), v);
+#else
+    for (int k = 0; k < 4; ++k)
+    {
+        int32_t v = a.i[k] - b.i[k];
+        if (v < 0) v += size;
+        if (v >= size) v -= size;
+        r.i[k] = v;
+    }
+#endif
+    return r;
+}
+
 /** Sum of the four lanes, added lane 3, then 2, then 1, then 0. */
 inline float sumLanes (v4f a) noexcept
 {

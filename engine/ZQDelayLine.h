@@ -54,6 +54,9 @@ public:
 
     bool hasBuffer() const noexcept { return buffer != nullptr; }
 
+    /** Entry i (the four lanes of one sample). */
+    Vexmar::v4f entry (uint32_t i) const noexcept { return buffer[i]; }
+
     /** Gives the line n entries (cleared) and rewinds it. Keeps the existing
         buffer when its size is already n. Returns false when no buffer could be
         had; the line is then empty. */
@@ -206,18 +209,14 @@ public:
     private:
         void advance (uint32_t size) noexcept
         {
-            for (int k = 0; k < 4; ++k)
-                if (++readPosition.i[k] >= (int32_t) size)
-                    readPosition.i[k] = 0;
+            Vexmar::advanceWrapped (readPosition, (int32_t) size);
         }
     };
 
 protected:
     void advanceReadPosition() noexcept
     {
-        for (int k = 0; k < 4; ++k)
-            if (++readPosition.i[k] >= (int32_t) size)
-                readPosition.i[k] = 0;
+        Vexmar::advanceWrapped (readPosition, (int32_t) size);
     }
 
 private:
@@ -310,7 +309,8 @@ class ZQModCombDelayLine : public ZQCombDelayLine
 public:
     static constexpr int lfoTableLength = 65536;
 
-    /** 0.5 + 0.5 sin(2 pi k / 65536); identical in every lane, so stored once and shared. */
+    /** 0.5 + 0.5 sin(2 pi k / 65536), k = 0..65536 (the last entry repeats the
+        first); identical in every lane, so stored once and shared. */
     const float* lfoTable;
     Vexmar::v4f lfoPhase;
     Vexmar::v4f lfoIncrement;
@@ -326,7 +326,7 @@ public:
     {
         struct Table
         {
-            float values[lfoTableLength];
+            float values[lfoTableLength + 1];
 
             Table() noexcept
             {
@@ -339,6 +339,7 @@ public:
                         values[k + lane] = v.get (lane);
                 }
                 values[0] = 0.5f;
+                values[lfoTableLength] = values[0];
             }
         };
 
@@ -354,47 +355,28 @@ public:
         const v4f t = frac * previous + oneMinusFrac * e;
         previous = e;
 
-        // LFO, read between two table entries.
+        // LFO, read between two table entries (the table repeats its first
+        // entry at the end, so the upper neighbour needs no wrap).
         const v4f phase = lfoPhase;
         v4f j = vtrunc (phase);
         j = select (cmpLess (v4f(), j), j, v4f());
         lfoFrac = phase - j;
-        const v4i ji = toInt (j);
-        alignas (16) float lo[4], hi[4];
-
-        for (int k = 0; k < 4; ++k)
-        {
-            int32_t a = ji.i[k];
-            if (a >= lfoTableLength) a -= lfoTableLength;
-            int32_t b = a + 1;
-            if (b >= lfoTableLength) b -= lfoTableLength;
-            lo[k] = lfoTable[a];
-            hi[k] = lfoTable[b];
-        }
-
-        const v4f lambda = v4f::load (hi) * lfoFrac + v4f::load (lo) * (v4f (1.0f) - lfoFrac);
+        const v4i ji = toInt (vmin (j, v4f ((float) (lfoTableLength - 1))));
+        const v4f lo (lfoTable[ji.i[0]], lfoTable[ji.i[1]], lfoTable[ji.i[2]], lfoTable[ji.i[3]]);
+        const v4f hi (lfoTable[ji.i[0] + 1], lfoTable[ji.i[1] + 1], lfoTable[ji.i[2] + 1], lfoTable[ji.i[3] + 1]);
+        const v4f lambda = hi * lfoFrac + lo * (v4f (1.0f) - lfoFrac);
 
         v4f next = phase + lfoIncrement;
         next = select (cmpLess (next, lfoTableSize), next, next - lfoTableSize);
         lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
 
         // Output tap: the comb's whole delay plus the modulation, interpolated.
+        // The line is long enough for full depth, so one wrap each way is enough.
         const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
         const v4f kf = vtrunc (m);
         const v4f phi = m - kf;
-        const v4i ki = toInt (kf);
-        v4i p1, p2;
-
-        for (int k = 0; k < 4; ++k)
-        {
-            int32_t a = readPosition.i[k] - ki.i[k];
-            while (a < 0) a += (int32_t) size;
-            while (a >= (int32_t) size) a -= (int32_t) size;
-            int32_t b = a - 1;
-            if (b < 0) b += (int32_t) size;
-            p1.i[k] = a;
-            p2.i[k] = b;
-        }
+        const v4i p1 = subtractWrapped (readPosition, toInt (kf), (int32_t) size);
+        const v4i p2 = subtractWrapped (p1, v4i { { 1, 1, 1, 1 } }, (int32_t) size);
 
         const v4f A = gather (buffer, p1);
         const v4f B = gather (buffer, p2);

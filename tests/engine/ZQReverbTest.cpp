@@ -392,15 +392,15 @@ TEST (ZQReverbTest, SampleRateBelow44100RunsAt44100AndSameRateKeepsState)
     auto left = noise (5000, 7), right = noise (5000, 8);
     run (reverb, left, right);
 
-    const v4f before = reverb.combsLeft[0].buffer[100];
+    const v4f before = reverb.combsLeft[0].entry (100);
     ASSERT_TRUE (reverb.prepare (44100.0));
-    EXPECT_TRUE (reverb.combsLeft[0].buffer[100].allEqual (before));
+    EXPECT_TRUE (reverb.combsLeft[0].entry (100).allEqual (before));
 
     // A new rate rebuilds everything and clears every line.
     ASSERT_TRUE (reverb.prepare (48000.0));
     EXPECT_EQ (reverb.combsLeft[0].size, 9409u);
     for (uint32_t i = 0; i < reverb.combsLeft[0].size; ++i)
-        ASSERT_TRUE (reverb.combsLeft[0].buffer[i].allEqual (v4f())) << i;
+        ASSERT_TRUE (reverb.combsLeft[0].entry (i).allEqual (v4f())) << i;
 }
 
 //==============================================================================
@@ -684,7 +684,7 @@ TEST (ZQReverbTest, TailFadesToZeroWithoutPassingThroughDenormals)
 
         for (int k = 0; k < reverb.combRows; ++k)
             for (uint32_t i = 0; i < reverb.combsLeft[k].size; i += 61)
-                ASSERT_NE (std::fpclassify (reverb.combsLeft[k].buffer[i].get (k & 3)), FP_SUBNORMAL) << block;
+                ASSERT_NE (std::fpclassify (reverb.combsLeft[k].entry (i).get (k & 3)), FP_SUBNORMAL) << block;
 
         ASSERT_NE (std::fpclassify (reverb.combsRight[0].state.get (1)), FP_SUBNORMAL) << block;
     }
