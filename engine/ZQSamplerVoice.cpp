@@ -2,10 +2,292 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
+#if defined(__GNUC__) || defined(__clang__)
+ #define ZQ_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#else
+ #define ZQ_ALWAYS_INLINE __forceinline
+#endif
+
+namespace
+{
 using ZQPackedFormat::bitsAt;
 using ZQPackedFormat::takeMsbFirst;
+
+// The low 12 bits of an index in reverse order: most magnitudes are at most 12 bits wide, and one
+// look-up reverses them faster than the general bit shuffle.
+struct ReversedTwelveBits
+{
+    uint16_t table[4096];
+
+    ReversedTwelveBits() noexcept
+    {
+        for (uint32_t i = 0; i < 4096; ++i)
+            table[i] = (uint16_t) (ZQPackedFormat::reverseBits32 (i) >> 20);
+    }
+};
+
+const ReversedTwelveBits reversedTwelveBits;
+
+ZQ_ALWAYS_INLINE uint32_t magnitudeField (uint64_t bits, uint32_t width) noexcept
+{
+    if (width <= 12)
+        return (uint32_t) reversedTwelveBits.table[bits & 0xFFF] >> (12 - width);
+    return takeMsbFirst (bits, width);
+}
+
+ZQ_ALWAYS_INLINE void readWidths (ZQSampleDecoder& d) noexcept
+{
+    for (int c = 0; c < d.channels; ++c)
+    {
+        d.widths[c] = takeMsbFirst (bitsAt (d.stream, d.bitPosition), ZQPackedFormat::widthBits);
+        d.bitPosition += ZQPackedFormat::widthBits;
+    }
+}
+
+// Decodes the next frame into the ring: divided by the full scale when `scaled`, else the signed
+// magnitude itself (the render divides later, several samples at once, with the same result).
+// `channels` is the sample's channel count when known at compile time, 0 when it is taken from the
+// decoder.
+template <bool scaled, int channels = 0>
+ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
+{
+    const int count = channels > 0 ? channels : d.channels;
+
+    if (d.framesLeftInBlock == 0)
+    {
+        readWidths (d);
+        d.framesLeftInBlock = d.framesPerBlock;
+    }
+    --d.framesLeftInBlock;
+
+    float* out = d.ring + d.ringIndex * count;
+
+    for (int c = 0; c < count; ++c)
+    {
+        const uint32_t w = d.widths[c];
+        const uint64_t bits = bitsAt (d.stream, d.bitPosition);
+        const auto magnitude = (int32_t) magnitudeField (bits, w); // widths are at most 31 bits
+        const bool negative = ((bits >> w) & 1) != 0;
+        d.bitPosition += w + 1;
+        const auto value = (float) (negative ? -magnitude : magnitude);
+        out[c] = scaled ? value / d.fullScale : value;
+    }
+
+    if (++d.blockCounter == d.frameCount)
+    {
+        d.bitPosition = 0;
+        d.blockCounter = 0;
+        d.framesLeftInBlock = 0;
+    }
+
+    d.ringIndex = (d.ringIndex + 1) & 3;
+    ++d.decodedFrames;
+}
+
+//==============================================================================
+// base^exponent as 2^(exponent log2 base), with polynomials that the compiler can run on several
+// samples at once. Relative error a few parts in ten million for the exponents a hit uses.
+
+inline float bitsToFloat (uint32_t b) noexcept
+{
+    float f;
+    std::memcpy (&f, &b, sizeof (f));
+    return f;
+}
+
+inline uint32_t floatToBits (float f) noexcept
+{
+    uint32_t b;
+    std::memcpy (&b, &f, sizeof (b));
+    return b;
+}
+
+// Choices are made with bit masks rather than comparisons of floats: the compiler may not run
+// float comparisons on several samples at once while floating-point exceptions are kept exact.
+inline uint32_t maskIf (bool condition) noexcept { return (uint32_t) -(int32_t) condition; }
+
+inline float select (uint32_t mask, float ifSet, float ifClear) noexcept
+{
+    return bitsToFloat ((floatToBits (ifSet) & mask) | (floatToBits (ifClear) & ~mask));
+}
+
+// All ones for a negative number (or -0).
+inline uint32_t signMask (float x) noexcept { return (uint32_t) ((int32_t) floatToBits (x) >> 31); }
+
+// log2 of a positive normal float.
+inline float log2Positive (float x) noexcept
+{
+    const uint32_t bits = floatToBits (x);
+    uint32_t mantissa = (bits & 0x007FFFFFu) | 0x3F800000u; // 1 <= m < 2
+
+    // Centre the mantissa on 1 (halve it above the square root of 2) so that the series converges fast.
+    const uint32_t high = maskIf (mantissa > 0x3FB504F3u);
+    mantissa -= high & 0x00800000u;
+    const auto exponent = (float) ((int32_t) ((bits >> 23) & 0xFF) - 127 + (int32_t) (high & 1u));
+    const float m = bitsToFloat (mantissa);
+
+    // log2 m = 2 / ln 2 x atanh s, s = (m - 1) / (m + 1), |s| < 0.172.
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    const float series = 2.8853900817779268f
+                         + s2 * (0.9617966939259756f + s2 * (0.5770780163555854f + s2 * 0.41219858311113244f));
+    return exponent + s * series;
+}
+
+// 2^y for -7000 < y <= 0; 0 below the normal range.
+inline float exp2NonPositive (float y) noexcept
+{
+    const int32_t n = -(int32_t) (0.5f - y); // nearest integer
+    const float f = y - (float) n;           // -0.5 .. 0.5
+    const float p = 1.0f + f * (0.6931471805599453f + f * (0.2402265069591007f + f * (0.05550410866482158f
+                        + f * (0.009618129107628477f + f * (0.0013333558146428443f + f * 0.00015403530393381608f)))));
+    const int32_t limited = std::max (n, (int32_t) -126);
+    const float result = p * bitsToFloat ((uint32_t) (limited + 127) << 23);
+    return bitsToFloat (floatToBits (result) & ~maskIf (n < -126));
+}
+
+// base^exponent for 0 <= base <= 1 and 0 <= exponent <= 64; atZero is the value at base 0
+// (1 for exponent 0, else 0).
+inline float powerOfUnit (float base, float exponent, float atZero) noexcept
+{
+    const uint32_t bits = floatToBits (base);
+    const float safe = select (maskIf (bits < 0x0DA24260u), 1.0e-30f, base); // integer compare of non-negative floats
+    const float raised = exp2NonPositive (exponent * log2Positive (safe));
+    return select (maskIf (bits == 0), atZero, raised);
+}
+
+constexpr int chunkSize = 64;
+
+// What the first, sequential pass of a chunk leaves for the second: per output sample the read
+// position and the two newest frames (signed magnitudes) of each channel.
+struct Chunk
+{
+    float older[2][chunkSize];
+    float newer[2][chunkSize];
+    double positions[chunkSize];
+};
+
+// Advances the read position sample by sample, decoding frames as it goes, until `limit` samples are
+// walked or the hit reaches its end (then `ended` is set and the last sample is included).
+template <int channels>
+int walk (ZQSampleDecoder& d, double& position, double step, double endPosition, int limit, Chunk& out,
+          bool& ended) noexcept
+{
+    int count = 0;
+    const float* newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
+    const float* previous = d.ring + ((d.ringIndex + 2) & 3) * channels;
+
+    while (count < limit)
+    {
+        position += step;
+        const auto k = (int64_t) (float) position; // positions are positive: truncation is the floor
+
+        if (d.decodedFrames <= k)
+        {
+            do
+                decode<false, channels> (d);
+            while (d.decodedFrames <= k);
+
+            newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
+            previous = d.ring + ((d.ringIndex + 2) & 3) * channels;
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            out.older[c][count] = previous[c];
+            out.newer[c][count] = newest[c];
+        }
+        out.positions[count] = position;
+        ++count;
+
+        if (position >= endPosition)
+        {
+            ended = true;
+            break;
+        }
+    }
+
+    return count;
+}
+
+// What the second pass needs of the voice.
+struct Shape
+{
+    float fullScale;
+    double onset;
+    float invOnset, invTail;
+    float exponent, gain, send, panLeft, panRight;
+};
+
+// On x86-64 Linux the second pass is also built for AVX2 and the wider one is taken where the
+// processor has it (the operations and their order are the same, so are the results).
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__)) \
+    && ! defined(__SANITIZE_THREAD__)
+ #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define ZQ_VECTOR_CLONES
+#endif
+
+// The second pass: scale and interpolate the walked frames, shape them with the envelope and add
+// them, panned, into the mix and the sends.
+ZQ_VECTOR_CLONES
+void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQSampleFrame* mix, float* sendLeft,
+                  float* sendRight) noexcept
+{
+    float values[2][chunkSize];
+    float positions[chunkSize];
+    float fractions[chunkSize];
+    float fromOnset[chunkSize];
+    float env[chunkSize];
+
+    // Read positions are positive, so truncation is the floor of the single-precision position.
+    for (int j = 0; j < count; ++j)
+    {
+        const double p = chunk.positions[j];
+        const auto fp = (float) p;
+        positions[j] = fp;
+        fractions[j] = (float) (p - (double) (int32_t) fp);
+        fromOnset[j] = (float) (p - v.onset);
+    }
+
+    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+        for (int j = 0; j < count; ++j)
+        {
+            const float f = fractions[j];
+            values[c][j] = (chunk.older[c][j] / v.fullScale) * (1.0f - f) + (chunk.newer[c][j] / v.fullScale) * f;
+        }
+
+    if (! stereo)
+        std::copy (values[0], values[0] + count, values[1]);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const float x = fromOnset[j];
+        const float base = select (signMask (x), positions[j] * v.invOnset, 1.0f - x * v.invTail);
+        env[j] = bitsToFloat (floatToBits (base) & ~signMask (base)); // negative: 0
+    }
+
+    if (v.exponent != 1.0f)
+    {
+        const float atZero = v.exponent > 0.0f ? 0.0f : 1.0f;
+        for (int j = 0; j < count; ++j)
+            env[j] = powerOfUnit (env[j], v.exponent, atZero);
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        const float l = v.panLeft * (values[0][j] * env[j]) * v.gain;
+        const float r = v.panRight * (values[1][j] * env[j]) * v.gain;
+        mix[j].left += l;
+        mix[j].right += r;
+        sendLeft[j] += v.send * l;
+        sendRight[j] += v.send * r;
+    }
+}
+} // namespace
 
 //==============================================================================
 void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
@@ -13,6 +295,7 @@ void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
     stream = sample.stream();
     bitPosition = 0;
     blockCounter = 0;
+    framesLeftInBlock = 0;
     frameCount = sample.frames;
     framesPerBlock = (int32_t) sample.framesPerBlock;
     channels = (int32_t) sample.channels;
@@ -26,35 +309,7 @@ void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
 
 void ZQSampleDecoder::decodeFrame() noexcept
 {
-    if (blockCounter % framesPerBlock == 0)
-    {
-        for (int c = 0; c < channels; ++c)
-        {
-            widths[c] = takeMsbFirst (bitsAt (stream, bitPosition), ZQPackedFormat::widthBits);
-            bitPosition += ZQPackedFormat::widthBits;
-        }
-    }
-
-    float* out = ring + ringIndex * channels;
-
-    for (int c = 0; c < channels; ++c)
-    {
-        const uint32_t w = widths[c];
-        const uint64_t bits = bitsAt (stream, bitPosition);
-        const int64_t magnitude = takeMsbFirst (bits, w);
-        const bool negative = ((bits >> w) & 1) != 0;
-        bitPosition += w + 1;
-        out[c] = (float) (negative ? -magnitude : magnitude) / fullScale;
-    }
-
-    if (++blockCounter == frameCount)
-    {
-        bitPosition = 0;
-        blockCounter = 0;
-    }
-
-    ringIndex = (ringIndex + 1) & 3;
-    ++decodedFrames;
+    decode<true> (*this);
 }
 
 void ZQSampleDecoder::skipFrames (uint32_t k) noexcept
@@ -67,13 +322,7 @@ void ZQSampleDecoder::skipFrames (uint32_t k) noexcept
         const int32_t phase = blockCounter % framesPerBlock;
 
         if (phase == 0)
-        {
-            for (int c = 0; c < channels; ++c)
-            {
-                widths[c] = takeMsbFirst (bitsAt (stream, bitPosition), ZQPackedFormat::widthBits);
-                bitPosition += ZQPackedFormat::widthBits;
-            }
-        }
+            readWidths (*this);
 
         uint64_t bitsPerFrame = 0;
         for (int c = 0; c < channels; ++c)
@@ -84,6 +333,8 @@ void ZQSampleDecoder::skipFrames (uint32_t k) noexcept
         blockCounter += (int32_t) run;
         remaining -= run;
     }
+
+    framesLeftInBlock = (framesPerBlock - blockCounter % framesPerBlock) % framesPerBlock;
 }
 
 //==============================================================================
@@ -120,23 +371,20 @@ void ZQSamplerVoice::stop() noexcept
     decoder.decodedFrames = 0;
 }
 
+float ZQSamplerVoice::power (float base, float exp) noexcept
+{
+    return powerOfUnit (base, exp, exp > 0.0f ? 0.0f : 1.0f);
+}
+
 float ZQSamplerVoice::envelope (double pos, uint32_t onset, int32_t frames, float exp) noexcept
 {
     const auto x = (float) (pos - (double) onset);
-    float base;
-
-    if (x < 0.0f)
-        base = (float) pos / (float) onset;
-    else
-        base = 1.0f - x / (float) (frames - (int32_t) onset);
+    const float invOnset = onset > 0 ? 1.0f / (float) onset : 0.0f;
+    const float invTail = 1.0f / (float) (frames - (int32_t) onset);
 
     // Past the end of the sample (only at steps of 2 or more) the fall would turn negative.
-    base = std::max (base, 0.0f);
-
-    if (exp == 1.0f)
-        return base;
-
-    return std::pow (base, exp);
+    const float base = std::max (x < 0.0f ? (float) pos * invOnset : 1.0f - x * invTail, 0.0f);
+    return exp == 1.0f ? base : power (base, exp);
 }
 
 void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRight, int numSamples,
@@ -167,30 +415,29 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     }
 
     const bool stereo = decoder.channels == 2;
+    const auto onset = (double) s.onset;
+    const float invOnset = s.onset > 0 ? 1.0f / (float) s.onset : 0.0f;
+    const float invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
+    const double stepD = (double) step;
 
-    for (; i < numSamples; ++i)
+    // Per chunk: first walk the sample (the decoder is sequential), then scale, interpolate, shape and
+    // mix the chunk in loops without dependencies from one sample to the next. The ring holds the
+    // signed magnitudes; dividing them by the full scale later gives the same values as dividing
+    // each one when it is decoded.
+    Chunk chunk;
+    const Shape shape { decoder.fullScale, onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
+
+    while (i < numSamples)
     {
-        position += (double) step;
-        const auto k = (int64_t) std::floor ((float) position);
+        const int limit = std::min (chunkSize, numSamples - i);
+        bool ended = false;
+        const int count = stereo ? walk<2> (decoder, position, stepD, endPosition, limit, chunk, ended)
+                                 : walk<1> (decoder, position, stepD, endPosition, limit, chunk, ended);
 
-        while (decoder.decodedFrames <= k)
-            decoder.decodeFrame();
+        shapeAndMix (chunk, count, stereo, shape, mix + i, sendLeft + i, sendRight + i);
+        i += count;
 
-        const float env = envelope (position, s.onset, s.frames, exponent);
-        const auto f = (float) (position - (double) k);
-
-        const float left = (decoder.ringValue (1, 0) * (1.0f - f) + decoder.ringValue (0, 0) * f) * env;
-        const float right = stereo ? (decoder.ringValue (1, 1) * (1.0f - f) + decoder.ringValue (0, 1) * f) * env
-                                   : left;
-
-        const float l = panLeft * left * gain;
-        const float r = panRight * right * gain;
-        mix[i].left += l;
-        mix[i].right += r;
-        sendLeft[i] += send * l;
-        sendRight[i] += send * r;
-
-        if (position >= endPosition)
+        if (ended)
         {
             stop();
             return;

@@ -22,6 +22,7 @@ struct ZQSampleDecoder
     const uint8_t* stream = nullptr;
     uint64_t bitPosition = 0;
     int32_t blockCounter = 0;      // frames walked since the stream start (wraps at F when decoding)
+    int32_t framesLeftInBlock = 0; // frames before the next set of widths (blockCounter's distance to the next multiple of B)
     int32_t frameCount = 0;        // F
     int32_t framesPerBlock = 1;    // B
     int32_t channels = 1;          // C
@@ -58,7 +59,7 @@ struct ZQSamplerVoice
     float exponent = 1.0f;      // exponent of the amplitude envelope
     ZQSamplerVoice* next = nullptr;
     bool inList = false;        // linked into the sampler's list of voices in use
-    ZQSampleDecoder decoder;
+    ZQSampleDecoder decoder;    // its ring holds signed magnitudes, divided by the full scale when mixed
 
     // Sets the voice up for a hit of `s` that begins `sampleOffset` samples into the next render
     // (negative: the hit began -sampleOffset samples ago and starts at once, that far into its sample).
@@ -76,6 +77,10 @@ struct ZQSamplerVoice
                  float panLeft, float panRight) noexcept;
 
     // The envelope of a read position: a swell as (position / onset)^exponent up to the onset and a
-    // fall as (1 - distance past the onset / frames after it)^exponent to the end.
+    // fall as (1 - distance past the onset / frames after it)^exponent to the end. The power is a
+    // polynomial approximation within a few parts in ten million of the exact one.
     static float envelope (double position, uint32_t onset, int32_t frames, float exponent) noexcept;
+
+    // base^exponent for base in 0..1 and exponent >= 0, by the same approximation.
+    static float power (float base, float exponent) noexcept;
 };

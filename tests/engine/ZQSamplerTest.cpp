@@ -74,10 +74,15 @@ Fixture::Spec spec (const std::string& name, std::vector<int32_t> values, uint32
     return s;
 }
 
-// A value added into a cleared buffer (0 + x: a negative zero reads as zero there).
-bool sameMix (float actual, float expected)
+// A value added into a cleared buffer. The decoded frames are exact; the envelope's division and
+// power are computed by faster means that agree within a few parts per million.
+// Near the end of a sample the envelope's base is a small difference, so the tolerance there is taken
+// relative to the frame value (`scale`) rather than to the enveloped result.
+::testing::AssertionResult sameMix (float actual, float expected, float scale = 0.0f)
 {
-    return sameBits (actual, 0.0f + expected);
+    if (std::abs (actual - expected) <= 4.0e-6f * std::max (std::abs (expected), std::abs (scale)) + 1.0e-12f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual << " instead of " << expected;
 }
 
 // The envelope as the playback defines it, written out independently.
@@ -303,10 +308,11 @@ TEST (ZQSamplerPlayback, AtUnitStepEachOutputIsTheFrameBeforeThePositionTimesThe
             // Positions 1 .. frames - 2 sound; the hit ends at frames - 2, so the last two frames never do.
             for (int n = 1; n <= frames - 2; ++n)
             {
-                const float expected = value (f, 0, n - 1) * expectedEnvelope (n, onset, frames, exponent);
-                ASSERT_TRUE (sameMix (mix[n - 1].left, expected))
+                const float frame = value (f, 0, n - 1);
+                const float expected = frame * expectedEnvelope (n, onset, frames, exponent);
+                ASSERT_TRUE (sameMix (mix[n - 1].left, expected, frame))
                     << "output " << n << " onset " << onset << " exponent " << exponent;
-                ASSERT_TRUE (sameMix (mix[n - 1].right, expected)); // mono: same on both sides
+                ASSERT_EQ (mix[n - 1].right, mix[n - 1].left); // mono: same on both sides
             }
             for (int i = frames - 2; i < frames; ++i)
                 EXPECT_EQ (mix[i].left, 0.0f);

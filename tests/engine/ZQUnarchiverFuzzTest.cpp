@@ -187,7 +187,9 @@ TEST (ZQUnarchiverFuzz, MutatedArchivesAreRefusedOrReadSafely)
             const auto name = archive.getEntryName (i);
             ASSERT_LT (name.size(), (size_t) ZQUnarchiver::nameFieldSize);
             if (! name.empty())
+            {
                 ASSERT_LE (archive.findEntry (name), (int64_t) i);
+            }
         }
 
         // Pairs made from arbitrary entries go through the same checks.

@@ -355,7 +355,7 @@ Voice egg (double I, Random& rng)
     const double t = rng.jitter (0.03);
     Shell s;
     s.grainDecay = 0.00020 * (1.3 - 0.4 * I);
-    s.bands = { { 3300 * t, 2.5, 1.0 }, { 5600 * t, 3.5, 0.8 }, { 8400 * t, 2.5, 0.45 }, { 1900 * t, 2.0, 0.25 } };
+    s.bands = std::vector<Band> { { 3300 * t, 2.5, 1.0 }, { 5600 * t, 3.5, 0.8 }, { 8400 * t, 2.5, 0.45 }, { 1900 * t, 2.0, 0.25 } };
     s.direct = 0.12;
     s.highpass = 700.0;
 
@@ -383,7 +383,7 @@ Voice shaker (double I, Random& rng)
     const double t = rng.jitter (0.025);
     Shell s;
     s.grainDecay = 0.00012 * (1.3 - 0.4 * I);
-    s.bands = { { 4700 * t, 5.0, 1.0 }, { 7300 * t, 7.0, 0.9 }, { 10800 * t, 5.0, 0.6 }, { 2500 * t, 3.0, 0.2 } };
+    s.bands = std::vector<Band> { { 4700 * t, 5.0, 1.0 }, { 7300 * t, 7.0, 0.9 }, { 10800 * t, 5.0, 0.6 }, { 2500 * t, 3.0, 0.2 } };
     s.direct = 0.3;
     s.highpass = 1400.0;
 
@@ -422,13 +422,13 @@ Voice caxixi (double I, Random& rng)
     const double t = rng.jitter (0.03);
     Shell weave;
     weave.grainDecay = 0.00045;
-    weave.bands = { { 1500 * t, 1.2, 0.5 }, { 3200 * t, 1.5, 0.8 }, { 6200 * t, 1.5, 0.5 } };
+    weave.bands = std::vector<Band> { { 1500 * t, 1.2, 0.5 }, { 3200 * t, 1.5, 0.8 }, { 6200 * t, 1.5, 0.5 } };
     weave.direct = 0.3;
     weave.highpass = 600.0;
 
     Shell gourd;
     gourd.grainDecay = 0.00010;
-    gourd.bands = { { 1250 * t, 5.0, 0.9 }, { 2700 * t, 6.0, 0.8 }, { 4300 * t, 5.0, 0.6 }, { 7600 * t, 3.0, 0.35 } };
+    gourd.bands = std::vector<Band> { { 1250 * t, 5.0, 0.9 }, { 2700 * t, 6.0, 0.8 }, { 4300 * t, 5.0, 0.6 }, { 7600 * t, 3.0, 0.35 } };
     gourd.direct = 0.2;
     gourd.highpass = 500.0;
 
@@ -483,7 +483,7 @@ Voice tambourine (double I, Random& rng, bool accent)
     // The sizzle of the jingles scraping on their pins.
     Shell sizzle;
     sizzle.grainDecay = 0.00025;
-    sizzle.bands = { { 6500, 2.0, 1.0 }, { 9500, 2.0, 0.7 } };
+    sizzle.bands = std::vector<Band> { { 6500, 2.0, 1.0 }, { 9500, 2.0, 0.7 } };
     sizzle.direct = 0.1;
     sizzle.highpass = 3000.0;
     addMono (v.left, v.right, renderShell (sizzle, c, length, rng), 0.3);
@@ -518,7 +518,7 @@ Voice oneShot (double I, Random& rng)
     const double t = rng.jitter (0.03);
     Shell s;
     s.grainDecay = 0.00014 * (1.3 - 0.4 * I);
-    s.bands = { { 2800 * t, 2.2, 1.0 }, { 6100 * t, 3.0, 0.8 }, { 9500 * t, 3.0, 0.4 } };
+    s.bands = std::vector<Band> { { 2800 * t, 2.2, 1.0 }, { 6100 * t, 3.0, 0.8 }, { 9500 * t, 3.0, 0.4 } };
     s.direct = 0.25;
     s.highpass = 900.0;
 
@@ -566,7 +566,7 @@ Voice ghungroos (double I, Random& rng, bool accent)
     // The pellets rattling inside the bells.
     Shell pellets;
     pellets.grainDecay = 0.0002;
-    pellets.bands = { { 2200, 2.0, 1.0 }, { 5000, 2.0, 0.8 } };
+    pellets.bands = std::vector<Band> { { 2200, 2.0, 1.0 }, { 5000, 2.0, 0.8 } };
     pellets.direct = 0.1;
     pellets.highpass = 1200.0;
     addMono (v.left, v.right, renderShell (pellets, c, length, rng), 0.2);
@@ -600,7 +600,7 @@ Voice calabash (double I, Random& rng)
     const double t = rng.jitter (0.03);
     Shell seeds;
     seeds.grainDecay = 0.0005;
-    seeds.bands = { { 900 * t, 2.5, 0.8 }, { 2100 * t, 3.0, 0.7 }, { 3800 * t, 2.5, 0.4 } };
+    seeds.bands = std::vector<Band> { { 900 * t, 2.5, 0.8 }, { 2100 * t, 3.0, 0.7 }, { 3800 * t, 2.5, 0.4 } };
     seeds.direct = 0.1;
     seeds.highpass = 300.0;
 
@@ -657,7 +657,7 @@ Voice seeds (double I, Random& rng)
 
     Shell rustle;
     rustle.grainDecay = 0.0003;
-    rustle.bands = { { 3000, 1.5, 1.0 } };
+    rustle.bands = std::vector<Band> { { 3000, 1.5, 1.0 } };
     rustle.direct = 0.1;
     rustle.highpass = 800.0;
     addMono (v.left, v.right, renderShell (rustle, c, length, rng), 0.15);
