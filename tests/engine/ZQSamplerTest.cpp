@@ -497,3 +497,25 @@ TEST (ZQSamplerPlayback, OutOfRangeHitValuesCannotStallOrBlowUpTheRender)
         }
     }
 }
+
+TEST (ZQSamplerPlayback, TheEnvelopePowerFollowsTheExactPowerClosely)
+{
+    float worst = 0.0f;
+    for (float exponent : { 0.0f, 0.2f, 0.5f, 1.0f, 1.7f, 3.0f, 8.0f, 64.0f })
+        for (int i = 0; i <= 4000; ++i)
+        {
+            // Bases from 1 down to 1e-8, spread evenly in log scale, and exact zero.
+            const float base = i == 4000 ? 0.0f : std::pow (10.0f, -8.0f * (float) i / 4000.0f);
+            const float exact = std::pow (base, exponent);
+            const float approx = ZQSamplerVoice::power (base, exponent);
+            ASSERT_TRUE (std::isfinite (approx));
+            const float error = std::abs (approx - exact);
+            // Within two parts per million, or far below anything audible (-180 dB).
+            ASSERT_LE (error, 2.0e-6f * exact + 1.0e-9f) << base << " ^ " << exponent;
+            if (exact > 1.0e-3f)
+                worst = std::max (worst, error / exact);
+        }
+    EXPECT_EQ (ZQSamplerVoice::power (0.0f, 0.0f), 1.0f);
+    EXPECT_EQ (ZQSamplerVoice::power (1.0f, 5.0f), 1.0f);
+    EXPECT_LT (worst, 1.0e-6f); // where the envelope is above -60 dB
+}
