@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
 
 const std::array<InstrumentArchiveInfo, numInstrumentArchives> instrumentArchives { {
     { "Egg",        "Egg.qga",        1, 32, false, 0 },
@@ -185,4 +187,39 @@ int InstrumentRegistry::addInstalledInstruments (const std::array<ZQUnarchiver, 
     }
 
     return registered;
+}
+
+//==============================================================================
+InstrumentSoundSet::InstrumentSoundSet (const juce::File& sharedDataFolder)
+    : loadResult (loadInstrumentArchives (sharedDataFolder, archives))
+{
+    registry.addInstalledInstruments (archives);
+}
+
+uint64_t InstrumentSoundSet::getArchiveBytes() const noexcept
+{
+    uint64_t bytes = 0;
+    for (const auto& a : archives)
+        bytes += a.getSize();
+    return bytes;
+}
+
+std::shared_ptr<const InstrumentSoundSet> InstrumentSoundSet::acquire (const juce::File& sharedDataFolder)
+{
+    static std::mutex mutex;
+    static std::map<juce::String, std::weak_ptr<const InstrumentSoundSet>> sets;
+
+    const auto key = sharedDataFolder.getFullPathName();
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (auto existing = sets[key].lock())
+        return existing;
+
+    auto made = std::make_shared<const InstrumentSoundSet> (sharedDataFolder);
+    if (made->getLoadResult().allLoaded())
+        sets[key] = made;
+    else
+        sets.erase (key);
+
+    return made;
 }

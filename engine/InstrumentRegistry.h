@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,4 +135,34 @@ private:
 
     InstrumentRegistry (const InstrumentRegistry&) = delete;
     InstrumentRegistry& operator= (const InstrumentRegistry&) = delete;
+};
+
+//==============================================================================
+// The eight archives of one sounds folder with the registry made from them. Several processors in
+// one process (one per plug-in instance) share a single copy instead of holding the ~46 MB each.
+// Read-only once made, so the audio threads of all instances read it without a lock.
+class InstrumentSoundSet
+{
+public:
+    // The set of the sounds folder below `sharedDataFolder` ("appdata/sounds"). A set in which every
+    // archive loaded is kept for later callers while anyone holds it; an incomplete one is made
+    // afresh for each caller, so that a reinstall is picked up by the next instance. Never null.
+    // Not for the audio thread.
+    static std::shared_ptr<const InstrumentSoundSet> acquire (const juce::File& sharedDataFolder);
+
+    // Loads and registers without sharing.
+    explicit InstrumentSoundSet (const juce::File& sharedDataFolder);
+
+    const InstrumentArchiveLoadResult& getLoadResult() const noexcept { return loadResult; }
+    const InstrumentRegistry& getRegistry() const noexcept { return registry; }
+    const ZQUnarchiver& getArchive (int instrument) const noexcept { return archives[(size_t) instrument]; }
+
+    // Bytes of archive data held in memory.
+    uint64_t getArchiveBytes() const noexcept;
+
+private:
+    // Declared before the registry: the registry's samples point into the archives.
+    std::array<ZQUnarchiver, numInstrumentArchives> archives;
+    InstrumentRegistry registry;
+    InstrumentArchiveLoadResult loadResult;
 };

@@ -657,6 +657,31 @@ TEST (InstrumentArchives, AllEightAreAttemptedAndFailuresReported)
     }
 }
 
+TEST (InstrumentArchives, ProcessorsShareOneCompleteSoundSet)
+{
+    SoundsFolder folder;
+    std::weak_ptr<const InstrumentSoundSet> watch;
+    {
+        const auto a = InstrumentSoundSet::acquire (folder.root);
+        const auto b = InstrumentSoundSet::acquire (folder.root);
+        EXPECT_EQ (a, b);
+        EXPECT_TRUE (a->getLoadResult().allLoaded());
+        EXPECT_EQ (a->getRegistry().getCount (1, 120), 1); // Egg_D8_I01 answers layer 8
+        EXPECT_GT (a->getArchiveBytes(), 0u);
+        watch = a;
+    }
+    EXPECT_TRUE (watch.expired()); // freed with its last holder
+
+    // An incomplete set is not kept: the next processor tries the folder again.
+    folder.sounds.getChildFile ("Seeds.qga").deleteFile();
+    const auto c = InstrumentSoundSet::acquire (folder.root);
+    const auto d = InstrumentSoundSet::acquire (folder.root);
+    EXPECT_NE (c, d);
+    EXPECT_EQ (c->getLoadResult().numFailed, 1);
+    EXPECT_FALSE (c->getArchive (7).isLoaded());
+    EXPECT_TRUE (c->getArchive (0).isLoaded());
+}
+
 //==============================================================================
 // The generated sound set (built with the project into <build>/sounds).
 
