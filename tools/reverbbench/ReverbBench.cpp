@@ -1,10 +1,14 @@
 // Real-time multiple of the reverb at 48 kHz in 64- and 256-sample blocks,
-// measured beside juce::Reverb on the same stereo noise. The "realtime"
-// counter is seconds of audio processed per CPU second.
+// measured beside juce::Reverb and, when Debian's dragonfly-reverb-lv2 is
+// installed, its Room reverb hosted through JUCE's LV2 support, all on the
+// same stereo noise. The "realtime" counter is seconds of audio processed per
+// CPU second.
 
 #include "engine/ZQReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +90,78 @@ namespace
     }
 }
 
+namespace
+{
+    std::unique_ptr<juce::AudioPluginInstance> loadDragonflyRoom (int block, juce::String& error)
+    {
+       #if JUCE_PLUGINHOST_LV2
+        juce::LV2PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, "urn:dragonfly:room");
+
+        if (types.isEmpty())
+        {
+            error = "urn:dragonfly:room not found (apt-get install dragonfly-reverb-lv2)";
+            return {};
+        }
+
+        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, block, error);
+
+        if (instance != nullptr)
+        {
+            instance->setPlayConfigDetails (2, 2, sampleRate, block);
+            instance->prepareToPlay (sampleRate, block);
+        }
+
+        return instance;
+       #else
+        juce::ignoreUnused (block);
+        error = "built without LV2 hosting";
+        return {};
+       #endif
+    }
+
+    void DragonflyRoomBlocks (benchmark::State& state)
+    {
+        const int block = (int) state.range (0);
+        juce::String error;
+        auto room = loadDragonflyRoom (block, error);
+
+        if (room == nullptr)
+        {
+            state.SkipWithError (error.toRawUTF8());
+            return;
+        }
+
+        juce::AudioBuffer<float> buffer (juce::jmax (2, room->getTotalNumOutputChannels()), block);
+        juce::MidiBuffer midi;
+
+        runBlocks (state, block, [&] (float* left, float* right, int n)
+        {
+            buffer.copyFrom (0, 0, left, n);
+            buffer.copyFrom (1, 0, right, n);
+            room->processBlock (buffer, midi);
+            std::memcpy (left, buffer.getReadPointer (0), sizeof (float) * (size_t) n);
+            std::memcpy (right, buffer.getReadPointer (1), sizeof (float) * (size_t) n);
+        });
+
+        room->releaseResources();
+    }
+}
+
 BENCHMARK (ZQReverbBlocks)->ArgNames ({ "block", "type" })->ArgsProduct ({ { 64, 256 }, { 0, 1, 2 } });
 BENCHMARK (JuceReverbBlocks)->ArgName ("block")->Arg (64)->Arg (256);
+BENCHMARK (DragonflyRoomBlocks)->ArgName ("block")->Arg (64)->Arg (256);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
