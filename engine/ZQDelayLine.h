@@ -35,11 +35,15 @@ namespace ZQDelayMemory
 class ZQDelayLine
 {
 public:
-    Vexmar::v4f* buffer = nullptr;
+    // The buffer holds every entry twice, at i and at i + size, so that a read
+    // up to `size` samples back is a fixed offset from the write position and
+    // never has to wrap: the four lanes of a read are four loads at offsets
+    // that stay constant while the delay does.
+    Vexmar::v4f* buffer = nullptr;  // 2 * size entries
     uint32_t size = 0;
     Vexmar::v4f sizeLanes;
     int32_t writeIndex = 0;
-    Vexmar::v4i readPosition {};
+    Vexmar::v4i laneOffset {};      // float offset of lane k's read from the write entry
     Vexmar::v4f previous;
     Vexmar::v4f delay;
     Vexmar::v4f gain;
@@ -54,8 +58,16 @@ public:
 
     bool hasBuffer() const noexcept { return buffer != nullptr; }
 
-    /** Entry i (the four lanes of one sample). */
+    /** Entry i (the four lanes of one sample), 0 <= i < size. */
     Vexmar::v4f entry (uint32_t i) const noexcept { return buffer[i]; }
+
+    /** Entry read next by lane k (writeIndex - trunc(delay), wrapped), as the
+        line's own advancing read sees it. */
+    int32_t readPosition (int lane) const noexcept
+    {
+        const int32_t p = writeIndex + (laneOffset.i[lane & 3] - (lane & 3)) / 4;
+        return p >= (int32_t) size ? p - (int32_t) size : p;
+    }
 
     /** Gives the line n entries (cleared) and rewinds it. Keeps the existing
         buffer when its size is already n. Returns false when no buffer could be
@@ -73,7 +85,7 @@ public:
             size = n;
             sizeLanes = Vexmar::v4f ((float) n);
             delay = Vexmar::vmin (delay, Vexmar::v4f ((float) n - 1.0f));
-            buffer = ZQDelayMemory::allocate (n);
+            buffer = n < 0x10000000u ? ZQDelayMemory::allocate (2 * n) : nullptr;
 
             if (buffer == nullptr)
             {
@@ -105,6 +117,23 @@ public:
         applyDelay (delay);
     }
 
+    /** Float offsets (from the write entry) of the sample written `whole`
+        samples ago, 0 <= whole <= size, lane k in lane k. */
+    Vexmar::v4i offsetsFor (const Vexmar::v4i& whole) const noexcept
+    {
+        Vexmar::v4i o;
+        for (int k = 0; k < 4; ++k)
+            o.i[k] = 4 * ((int32_t) size - whole.i[k]) + k;
+        return o;
+    }
+
+    /** Lane k at float offset o[k] from the write entry. */
+    Vexmar::v4f gatherAt (const Vexmar::v4i& o) const noexcept
+    {
+        const float* w = reinterpret_cast<const float*> (buffer + writeIndex);
+        return { w[o.i[0]], w[o.i[1]], w[o.i[2]], w[o.i[3]] };
+    }
+
     /** Read at delay d (lane-wise) before the current sample is written. */
     Vexmar::v4f read (Vexmar::v4f d) const noexcept
     {
@@ -112,46 +141,37 @@ public:
         d = vmax (d, v4f());
         const v4f t = vtrunc (d);
         const v4f f = d - t;
-        const v4i ti = toInt (t);
-        v4i p, q;
-
+        const v4i p = offsetsFor (toInt (t));
+        v4i q;
         for (int k = 0; k < 4; ++k)
-        {
-            int32_t pk = writeIndex - ti.i[k];
-            if (pk < 0) pk += (int32_t) size;
-            int32_t qk = pk - 1;
-            if (qk < 0) qk += (int32_t) size;
-            p.i[k] = pk;
-            q.i[k] = qk;
-        }
-
-        return (v4f (1.0f) - f) * gather (buffer, p) + f * gather (buffer, q);
+            q.i[k] = p.i[k] - 4;
+        return (v4f (1.0f) - f) * gatherAt (p) + f * gatherAt (q);
     }
 
-    /** The tap at the line's own delay, advancing the read position by one. */
+    /** The tap at the line's own delay; the read position moves on with the write. */
     Vexmar::v4f readAdvancing() noexcept
     {
-        const Vexmar::v4f e = Vexmar::gather (buffer, readPosition);
+        const Vexmar::v4f e = gatherAt (laneOffset);
         const Vexmar::v4f tap = frac * previous + oneMinusFrac * e;
         previous = e;
-        advanceReadPosition();
         return tap;
     }
 
     void write (Vexmar::v4f x) noexcept
     {
         buffer[writeIndex] = x;
+        buffer[writeIndex + (int32_t) size] = x;
         if (++writeIndex >= (int32_t) size)
             writeIndex = 0;
     }
 
-    /** A further read position on the line at a fixed delay, advancing by one
-        sample per read. Gives the same value as read(delay) for every delay
-        from one sample up, without recomputing positions each sample. It must
-        be set again whenever the line is rewound. */
+    /** A further read position on the line at a fixed delay. Gives the same
+        value as read(delay) for every delay from one sample up, keeping the
+        older of its two samples from the previous read. It must be set again
+        whenever the line is rewound. */
     struct Tap
     {
-        Vexmar::v4i readPosition {};
+        Vexmar::v4i laneOffset {};
         Vexmar::v4f previous;
         Vexmar::v4f frac;
         Vexmar::v4f oneMinusFrac;
@@ -168,29 +188,19 @@ public:
             frac = d - t;
             oneMinusFrac = v4f (1.0f) - frac;
             wholeIsZero = cmpEqual (t, v4f());
-            const v4i ti = toInt (t);
+            laneOffset = line.offsetsFor (toInt (t));
             v4i prev;
-
             for (int k = 0; k < 4; ++k)
-            {
-                int32_t p = line.writeIndex - ti.i[k];
-                if (p < 0) p += (int32_t) line.size;
-                int32_t q = p - 1;
-                if (q < 0) q += (int32_t) line.size;
-                readPosition.i[k] = p;
-                prev.i[k] = q;
-            }
-
-            previous = line.buffer != nullptr ? gather (line.buffer, prev) : v4f();
+                prev.i[k] = laneOffset.i[k] - 4;
+            previous = line.buffer != nullptr ? line.gatherAt (prev) : v4f();
         }
 
         /** The tap before the current sample is written. */
         Vexmar::v4f read (const ZQDelayLine& line) noexcept
         {
-            const Vexmar::v4f e = Vexmar::gather (line.buffer, readPosition);
+            const Vexmar::v4f e = line.gatherAt (laneOffset);
             const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
             previous = e;
-            advance (line.size);
             return value;
         }
 
@@ -199,30 +209,17 @@ public:
             oldest entry of the buffer. */
         Vexmar::v4f readWithInput (const ZQDelayLine& line, const Vexmar::v4f& input) noexcept
         {
-            const Vexmar::v4f e = Vexmar::select (wholeIsZero, input, Vexmar::gather (line.buffer, readPosition));
+            const Vexmar::v4f e = Vexmar::select (wholeIsZero, input, line.gatherAt (laneOffset));
             const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
             previous = e;
-            advance (line.size);
             return value;
         }
-
-    private:
-        void advance (uint32_t size) noexcept
-        {
-            Vexmar::advanceWrapped (readPosition, (int32_t) size);
-        }
     };
-
-protected:
-    void advanceReadPosition() noexcept
-    {
-        Vexmar::advanceWrapped (readPosition, (int32_t) size);
-    }
 
 private:
     void clearBuffer() noexcept
     {
-        for (uint32_t i = 0; i < size; ++i)
+        for (uint32_t i = 0; i < 2 * size; ++i)
             buffer[i] = Vexmar::v4f();
     }
 
@@ -239,20 +236,11 @@ private:
         const v4f t = vtrunc (d);
         frac = d - t;
         oneMinusFrac = v4f (1.0f) - frac;
-        const v4i ti = toInt (t);
+        laneOffset = offsetsFor (toInt (t));
         v4i prev;
-
         for (int k = 0; k < 4; ++k)
-        {
-            int32_t p = writeIndex - ti.i[k];
-            if (p < 0) p += (int32_t) size;
-            int32_t q = p - 1;
-            if (q < 0) q += (int32_t) size;
-            readPosition.i[k] = p;
-            prev.i[k] = q;
-        }
-
-        previous = buffer != nullptr ? gather (buffer, prev) : v4f();
+            prev.i[k] = laneOffset.i[k] - 4;
+        previous = buffer != nullptr ? gatherAt (prev) : v4f();
     }
 };
 
@@ -351,7 +339,7 @@ public:
     {
         using namespace Vexmar;
 
-        const v4f e = gather (buffer, readPosition);
+        const v4f e = gatherAt (laneOffset);
         const v4f t = frac * previous + oneMinusFrac * e;
         previous = e;
 
@@ -371,22 +359,23 @@ public:
         lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
 
         // Output tap: the comb's whole delay plus the modulation, interpolated.
-        // The line is long enough for full depth, so one wrap each way is enough.
+        // The line is sized for the full depth, so the reads stay inside it.
         const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
         const v4f kf = vtrunc (m);
         const v4f phi = m - kf;
-        const v4i p1 = subtractWrapped (readPosition, toInt (kf), (int32_t) size);
-        const v4i p2 = subtractWrapped (p1, v4i { { 1, 1, 1, 1 } }, (int32_t) size);
+        const v4i ki = toInt (kf);
+        v4i o1, o2;
+        for (int k = 0; k < 4; ++k)
+        {
+            o1.i[k] = laneOffset.i[k] - 4 * ki.i[k];
+            o2.i[k] = o1.i[k] - 4;
+        }
 
-        const v4f A = gather (buffer, p1);
-        const v4f B = gather (buffer, p2);
+        const v4f A = gatherAt (o1);
+        const v4f B = gatherAt (o2);
 
         state = dampingB * t - dampingA * state;
-        buffer[writeIndex] = state * gain + in;
-
-        advanceReadPosition();
-        if (++writeIndex >= (int32_t) size)
-            writeIndex = 0;
+        write (state * gain + in);
 
         return A * (v4f (1.0f) - phi) + B * phi;
     }

@@ -1,0 +1,110 @@
+#include "engine/ZQDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Vexmar::v4f;
+
+namespace
+{
+    float signal (int n) { return std::sin (0.37f * (float) n) + 0.01f * (float) n; }
+
+    /** Linear interpolation of `history` (index = time) at `delay` samples before `now`. */
+    float expected (int now, float delay)
+    {
+        const int t = (int) delay;
+        const float f = delay - (float) t;
+        const auto at = [] (int n) { return n < 0 ? 0.0f : signal (n); };
+        return (1.0f - f) * at (now - t) + f * at (now - t - 1);
+    }
+}
+
+TEST (ZQDelayLineTest, EveryReadGivesTheInterpolatedPastAcrossManyWraps)
+{
+    // Each lane its own delay, up to just below the line's length.
+    const uint32_t size = 37;
+    const v4f delays (1.0f, 5.25f, 17.5f, 36.9f);
+
+    ZQDelayLine line;
+    ASSERT_TRUE (line.setSize (size));
+    line.setDelay (delays);
+
+    ZQDelayLine::Tap tap;
+    tap.set (line, delays);
+
+    for (int n = 0; n < 500; ++n)
+    {
+        const v4f generic = line.read (delays);
+        const v4f own = line.readAdvancing();
+        const v4f tapped = tap.read (line);
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float want = expected (n, delays.get (lane));
+            ASSERT_NEAR (generic.get (lane), want, 1.0e-5f) << n << " lane " << lane;
+            ASSERT_EQ (own.get (lane), generic.get (lane)) << n << " lane " << lane;
+            ASSERT_EQ (tapped.get (lane), generic.get (lane)) << n << " lane " << lane;
+        }
+
+        line.write (v4f (signal (n)));
+    }
+}
+
+TEST (ZQDelayLineTest, DelaysAreHeldInsideTheLine)
+{
+    ZQDelayLine line;
+    ASSERT_TRUE (line.setSize (10));
+    line.setDelay (v4f (-3.0f, 9.5f, 10.0f, std::nanf ("")));
+    EXPECT_EQ (line.delay.get (0), 0.0f);
+    EXPECT_EQ (line.delay.get (1), 9.5f);
+    EXPECT_EQ (line.delay.get (2), 9.0f);
+    EXPECT_EQ (line.delay.get (3), 0.0f);
+
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_GE (line.readPosition (lane), 0);
+        EXPECT_LT (line.readPosition (lane), 10);
+    }
+
+    EXPECT_EQ (line.readPosition (1), 1); // 0 - 9 + 10
+}
+
+TEST (ZQDelayLineTest, ResizeClearsAndRewindsAndSameSizeOnlyClears)
+{
+    ZQDelayLine line;
+    ASSERT_TRUE (line.setSize (16));
+    line.setDelay (v4f (3.0f));
+
+    for (int n = 0; n < 20; ++n)
+        line.write (v4f (1.0f));
+
+    ASSERT_TRUE (line.setSize (16));
+    EXPECT_EQ (line.writeIndex, 0);
+    for (uint32_t i = 0; i < line.size; ++i)
+        EXPECT_TRUE (line.entry (i).allEqual (v4f())) << i;
+    EXPECT_EQ (line.readAdvancing().get (2), 0.0f);
+
+    ZQDelayMemory::failAllocationsForTesting = true;
+    EXPECT_FALSE (line.setSize (32));
+    ZQDelayMemory::failAllocationsForTesting = false;
+    EXPECT_FALSE (line.hasBuffer());
+    EXPECT_EQ (line.size, 0u);
+}
+
+TEST (ZQDelayLineTest, CombFallsBySixtyDecibelsInItsDecayTime)
+{
+    const float rate = 48000.0f;
+    ZQCombDelayLine comb;
+    ASSERT_TRUE (comb.setSize (1000));
+    comb.sampleRate = v4f (rate);
+    comb.setDelay (v4f (480.0f)); // 10 ms
+    comb.setDecay (v4f (0.5f));
+    comb.setLowPassFrequency (v4f (20000.0f));
+
+    // 0.5 s is 50 round trips; each must scale by 10^(-3 * 0.01 / 0.5).
+    EXPECT_NEAR (comb.gain.get (0), std::pow (10.0, -3.0 * 0.01 / 0.5), 1.0e-6);
+    EXPECT_NEAR (comb.dampingA.get (0) + 1.0f, comb.dampingB.get (0), 1.0e-7f);
+    EXPECT_LT (comb.dampingA.get (0), 0.0f);
+}
