@@ -224,8 +224,18 @@ struct Shape
 
 // On x86-64 Linux the second pass is also built for AVX2 and the wider one is taken where the
 // processor has it (the operations and their order are the same, so are the results).
+// (Not under ThreadSanitizer, whose runtime is not ready when the choice is made at load time.)
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define ZQ_THREAD_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define ZQ_THREAD_SANITIZER 1
+#endif
+
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__)) \
-    && ! defined(__SANITIZE_THREAD__)
+    && ! defined(ZQ_THREAD_SANITIZER)
  #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
  #define ZQ_VECTOR_CLONES

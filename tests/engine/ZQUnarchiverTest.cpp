@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -728,4 +729,29 @@ TEST (GeneratedSoundSet, EveryArchiveLoadsAndEveryVariationRegisters)
             previousPeak = peak;
         }
     }
+
+    // Each hit's transient sits at its onset: quiet before it, loud within a few milliseconds after.
+    for (const auto& info : instrumentArchives)
+        for (int velocity : { 1, 127 })
+            for (int j = 0; j < 3; ++j)
+            {
+                const ZQSample& s = *registry.getSamples (info.note, velocity)[j];
+                ZQSampleDecoder decoder;
+                decoder.reset (s);
+                std::vector<float> level;
+                for (int32_t f = 0; f < s.frames; ++f)
+                {
+                    decoder.decodeFrame();
+                    level.push_back (std::max (std::abs (decoder.ringValue (0, 0)),
+                                               std::abs (decoder.ringValue (0, (int) s.channels - 1))));
+                }
+                const float peak = *std::max_element (level.begin(), level.end());
+                const float before = s.onset > 0 ? *std::max_element (level.begin(), level.begin() + s.onset) : 0.0f;
+                const auto firstLoud = (uint32_t) (std::find_if (level.begin(), level.end(),
+                                                                 [peak] (float v) { return v >= 0.5f * peak; })
+                                                   - level.begin());
+                EXPECT_LT (before, 0.5f * peak) << info.prefix << " velocity " << velocity;
+                EXPECT_GE (firstLoud, s.onset) << info.prefix;
+                EXPECT_LE (firstLoud, s.onset + 441) << info.prefix << " velocity " << velocity; // 10 ms
+            }
 }
