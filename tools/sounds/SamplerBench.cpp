@@ -2,14 +2,17 @@
 // build; never a test):
 //
 //   tizzo-sampler-bench <sounds folder> [seconds]
+//   tizzo-sampler-bench <sounds folder> --demo <out.wav>
 //
 // Reports the load and registration time of the eight archives, the memory they take, the CPU time
 // of one playing voice per second of audio at 48 kHz, and the worst case of the design: twelve slots
-// with all 64 voices sounding.
+// with all 64 voices sounding. --demo instead plays two bars of sixteenths on every instrument, each
+// hit started early by its onset so that the transients fall on the grid, for listening.
 #include "InstrumentRegistry.h"
 #include "ZQSampler.h"
 #include "ZQUnarchiver.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <chrono>
@@ -76,6 +79,72 @@ double run (std::vector<std::unique_ptr<ZQSampler>>& samplers, int voices, doubl
 }
 } // namespace
 
+int writeDemo (const InstrumentRegistry& registry, const juce::File& target)
+{
+    ZQSampler sampler (&registry);
+    sampler.setSampleRate (rate);
+    const double beat = 60.0 / 110.0 * rate;
+    const int sixteenths = 32;
+    const auto length = (int) (beat / 4.0 * sixteenths * 8 + rate);
+
+    juce::AudioBuffer<float> out (2, length);
+    out.clear();
+
+    struct Hit
+    {
+        int time;
+        int note;
+        int velocity;
+    };
+    std::vector<Hit> hits;
+    for (int instrument = 0; instrument < 8; ++instrument)
+        for (int k = 0; k < sixteenths; ++k)
+        {
+            const int velocity = k % 4 == 0 ? (k % 8 == 0 ? 127 : 100) : (k % 2 == 0 ? 70 : 35);
+            hits.push_back ({ (int) ((instrument * sixteenths + k) * beat / 4.0) + (int) (0.2 * rate), instrument + 1,
+                              velocity });
+        }
+
+    for (int note = 1; note <= 8; ++note)
+        sampler.setChoiceMode (note, ZQSampler::choiceSequence);
+
+    size_t next = 0;
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int n = std::min (blockSize, length - start);
+        // Hits are handed over one look-ahead early, like the slot voice does.
+        const int lookAhead = (int) (0.1837 * rate);
+        while (next < hits.size() && hits[next].time - lookAhead < start + n)
+        {
+            const auto& h = hits[next++];
+            const ZQSample* s = sampler.chooseVariation (h.note, h.velocity);
+            if (s == nullptr)
+                continue;
+            sampler.noteGain[(size_t) h.note] = 0.8f;
+            const int offset = h.time - start - (int) ((double) s->onset * rate / 44100.0);
+            sampler.trig (h.note, h.velocity, offset, s);
+        }
+
+        sampler.render (n);
+        for (int i = 0; i < n; ++i)
+        {
+            out.setSample (0, start + i, sampler.getMixBuffer()[i].left);
+            out.setSample (1, start + i, sampler.getMixBuffer()[i].right);
+        }
+    }
+
+    target.deleteFile();
+    auto stream = target.createOutputStream();
+    if (stream == nullptr)
+        return 1;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return 1;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (out, 0, length) ? 0 : 1;
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -84,7 +153,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const double seconds = argc > 2 ? std::atof (argv[2]) : 20.0;
+    const bool demo = argc > 3 && juce::String (argv[2]) == "--demo";
+    const double seconds = argc > 2 && ! demo ? std::atof (argv[2]) : 20.0;
 
     std::array<ZQUnarchiver, numInstrumentArchives> archives;
     InstrumentRegistry registry;
@@ -104,6 +174,9 @@ int main (int argc, char** argv)
     uint64_t bytes = 0;
     for (const auto& a : archives)
         bytes += a.getSize();
+
+    if (demo)
+        return writeDemo (registry, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
 
     std::printf ("archives: %.1f MB in memory, loaded in %.1f ms; %d samples registered in %.1f ms\n",
                  (double) bytes / 1048576.0, std::chrono::duration<double, std::milli> (loadEnd - loadStart).count(),
