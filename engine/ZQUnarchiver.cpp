@@ -25,10 +25,13 @@ inline uint16_t readU16 (const uint8_t* p) noexcept
     return (uint16_t) ((uint32_t) p[0] | ((uint32_t) p[1] << 8));
 }
 
+// Room for numBytes (which the caller fills) and the decoder's padding, which reads as zero bits.
 std::unique_ptr<uint8_t[]> allocateWithPadding (uint64_t numBytes)
 {
-    // Zeroed, so the padding after the file reads as zero bits.
-    return std::unique_ptr<uint8_t[]> (new (std::nothrow) uint8_t[(size_t) numBytes + ZQPackedFormat::readPadding]());
+    std::unique_ptr<uint8_t[]> block (new (std::nothrow) uint8_t[(size_t) numBytes + ZQPackedFormat::readPadding]);
+    if (block != nullptr)
+        std::memset (block.get() + numBytes, 0, ZQPackedFormat::readPadding);
+    return block;
 }
 
 // Reads a whole regular file of at most maxBytes into a padded buffer. Never opens anything that is
