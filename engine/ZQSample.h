@@ -30,6 +30,7 @@ namespace ZQPackedFormat
     constexpr uint32_t minBitDepth = 2;  // full scale at least 1
     constexpr uint32_t maxBitDepth = 32; // widths are at most 31 bits anyway
     constexpr uint32_t maxChannels = 2;
+    constexpr uint32_t maxFrames = 1u << 30;
 
     // The decoder reads the stream eight bytes at a time: whoever owns the bytes of an entry keeps at
     // least this many readable bytes after the last byte of its stream.
@@ -59,7 +60,7 @@ namespace ZQPackedFormat
         return load64 (stream + (position >> 3)) >> (position & 7);
     }
 
-    inline uint32_t reverseBits32 (uint32_t v) noexcept
+    constexpr uint32_t reverseBits32 (uint32_t v) noexcept
     {
         v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
         v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
@@ -81,7 +82,7 @@ namespace ZQPackedFormat
 struct ZQSample
 {
     const uint8_t* entry = nullptr; // the packed entry's header; the archive owns the bytes
-    int32_t frames = 0;             // F, at least 3
+    int32_t frames = 0;             // F, 3 to 2^30
     uint32_t channels = 0;          // 1 or 2
     uint32_t onset = 0;             // frames from the start to the attack, below frames - 2
 

@@ -20,16 +20,16 @@ using ZQPackedFormat::takeMsbFirst;
 // look-up reverses them faster than the general bit shuffle.
 struct ReversedTwelveBits
 {
-    uint16_t table[4096];
+    uint16_t table[4096] {};
 
-    ReversedTwelveBits() noexcept
+    constexpr ReversedTwelveBits() noexcept
     {
         for (uint32_t i = 0; i < 4096; ++i)
             table[i] = (uint16_t) (ZQPackedFormat::reverseBits32 (i) >> 20);
     }
 };
 
-const ReversedTwelveBits reversedTwelveBits;
+constexpr ReversedTwelveBits reversedTwelveBits;
 
 ZQ_ALWAYS_INLINE uint32_t magnitudeField (uint64_t bits, uint32_t width) noexcept
 {

@@ -258,7 +258,8 @@ ZQUnarchiver::SampleCheck ZQUnarchiver::checkEntry (uint32_t sampleIndex, uint32
         || bitDepth > maxBitDepth)
         return SampleCheck::badFormat;
 
-    if (frames < 3 || frames > (uint32_t) INT32_MAX)
+    // The player keeps read positions in 32-bit integers after rounding them to single precision.
+    if (frames < 3 || frames > ZQPackedFormat::maxFrames)
         return SampleCheck::badFrameCount;
 
     if ((uint64_t) onset >= (uint64_t) frames - 2)

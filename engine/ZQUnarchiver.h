@@ -36,7 +36,7 @@ public:
         missingEntry,     // no archive, or no entry of that exact name
         entryOutside,     // the entry's header (or the metadata's 8 bytes) does not lie inside the file
         badFormat,        // channel count, block size or bit depth the player cannot take
-        badFrameCount,    // fewer than 3 frames, or more than a signed 32-bit count
+        badFrameCount,    // fewer than 3 frames, or more than 2^30 (over six hours)
         badOnset,         // the onset does not lie below the frame count minus 2
         badStream         // the bits of the frames run past the end of the file, or a width exceeds the bit depth
     };

@@ -288,6 +288,7 @@ TEST (ZQUnarchiver, SkipsEveryEntryThatPlaybackCouldNotReadSafely)
         { "no frames", 8, 4, 0, false, Check::badFrameCount },
         { "two frames", 8, 4, 2, false, Check::badFrameCount },
         { "frame count beyond i32", 8, 4, 0x80000000u, false, Check::badFrameCount },
+        { "frame count beyond 2^30", 8, 4, (1u << 30) + 1, false, Check::badFrameCount },
         { "more frames than the stream holds", 8, 4, 101, false, Check::badStream },
         { "onset at frames - 2", 4, 4, 98, true, Check::badOnset },
         { "onset beyond the sample", 4, 4, 0xFFFFFFFFu, true, Check::badOnset },
