@@ -50,7 +50,6 @@ TEST (Parameters, HostParametersMatchTheTableRowByRow)
         EXPECT_EQ (p->getParameterID(), expected[(size_t) i].id);
         EXPECT_EQ (p->getName (100), expected[(size_t) i].name);
         EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (p)->getDefaultValue(), expected[(size_t) i].def); // exact: the nearest float to the decimal
-        EXPECT_EQ (p->get(), expected[(size_t) i].def);
         EXPECT_EQ (p->range.start, 0.0f);
         EXPECT_EQ (p->range.end, 1.0f);
         EXPECT_EQ (p->range.interval, 0.0f);

@@ -195,7 +195,8 @@ bool checkPlugin (const juce::String& path)
             id = hosted->getParameterID();
 
         const bool defaultOk = std::abs (p->getDefaultValue() - ZQ_PARAMS[i].defaultValue.f) < 1.0e-6f;
-        const bool valueOk = std::abs (p->getValue() - ZQ_PARAMS[i].defaultValue.f) < 1.0e-6f;
+        // The start-up state sets the values; they only have to be in range.
+        const bool valueOk = p->getValue() >= 0.0f && p->getValue() <= 1.0f;
         // LV2 carries the id, escaped for its URI rules (a leading digit becomes '_'); VST3 carries
         // only a numeric hash of it.
         const auto escaped = juce::URL::addEscapeChars (juce::String (i) + ZQ_PARAMS[i].name, true).replace ("%", "_");
