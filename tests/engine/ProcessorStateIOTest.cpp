@@ -500,7 +500,8 @@ TEST_F (ProcessorStateIO, FuzzedBlobsAreRefusedWholeOrAppliedInRange)
                 case 1: // a boundary value in the settings or the parameters
                 {
                     const size_t at = settingsAt + 4 * pick ((patternsAt - settingsAt) / 4);
-                    putI32 (blob, at, interesting[pick (std::size (interesting))]);
+                    if (at + 4 <= blob.getSize())
+                        putI32 (blob, at, interesting[pick (std::size (interesting))]);
                     break;
                 }
                 case 2: // a pattern size
