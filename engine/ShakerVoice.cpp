@@ -201,6 +201,23 @@ void ShakerVoice::restartWindowAt (double position) noexcept
     heard = position;
     windowEnd = position;
     windowContinues = false;
+    cancelPendingHits();
+}
+
+void ShakerVoice::cancelPendingHits() noexcept
+{
+    // Hits that never start give back their variation choices, latest first, so the sequence
+    // goes on from the last hit that did start: what a slot plays next does not depend on how
+    // far ahead the render calls happened to have scheduled.
+    auto& smp = sampler();
+    for (int i = numPending; --i >= 0;)
+    {
+        const auto& hit = pending[(size_t) i];
+        auto& state = smp.getNoteState (hit.note);
+        state.sequenceCounter = hit.counterBefore;
+        state.lastChoice[(size_t) hit.velocity] = hit.lastChoiceBefore;
+    }
+
     numPending = 0;
     numPendingPublished.store (0, relaxed);
 }
@@ -269,7 +286,10 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
     callStart = context.viewStartSample + start;
 
     advanceClock (numSamples, context.viewBlockOffset + start);
-    dispatchDueHits (numSamples);
+
+    // A slot that ends within this call starts only the hits due up to its last sample.
+    const int last = lastSampleOfFadeOut (numSamples);
+    dispatchDueHits (last < numSamples ? last + 1 : numSamples);
 
     auto& smp = sampler();
     smp.render (numSamples);
@@ -357,11 +377,32 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
         stopSlot();
 }
 
+int ShakerVoice::lastSampleOfFadeOut (int numSamples) const noexcept
+{
+    if (fadeState.load (relaxed) != 2)
+        return numSamples;
+
+    // The same steps as the render's, so both agree on the sample.
+    const double fadeOut = fadeOutTime.load (relaxed);
+    if (! (fadeOut > 0.0))
+        return 0;
+
+    const double fallStep = -1.0 / (sampleRate.load (relaxed) * fadeOut);
+    double level = fadeLevel.load (relaxed);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        level = level + fallStep;
+        if (! (level >= 0.0))
+            return i;
+    }
+
+    return numSamples;
+}
+
 void ShakerVoice::stopSlot() noexcept
 {
     sampler().stopAllVoices();
-    numPending = 0;
-    numPendingPublished.store (0, relaxed);
+    cancelPendingHits();
     pendingStart = false;
     windowContinues = false;
     fadeLevel.store (0.0, relaxed);
@@ -532,6 +573,10 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
         if (e.note < 0 || e.note >= ZQSampler::numNotes)
             continue;
 
+        auto& choice = smp.getNoteState (e.note);
+        const int counterBefore = choice.sequenceCounter;
+        const int lastChoiceBefore = choice.lastChoice[(size_t) h.velocity];
+
         const ZQSample* variation = smp.chooseVariation (e.note, h.velocity);
         if (variation == nullptr)
             continue;
@@ -552,6 +597,8 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
         hit.duration = h.duration;
         hit.gain = h.gain;
         hit.event = e;
+        hit.counterBefore = counterBefore;
+        hit.lastChoiceBefore = lastChoiceBefore;
 
         if (numPending < pendingCapacity)
             pending[(size_t) numPending++] = hit;

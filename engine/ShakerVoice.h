@@ -117,6 +117,8 @@ private:
         float duration = 1.0f;
         float gain = 0.0f;
         ZQSequencer::EventData event;
+        int counterBefore = 0;      // the note's variation choice state before this hit's choice
+        int lastChoiceBefore = 0;
     };
 
     void renderChunk (juce::AudioBuffer<float>& out, int start, int numSamples);
@@ -125,6 +127,8 @@ private:
     void dispatchDueHits (int numSamples) noexcept;
     void startHit (const PendingHit& hit, juce::int64 offset) noexcept;
     void restartWindowAt (double position) noexcept;
+    void cancelPendingHits() noexcept;
+    int lastSampleOfFadeOut (int numSamples) const noexcept;
     void alignVariationSequence (double startPosition) noexcept;
     void setTempo (double bpm) noexcept;
     void stopSlot() noexcept;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <functional>
+#include <random>
 #include <set>
 
 using namespace slot_fixtures;
@@ -528,4 +530,88 @@ TEST (ShakerSynth, TheInstalledSoundsPlay)
         slotsHeard.insert (h.slot);
     }
     EXPECT_EQ (slotsHeard.size(), 8u);
+}
+
+TEST (ShakerSynth, OutputDoesNotDependOnHowTheHostCutsItsBlocks)
+{
+    // Three variations with different levels and onsets in sequence, slots that end inside long
+    // blocks and start again: which variation a hit gets and where it sounds must come out the
+    // same however the blocks are cut, also when a slot ends with hits already scheduled.
+    const std::vector<SampleSpec> samples {
+        { "A", flat (3000, 16000), 10 }, { "B", flat (3000, 8000), 700 }, { "C", flat (3000, 4000), 1500 } };
+    constexpr int total = 240000;
+
+    auto render = [&] (const std::function<int (int)>& sizes, bool playing)
+    {
+        Rig rig (rate, samples);
+        for (int s = 0; s < 4; ++s)
+        {
+            rig.setPattern (s, 3 + s, s % 3, { 0.0, 0.3, 0.5, 1.25, 1.5, 1.7, 2.0, 2.75 });
+            rig->setSlotParameters (s, 0.01f, 0.02f * (float) s, 0.5f, 1.0f, 0.25f * (float) s);
+        }
+
+        juce::MidiBuffer all;
+        for (int s = 0; s < 4; ++s)
+            all.addEvent (Rig::noteOn (60 + s), 1000 * s + 17);
+        all.addEvent (Rig::noteOff (60), 50011);
+        all.addEvent (Rig::noteOn (60), 61003);
+        all.addEvent (Rig::noteOff (61), 70001);
+        all.addEvent (Rig::noteOn (73), 70500);      // slot 1 again, before its fade-out ends
+        all.addEvent (Rig::noteOff (62), 100007);
+        all.addEvent (Rig::noteOn (62), 133333);
+        all.addEvent (Rig::noteOff (63), 150000);
+
+        std::vector<float> out ((size_t) total * 2);
+        juce::AudioBuffer<float> buffer (2, 40000);
+        double ppq = 1.75;
+        int position = 0;
+        while (position < total)
+        {
+            const int n = std::min (sizes (position), total - position);
+            juce::MidiBuffer midi;
+            for (const auto meta : all)
+                if (meta.samplePosition >= position && meta.samplePosition < position + n)
+                    midi.addEvent (meta.getMessage(), meta.samplePosition - position);
+
+            buffer.clear();
+            rig->setHostPosition (ppq, 117.3, playing);
+            rig->renderBlock (buffer, 0, n, midi);
+            for (int i = 0; i < n; ++i)
+            {
+                out[(size_t) (position + i) * 2] = buffer.getSample (0, i);
+                out[(size_t) (position + i) * 2 + 1] = buffer.getSample (1, i);
+            }
+            if (playing)
+                ppq += n * 117.3 / 60.0 / rate;
+            position += n;
+        }
+        return out;
+    };
+
+    std::mt19937 random (99);
+    const int cycle[] = { 32768, 16001, 1, 16000, 7, 333 };
+    int k = 0;
+    const std::vector<std::pair<const char*, std::function<int (int)>>> cuts {
+        { "random up to 2048", [&] (int) { return std::uniform_int_distribution<int> (1, 2048) (random); } },
+        { "huge and odd", [&] (int) { return cycle[(size_t) (k++ % 6)]; } },
+        { "single samples for a while", [&] (int p) { return p < 60000 ? 1 + p % 3 : 4096; } },
+    };
+
+    for (bool playing : { false, true })
+    {
+        const auto reference = render ([] (int) { return 512; }, playing);
+        float peak = 0.0f;
+        for (float v : reference)
+            peak = std::max (peak, std::abs (v));
+        ASSERT_GT (peak, 1.0e-4f);   // (the fixture's hits are quiet: their gains number them)
+
+        for (const auto& c : cuts)
+        {
+            const auto out = render (c.second, playing);
+            float worst = 0.0f;
+            for (size_t i = 0; i < out.size(); ++i)
+                worst = std::max (worst, std::abs (out[i] - reference[i]));
+            EXPECT_LE (worst, 1.0e-6f * peak) << c.first << (playing ? ", host playing" : ", host stopped");
+        }
+    }
 }
