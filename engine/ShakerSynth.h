@@ -4,9 +4,14 @@
 //
 // Per host block the processor, on the audio thread:
 //   1. setSlotParameters (and the samplers' and sequencers' own live fields) for every slot;
-//   2. setHostPosition (ppq at the block's first sample, tempo, playing) exactly once;
+//   2. setHostPosition (ppq at the block's first sample, tempo, playing) exactly once; a processor
+//      that cuts the host block into chunks may instead treat every chunk as a block of its own,
+//      with the host position advanced to the chunk's first sample;
 //   3. renderBlock once for the whole block, or once per sub-block with increasing offsets that
-//      cover the block; dry is added to the given dry buffers, sends to the given send buffers.
+//      cover the block; dry is added to the given dry buffers, sends to the given send buffers
+//      (the samplers' own send buffers then need no summing).
+// Every render call covers exactly its own samples: a pattern event starts one hit, at its sample,
+// however the blocks are cut and wherever MIDI splits them.
 // Nothing here takes a mutex on the audio thread: the framework's synthesiser lock is not used by
 // renderBlock, noteOn or noteOff. The message thread reaches the audio thread only through atomics
 // (parameter copies, host fields, peaks) and the silence mailbox.
