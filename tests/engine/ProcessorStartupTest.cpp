@@ -59,8 +59,8 @@ namespace
         EXPECT_EQ (param (p, ZQParamOutputVolume).get(), 0.61553335f) << what;
         for (int i = 0; i < ZQ_NUM_GLOBAL_PARAMS; ++i)
         {
-            if (i != ZQParamOutputVolume)
-                EXPECT_EQ (param (p, i).get(), ZQ_PARAMS[i].defaultValue.f) << what << ", parameter " << i;
+            const float expected = i == ZQParamOutputVolume ? 0.61553335f : ZQ_PARAMS[i].defaultValue.f;
+            EXPECT_EQ (param (p, i).get(), expected) << what << ", parameter " << i;
         }
 
         const int32_t selections[ZQ_NUM_SLOTS][2] = { { 0, 10 }, { 0, 17 }, { 4, 10 }, { 4, 15 }, { 2, 11 }, { 1, 10 },
