@@ -1,0 +1,111 @@
+// A state restore on the host's thread while the audio thread renders and the editor's thread reads
+// and writes what the editor touches: selections, room and reverb lists, the catalogue selection,
+// pattern edits, peaks. Run under ThreadSanitizer, this shows the threads share nothing unguarded.
+#include "ProcessorFixtures.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace proctest;
+
+TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
+{
+    ScopedRecordingNotifier notices;
+    TempProductFolders tmp;
+    {
+        TizzoAudioProcessor seed (tmp.folders());
+        const auto preset = stateOf (seed, true);
+        TempProductFolders::writePreset (tmp.factoryCategory ("01_Factory Presets").getChildFile ("01_Default.tizzopreset"), preset);
+        TempProductFolders::writePreset (tmp.factoryCategory ("02_Grooves").getChildFile ("01_Slow.tizzopreset"), preset);
+    }
+
+    TizzoAudioProcessor p (tmp.folders());
+    prepare (p, 48000.0, 256);
+
+    // Two states to alternate between: different values, patterns and selections.
+    const auto first = stateOf (p);
+    setParam (p, ZQParamOutputVolume, 0.3f);
+    p.roomType = 2;
+    p.reverbType = 4;
+    p.synth.slotSequencers[1].setState (p.synth.slotSequencers[6].getState());
+    ASSERT_TRUE (p.presetModel.setSelectedPreset (1, 0));
+    const auto second = stateOf (p);
+
+    std::atomic<bool> go { false };
+    std::atomic<int> running { 3 };
+    constexpr int rounds = 60;
+
+    std::thread audio ([&]
+    {
+        while (! go.load()) {}
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        TestPlayHead head;
+        p.setPlayHead (&head);
+        for (int block = 0; running.load() > 1 || block < 40; ++block)
+        {
+            midi.clear();
+            if (block % 8 == 0)
+                for (const auto& e : allNotesOn())
+                    midi.addEvent (e.message, block % 256);
+            if (block % 8 == 5)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block % 12), 17);
+            p.processBlock (buffer, midi);
+            head.ppq += 256.0 * 2.0 / 48000.0;
+        }
+        p.setPlayHead (nullptr);
+        --running;
+    });
+
+    std::thread host ([&]
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < rounds; ++i)
+        {
+            const auto& blob = (i % 2) == 0 ? second : first;
+            EXPECT_TRUE (p.setStateInformation (blob.getData(), (int) blob.getSize(), i % 3 == 0));
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            EXPECT_GE (saved.getSize(), (size_t) 1608);
+        }
+        --running;
+    });
+
+    std::thread editor ([&]
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < rounds * 4; ++i)
+        {
+            const int s = i % ZQ_NUM_SLOTS;
+            p.slotPresetCategory[(size_t) s] = i % 10;
+            p.slotPresetIndex[(size_t) s] = i % 12;
+            p.roomType = i % ZQ_NUM_ROOM_TYPES;
+            p.reverbType = i % ZQ_NUM_REVERB_TYPES;
+            int size = 0;
+            if (const char* preset = BinaryData::getNamedResource (REVERB_TYPE_FILENAMES[i % ZQ_NUM_REVERB_TYPES], size))
+                p.setReverbState (preset, size);
+
+            p.presetModel.setSelectedPreset (i % 2, 0);
+            (void) p.presetModel.getSelectedPreset();
+
+            auto& seq = p.synth.slotSequencers[(size_t) s];
+            ZQSequencer::EventData e;
+            e.note = 1 + i % 8;
+            seq.insertEvent (i % 4, e, 0.5f);
+            (void) seq.getState();
+
+            setSlotParam (p, s, ZQSlotParamGain, (float) (i % 10) / 10.0f);
+            p.outputPeak[0] = 0.0f;
+            p.outputPeak[1] = 0.0f;
+        }
+        --running;
+    });
+
+    go = true;
+    host.join();
+    editor.join();
+    audio.join();
+
+    EXPECT_TRUE (juce::isPositiveAndBelow (p.roomType.load(), ZQ_NUM_ROOM_TYPES));
+    EXPECT_TRUE (juce::isPositiveAndBelow (p.reverbType.load(), ZQ_NUM_REVERB_TYPES));
+}
