@@ -92,6 +92,12 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
     playHead.playing = settings.playing;
 
     plugin.setPlayHead (&playHead);
+
+    const auto& params = plugin.getParameters();
+    for (const auto& [index, value] : settings.parameters)
+        if (juce::isPositiveAndBelow (index, params.size()))
+            params[index]->setValueNotifyingHost (value);
+
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
 
@@ -140,6 +146,17 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
     stream.release(); // the writer owns the stream now
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+juce::int64 residentBytes()
+{
+   #if JUCE_LINUX
+    // "VmRSS:   12345 kB"
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
+        if (line.startsWith ("VmRSS:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
+   #endif
+    return -1;
 }
 
 bool checkPlugin (const juce::String& path)

@@ -4,6 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <utility>
+#include <vector>
+
 namespace tizzohost
 {
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path, double sampleRate,
@@ -22,10 +25,14 @@ namespace tizzohost
         int numNotes = 12;
         int velocity = 100;
         bool playing = true;
+        std::vector<std::pair<int, float>> parameters; // (index, normalised value) set before rendering
     };
 
     // Renders into a stereo buffer of settings.seconds length.
     bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out);
 
     bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+    // Resident memory of this process in bytes, or -1 where it cannot be read.
+    juce::int64 residentBytes();
 }

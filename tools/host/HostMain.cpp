@@ -1,9 +1,14 @@
 // tizzo-host check <plugin>                 checks a built VST3 or LV2 as a host would
 // tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
 //                                            renders N held notes from C4 up and writes a WAV
-// tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N]
-//                                            reports the real-time multiple of rendering
+// tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--param I=V ...]
+//                                            reports the plug-in's load time and resident memory and
+//                                            the real-time multiple of rendering; --param sets
+//                                            parameter I to the normalised value V first
+// tizzo-host construct [--count N]           constructs the processor of this build N times in this
+//                                            process: construction time, resident memory of one
 #include "Host.h"
+#include "PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,12 +32,18 @@ namespace
         s.sampleRate = numberAfter (args, "--rate", s.sampleRate);
         s.blockSize = juce::jmax (1, (int) numberAfter (args, "--block", s.blockSize));
         s.numNotes = juce::jlimit (0, 12, (int) numberAfter (args, "--notes", s.numNotes));
+
+        for (int i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "--param" && args[i + 1].containsChar ('='))
+                s.parameters.push_back ({ args[i + 1].upToFirstOccurrenceOf ("=", false, false).getIntValue(),
+                                          args[i + 1].fromFirstOccurrenceOf ("=", false, false).getFloatValue() });
         return s;
     }
 
     int usage()
     {
-        std::cerr << "usage: tizzo-host check <plugin> | render <plugin> <out.wav> [options] | bench <plugin> [options]\n";
+        std::cerr << "usage: tizzo-host check <plugin> | render <plugin> <out.wav> [options] | bench <plugin> [options]"
+                     " | construct [--count N]\n";
         return 2;
     }
 }
@@ -43,6 +54,32 @@ int main (int argc, char** argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
+
+    if (args.size() >= 1 && args[0] == "construct")
+    {
+        const int count = juce::jmax (1, (int) numberAfter (args, "--count", 5));
+        double total = 0.0, slowest = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            TizzoAudioProcessor processor;
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            total += took.count();
+            slowest = juce::jmax (slowest, took.count());
+            if (! processor.allArchivesLoaded())
+                std::cout << "warning: not every instrument archive was found\n";
+        }
+
+        const auto before = tizzohost::residentBytes();
+        auto kept = std::make_unique<TizzoAudioProcessor>();
+        kept->setRateAndBufferSizeDetails (48000.0, 256);
+        kept->prepareToPlay (48000.0, 256);
+        const auto after = tizzohost::residentBytes();
+
+        std::cout << "constructed " << count << " times: mean " << total / count << " s, slowest " << slowest << " s\n"
+                  << "resident memory of one prepared instance: " << (double) (after - before) / (1024.0 * 1024.0) << " MiB\n";
+        return 0;
+    }
 
     if (args.size() < 2)
         return usage();
@@ -57,7 +94,11 @@ int main (int argc, char** argv)
     {
         const auto settings = settingsFrom (args);
         juce::String error;
+        const auto residentBefore = tizzohost::residentBytes();
+        const auto loadStart = std::chrono::steady_clock::now();
         auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
+        const std::chrono::duration<double> loadTime = std::chrono::steady_clock::now() - loadStart;
+        const auto residentAfter = tizzohost::residentBytes();
         if (plugin == nullptr)
         {
             std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
@@ -74,6 +115,8 @@ int main (int argc, char** argv)
 
         if (command == "bench")
         {
+            std::cout << "loaded in " << loadTime.count() << " s (module, scan and instance), resident memory grew by "
+                      << (double) (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
             std::cout << "rendered " << settings.seconds << " s at " << settings.sampleRate << " Hz in blocks of "
                       << settings.blockSize << ": " << elapsed.count() << " s, real-time multiple "
                       << settings.seconds / elapsed.count() << "\n";
