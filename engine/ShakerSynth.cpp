@@ -33,6 +33,18 @@ ShakerSynth::~ShakerSynth()
     clearSounds();
 }
 
+void ShakerSynth::useSoundSet (std::shared_ptr<const InstrumentSoundSet> set)
+{
+    soundSet = std::move (set);
+    const InstrumentRegistry* table = soundSet != nullptr ? &soundSet->getRegistry() : &registry;
+
+    for (auto& s : slotSamplers)
+    {
+        s.stopAllVoices();
+        s.setRegistry (table);
+    }
+}
+
 //==============================================================================
 bool ShakerSynth::loadArch (juce::File* folder, ZQFilemanager* fileManager, juce::String fileName, ZQUnarchiver* archive)
 {

@@ -28,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class ZQFilemanager;
 class ShakerVoice;
@@ -120,6 +121,10 @@ public:
     // The instruments' sampler notes (1 to 8) choose their variations in sequence in every slot.
     void setSequentialVariationChoice() noexcept;
 
+    // Plays from a shared sound set (loaded once per process) instead of this synthesiser's own
+    // archives and registry; null goes back to the own registry. Not while rendering.
+    void useSoundSet (std::shared_ptr<const InstrumentSoundSet> set);
+
     // Parameter copies back to their defaults and peaks to zero.
     void resetSlotParameters() noexcept;
 
@@ -194,6 +199,8 @@ public:
     // sample points into outlives it.
     std::array<ZQUnarchiver, numArchives> archives;
     InstrumentRegistry registry;
+    // A shared, already registered sound set the samplers play from instead (see useSoundSet).
+    std::shared_ptr<const InstrumentSoundSet> soundSet;
     std::array<ZQSampler, numSlots> slotSamplers;
     std::array<ZQSequencer, numSlots> slotSequencers;
 
