@@ -343,17 +343,27 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int sta
         reverbBufferRight[(size_t) i] = hiShelfFilters[3].processSingleSampleRaw (reverbBufferRight[(size_t) i]);
     }
 
-    // A newly selected room starts from silence rather than the tail it had when last used.
-    const int room = juce::jlimit (0, ZQ_NUM_ROOM_TYPES - 1, (int) roomType.load (std::memory_order_relaxed));
-    if (room != lastRoomType)
+    // A room that is not heard in this chunk (its level is 0 and stays there) is not run; it starts
+    // from silence when it is heard again, as a newly selected room does, rather than with the tail
+    // it had when it was last used.
+    const bool roomHeard = roomLevel.isRamping() || roomLevel.getCurrentValue() != 0.0f;
+    if (roomHeard)
     {
-        rooms[(size_t) room].reset();
-        lastRoomType = room;
-    }
+        const int room = juce::jlimit (0, ZQ_NUM_ROOM_TYPES - 1, (int) roomType.load (std::memory_order_relaxed));
+        if (room != lastRoomType)
+        {
+            rooms[(size_t) room].reset();
+            lastRoomType = room;
+        }
 
-    float* roomChannels[] = { roomBufferLeft.get(), roomBufferRight.get() };
-    juce::dsp::AudioBlock<float> roomBlock (roomChannels, 2, (size_t) n);
-    rooms[(size_t) room].process (juce::dsp::ProcessContextReplacing<float> (roomBlock));
+        float* roomChannels[] = { roomBufferLeft.get(), roomBufferRight.get() };
+        juce::dsp::AudioBlock<float> roomBlock (roomChannels, 2, (size_t) n);
+        rooms[(size_t) room].process (juce::dsp::ProcessContextReplacing<float> (roomBlock));
+    }
+    else
+    {
+        lastRoomType = -1;
+    }
 
     float peakL = 0.0f, peakR = 0.0f;
 

@@ -91,7 +91,14 @@ public:
 
     ShakerSynth synth;
     ZQReverb reverb;
-    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms;
+    // The rooms share one loader thread (declared first: it must outlive them). Their responses are
+    // long, so each runs its first part at the block size and the rest in larger partitions.
+    static constexpr int roomHeadSize = 1024;
+    juce::dsp::ConvolutionMessageQueue roomLoader;
+    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms { { { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
+                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
+                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
+                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader } } };
     PresetManagerModel presetModel;
 
 private:

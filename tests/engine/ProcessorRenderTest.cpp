@@ -614,6 +614,14 @@ TEST (ProcessorRender, NewlySelectedRoomStartsFromSilence)
     p.roomType = 1;
     const auto after = render (p, &head, 24000, blocksOf (512));
     EXPECT_LT (peakOf (after), 1.0e-6f);
+
+    // Likewise a room brought back by its level after it was silenced by it.
+    render (p, &head, 48000, blocksOf (512), allNotesOn());
+    setParam (p, ZQParamRoomLevel, 0.0f);
+    render (p, &head, 3 * 48000, blocksOf (512), offs);
+    setParam (p, ZQParamRoomLevel, 1.0f);
+    render (p, &head, 512, blocksOf (512)); // the level's one-block ramp
+    EXPECT_LT (peakOf (render (p, &head, 24000, blocksOf (512))), 1.0e-6f);
 }
 
 TEST (ProcessorRender, LowHostRatesRunAtTheHostRate)
