@@ -91,14 +91,14 @@ public:
 
     ShakerSynth synth;
     ZQReverb reverb;
-    // The rooms share one loader thread (declared first: it must outlive them). Their responses are
-    // long, so each runs its first part at the block size and the rest in larger partitions.
-    static constexpr int roomHeadSize = 1024;
+    // The rooms share one loader thread (declared first: it must outlive them). They partition their
+    // responses uniformly at the block size: with the framework's own FFT, a two-stage split costs
+    // less only at blocks of 64 samples and below, and more at the common sizes.
     juce::dsp::ConvolutionMessageQueue roomLoader;
-    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms { { { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
-                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
-                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader },
-                                                                    { juce::dsp::Convolution::NonUniform { roomHeadSize }, roomLoader } } };
+    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms { { { juce::dsp::Convolution::Latency { 0 }, roomLoader },
+                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader },
+                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader },
+                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader } } };
     PresetManagerModel presetModel;
 
 private:

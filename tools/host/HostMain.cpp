@@ -58,6 +58,17 @@ int main (int argc, char** argv)
     if (args.size() >= 1 && args[0] == "construct")
     {
         const int count = juce::jmax (1, (int) numberAfter (args, "--count", 5));
+
+        // Memory first, in a process that has not yet allocated and freed other instances.
+        const auto before = tizzohost::residentBytes();
+        auto kept = std::make_unique<TizzoAudioProcessor>();
+        kept->setRateAndBufferSizeDetails (48000.0, 256);
+        kept->prepareToPlay (48000.0, 256);
+        const auto after = tizzohost::residentBytes();
+        if (! kept->allArchivesLoaded())
+            std::cout << "warning: not every instrument archive was found\n";
+        kept.reset();
+
         double total = 0.0, slowest = 0.0;
         for (int i = 0; i < count; ++i)
         {
@@ -66,18 +77,10 @@ int main (int argc, char** argv)
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             total += took.count();
             slowest = juce::jmax (slowest, took.count());
-            if (! processor.allArchivesLoaded())
-                std::cout << "warning: not every instrument archive was found\n";
         }
 
-        const auto before = tizzohost::residentBytes();
-        auto kept = std::make_unique<TizzoAudioProcessor>();
-        kept->setRateAndBufferSizeDetails (48000.0, 256);
-        kept->prepareToPlay (48000.0, 256);
-        const auto after = tizzohost::residentBytes();
-
-        std::cout << "constructed " << count << " times: mean " << total / count << " s, slowest " << slowest << " s\n"
-                  << "resident memory of one prepared instance: " << (double) (after - before) / (1024.0 * 1024.0) << " MiB\n";
+        std::cout << "resident memory of one prepared instance: " << (double) (after - before) / (1024.0 * 1024.0) << " MiB\n"
+                  << "constructed " << count << " times: mean " << total / count << " s, slowest " << slowest << " s\n";
         return 0;
     }
 
