@@ -319,11 +319,14 @@ TEST (ProcessorRender, OutputGainAndHighShelfMatchAnIndependentBiquad)
     }
 }
 
-TEST (ProcessorRender, HighShelfCoefficientsFollowTheGainRamp)
+// Host automation of "Hi Shelf" and "Output Volume": each ramps over exactly one block towards the
+// block's value, and the shelf is designed anew for every sample of its ramp.
+TEST (ProcessorRender, HighShelfAndOutputGainRampOverOneBlock)
 {
     constexpr int block = 400;
     constexpr int blocks = 30;
     const float shelfValues[] = { 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.3f, 0.3f, 0.3f, 0.9f };
+    const float volumeValues[] = { 0.5f, 0.5f, 0.5f, 0.8f, 0.8f, 0.2f, 0.6f };
 
     auto renderSteps = [&] (bool steps, std::unique_ptr<TizzoAudioProcessor>& p)
     {
@@ -340,7 +343,10 @@ TEST (ProcessorRender, HighShelfCoefficientsFollowTheGainRamp)
         for (int b = 0; b < blocks; ++b)
         {
             if (steps)
+            {
                 setParam (*p, ZQParamHiShelf, shelfValues[(size_t) b % std::size (shelfValues)]);
+                setParam (*p, ZQParamOutputVolume, volumeValues[(size_t) b % std::size (volumeValues)]);
+            }
             auto part = render (*p, &head, block, blocksOf (block), b == 0 ? allNotesOn() : std::vector<TimedMidi> {});
             for (int ch = 0; ch < 2; ++ch)
                 out.copyFrom (ch, b * block, part, ch, 0, block);
@@ -352,23 +358,25 @@ TEST (ProcessorRender, HighShelfCoefficientsFollowTheGainRamp)
     const auto reference = renderSteps (false, flatProcessor);
     const auto out = renderSteps (true, stepProcessor);
 
-    // The gain ramps linearly over each block towards the block's value; the shelf is designed
-    // anew for every sample of a ramp.
-    const float gain = squareLaw (0.5f);
+    const float referenceGain = squareLaw (0.5f);
     double maxError = 0.0, peak = 0.0;
     for (int ch = 0; ch < 2; ++ch)
     {
         ZQSmoothedValue h (squareLaw (shelfValues[0]));
+        ZQSmoothedValue g (squareLaw (volumeValues[0]));
         ReferenceShelf shelf;
         for (int b = 0; b < blocks; ++b)
         {
             h.rampLength = block;
             h.setTarget (squareLaw (shelfValues[(size_t) b % std::size (shelfValues)]));
+            g.rampLength = block;
+            g.setTarget (squareLaw (volumeValues[(size_t) b % std::size (volumeValues)]));
             for (int i = 0; i < block; ++i)
             {
                 const int at = b * block + i;
                 shelf.design (testRate, h.getNextValue());
-                const double expected = shelf.process (reference.getSample (ch, at) / (double) gain) * gain;
+                const double gain = g.getNextValue();
+                const double expected = shelf.process (reference.getSample (ch, at) / (double) referenceGain) * gain;
                 maxError = std::max (maxError, std::abs (expected - (double) out.getSample (ch, at)));
                 peak = std::max (peak, std::abs (expected));
             }
