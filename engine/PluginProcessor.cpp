@@ -94,12 +94,8 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
                                                    juce::dsp::Convolution::Normalise::yes);
     }
 
+    // The instruments were registered with the sound set when it was loaded.
     synth.setSequentialVariationChoice();
-    for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
-    {
-        const auto& info = instrumentArchives[(size_t) i];
-        synth.addInstrument (info.prefix, i, &synth.archives[(size_t) i], info.variations, info.hasDX, info.dxCount);
-    }
 
     // Every slot starts with four sixteenths of the first instrument in each of four beats, at 110 bpm.
     for (auto& seq : synth.slotSequencers)
@@ -139,20 +135,15 @@ TizzoAudioProcessor::~TizzoAudioProcessor() = default;
 
 void TizzoAudioProcessor::loadInstrumentArchives (const tizzo::platform::DataFolders& folders)
 {
-    // Every archive is attempted even after a failure; instruments without one stay silent.
-    ZQFilemanager fileManager ("Tizzo", folders);
-    auto sounds = findSoundsFolder (fileManager.commonDataFolder);
-
-    bool allLoaded = sounds != juce::File();
-    if (allLoaded)
-        for (size_t i = 0; i < instrumentArchives.size(); ++i)
-            allLoaded = ShakerSynth::loadArch (&sounds, &fileManager, instrumentArchives[i].fileName, &synth.archives[i])
-                        && allLoaded;
-
-    archivesLoaded = allLoaded;
+    // Every archive is attempted even after a failure; instruments without one stay silent. A set
+    // in which every archive loaded is shared by all instances of the process, so that a second
+    // instance costs neither load time nor memory.
+    auto sounds = InstrumentSoundSet::acquire (folders.sharedDataFolder);
+    archivesLoaded = sounds->getLoadResult().allLoaded();
+    synth.useSoundSet (std::move (sounds));
 
     // Never a modal box: hosts construct plug-ins while scanning, often without a window system.
-    if (! allLoaded)
+    if (! archivesLoaded)
         tizzo::platform::getAlertNotifier().notify (missingFilesTitle, missingFilesText);
 }
 

@@ -17,7 +17,7 @@ namespace
     bool noteHasSamples (const TizzoAudioProcessor& p, int note)
     {
         for (int v = 1; v < 128; ++v)
-            if (p.synth.registry.getCount (note, v) > 0)
+            if (p.synth.slotSamplers[0].getRegistry()->getCount (note, v) > 0)
                 return true;
         return false;
     }
@@ -105,7 +105,7 @@ TEST (ProcessorStartup, WithoutSoundsFolderOneNoticeAndEverythingElseWorks)
     EXPECT_EQ (alerts[0].title, missingTitle);
     EXPECT_EQ (alerts[0].message, missingText);
     EXPECT_FALSE (p.allArchivesLoaded());
-    EXPECT_EQ (p.synth.registry.getNumSamples(), 0u);
+    EXPECT_EQ (p.synth.slotSamplers[0].getRegistry()->getNumSamples(), 0u);
     EXPECT_EQ (p.getParameters().size(), ZQ_NUM_PARAMS);
 
     // It still restores states and renders (silence: nothing to play).
