@@ -51,6 +51,14 @@ float finiteOr (float v, float fallback) noexcept
 }
 
 // Truncation toward zero that stays defined for values outside int range.
+// A window's start carries rounding noise that depends on where the host cut its blocks. An event
+// that lies on a whole sample must land on that sample whichever side of it the noise falls.
+double snapToWholeSample (double v) noexcept
+{
+    const double nearest = std::round (v);
+    return std::abs (v - nearest) < 1.0e-6 ? nearest : v;
+}
+
 int truncToInt (double v) noexcept
 {
     if (! (v == v))
@@ -647,7 +655,7 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
             const float th = u * timeAmount * 0.1f * s * h + (ts + bf);
 
             out[count] = n->data;
-            out[count].sampleOffset = truncToInt ((static_cast<double> (th) - from) * spb);
+            out[count].sampleOffset = truncToInt (snapToWholeSample ((static_cast<double> (th) - from) * spb));
             ++count;
         }
     }

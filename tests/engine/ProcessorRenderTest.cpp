@@ -523,13 +523,10 @@ TEST (ProcessorRender, RenderingBeforePrepareGivesSilence)
 
 // Same MIDI at the same absolute samples under the same transport: the output must not depend on
 // how the host cuts its blocks (chunks, sends placed at their sample, slots stopping mid-block).
-// The tempo puts the patterns' grid between whole samples: a hit's sample is its position truncated,
-// so a grid that falls exactly on whole samples would make the comparison hinge on rounding noise
-// in the slot clock rather than on the block render.
-TEST (ProcessorRender, OutputDoesNotDependOnBlockSizesOrMidiSplits)
+static void expectOutputIndependentOfBlockCuts (double bpm)
 {
+    SCOPED_TRACE (bpm);
     constexpr double rate = 48000.0;
-    constexpr double bpm = 117.3;
     const int total = (int) (8.0 * 60.0 / bpm * rate); // two bars
 
     std::vector<TimedMidi> events;
@@ -596,6 +593,14 @@ TEST (ProcessorRender, OutputDoesNotDependOnBlockSizesOrMidiSplits)
                 << v.what << (playing ? ", host playing" : ", host stopped");
         }
     }
+}
+
+// At 117.3 bpm the patterns' grid falls between whole samples; at 120 bpm and 48 kHz it falls exactly
+// on them, where rounding noise in the slot clock must not move a hit by a sample.
+TEST (ProcessorRender, OutputDoesNotDependOnBlockSizesOrMidiSplits)
+{
+    expectOutputIndependentOfBlockCuts (117.3);
+    expectOutputIndependentOfBlockCuts (120.0);
 }
 
 TEST (ProcessorRender, NewlySelectedRoomStartsFromSilence)
