@@ -354,7 +354,8 @@ bool ZQReverb::prepare (double rate)
     applyPendingSettings();
 
     double r = std::isfinite (rate) ? rate : 44100.0;
-    r = std::min (768000.0, std::max (44100.0, r));
+    // The reverb runs at the host's rate, also below 44.1 kHz, so that its times stay true.
+    r = std::min (768000.0, std::max (8000.0, r));
     const float sr = (float) r;
 
     if (sr != sampleRate || ! ready)

@@ -100,7 +100,7 @@ public:
         Any thread; non-finite values are ignored. */
     void setDecayTarget (float seconds) noexcept;
 
-    /** Sizes the lines and tables for a sample rate (at least 44100; re-dimensions
+    /** Sizes the lines and tables for a sample rate (8 kHz to 768 kHz; re-dimensions
         only when the rate changes) and applies pending settings. Not on the audio
         thread and never during process(). Returns false when a buffer could not
         be allocated; the reverb then stays silent. */

@@ -383,17 +383,17 @@ TEST (ZQReverbTest, BeforePrepareOrAfterFailedAllocationTheOutputIsSilence)
     EXPECT_GT (peak (left), 0.0f);
 }
 
-TEST (ZQReverbTest, SampleRateBelow44100RunsAt44100AndSameRateKeepsState)
+TEST (ZQReverbTest, SampleRateBelow44100RunsAtTheHostRateAndSameRateKeepsState)
 {
     ZQReverb reverb;
     ASSERT_TRUE (reverb.prepare (22050.0));
-    EXPECT_EQ (reverb.sampleRate, 44100.0f);
+    EXPECT_EQ (reverb.sampleRate, 22050.0f);
 
     auto left = noise (5000, 7), right = noise (5000, 8);
     run (reverb, left, right);
 
     const v4f before = reverb.combsLeft[0].entry (100);
-    ASSERT_TRUE (reverb.prepare (44100.0));
+    ASSERT_TRUE (reverb.prepare (22050.0));
     EXPECT_TRUE (reverb.combsLeft[0].entry (100).allEqual (before));
 
     // A new rate rebuilds everything and clears every line.
@@ -717,4 +717,38 @@ TEST (ZQReverbTest, LongBlocksAndOddBlockSizesAreHandled)
     EXPECT_EQ (right, right2);
     b->process (left2.data(), right2.data(), 0);
     b->process (nullptr, nullptr, 10);
+}
+
+// Below 44.1 kHz the reverb runs at the host's rate: its first reflection arrives at the same time,
+// not at the same sample, and every type stays finite with its EQs designed below Nyquist.
+TEST (ZQReverbLowRates, TimesStayTrueAndOutputFinite)
+{
+    auto firstAudibleSecond = [] (double rate, int type)
+    {
+        ZQReverb r;
+        r.applyReverbType (type);
+        EXPECT_TRUE (r.prepare (rate));
+
+        const int n = (int) rate;
+        std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
+        left[0] = right[0] = 1.0f;
+        r.process (left.data(), right.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_TRUE (std::isfinite (left[(size_t) i]) && std::isfinite (right[(size_t) i])) << rate << " " << type;
+            if (std::abs (left[(size_t) i]) > 1.0e-3f || std::abs (right[(size_t) i]) > 1.0e-3f)
+                return (double) i / rate;
+        }
+        return -1.0;
+    };
+
+    const double at44 = firstAudibleSecond (44100.0, 0);
+    const double at22 = firstAudibleSecond (22050.0, 0);
+    ASSERT_GT (at44, 0.0);
+    EXPECT_NEAR (at22, at44, 3.0 / 22050.0);
+
+    for (int type = 0; type < 9; ++type)
+        for (double rate : { 8000.0, 16000.0, 22050.0, 32000.0 })
+            EXPECT_GE (firstAudibleSecond (rate, type), 0.0) << rate << " " << type;
 }
