@@ -3,7 +3,6 @@
 #include "EmbeddedResources.h"
 #include "PluginEditor.h"
 #include "ProcessorState.h"
-#include "ZQFilemanager.h"
 #include "factory/FactoryPatternTables.h"
 
 #include <cmath>

@@ -16,11 +16,7 @@ namespace
     void putI32 (juce::MemoryOutputStream& out, int32_t v)  { out.writeInt (v); }
     void putZeros (juce::MemoryOutputStream& out, std::size_t n) { out.writeRepeatedByte (0, n); }
 
-    uint32_t getU32 (const uint8_t* p) noexcept
-    {
-        return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-    }
-
+    uint32_t getU32 (const uint8_t* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
     int32_t getI32 (const uint8_t* p) noexcept { return (int32_t) getU32 (p); }
 
     float getF32 (const uint8_t* p) noexcept
