@@ -1,0 +1,22 @@
+#include "Gestures.h"
+
+namespace
+{
+    struct RealKeys final : Gestures::HeldKeySource
+    {
+        juce::ModifierKeys heldKeys() override { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
+    };
+
+    RealKeys realKeys;
+    Gestures::HeldKeySource* injected = nullptr;
+}
+
+Gestures::HeldKeySource& Gestures::heldKeySource()
+{
+    return injected != nullptr ? *injected : realKeys;
+}
+
+void Gestures::setHeldKeySource (HeldKeySource* source)
+{
+    injected = source;
+}
