@@ -106,14 +106,15 @@ Glyph instrumentGlyph (int instrument)
         }
         case 3: // tambourine: a ring frame with four pairs of jingles
         {
-            s.addEllipse (4.0f, 4.0f, 16.0f, 16.0f);
+            s.addEllipse (4.5f, 4.5f, 15.0f, 15.0f);
             for (int k = 0; k < 4; ++k)
             {
                 const float a = pi * 0.25f + (float) k * pi * 0.5f;
-                const float cx = 12.0f + 8.0f * std::sin (a), cy = 12.0f - 8.0f * std::cos (a);
+                const float cx = 12.0f + 7.5f * std::sin (a), cy = 12.0f - 7.5f * std::cos (a);
                 const float tx = std::cos (a), ty = std::sin (a);
-                dot (f, cx - tx * 1.6f, cy - ty * 1.6f, 1.35f);
-                dot (f, cx + tx * 1.6f, cy + ty * 1.6f, 1.35f);
+                // Two jingle discs sitting in a slot of the frame.
+                s.addEllipse (cx - tx * 2.0f - 1.5f, cy - ty * 2.0f - 1.5f, 3.0f, 3.0f);
+                s.addEllipse (cx + tx * 2.0f - 1.5f, cy + ty * 2.0f - 1.5f, 3.0f, 3.0f);
             }
             break;
         }

@@ -53,12 +53,10 @@ void wordmark (Graphics& g, float right, float baseline, float em)
     text (g, word, f, left, baseline, Align::left, Pal::text1);
 
     // The dot of the i, in the accent, over the dotless i.
-    juce::GlyphArrangement ga;
-    ga.addLineOfText (f, word, snap (left), snap (baseline));
-    const auto ib = ga.getGlyph (1).getBounds();
-    const float d = em * 0.15f;
+    const float iLeft = textWidth ("t", f), iRight = textWidth (word.substring (0, 2), f);
+    const float d = em * 0.2f;
     g.setColour (Pal::accent);
-    g.fillEllipse (ib.getCentreX() - d * 0.5f + em * 0.01f, baseline - em * 0.70f - d * 0.5f, d, d);
+    g.fillEllipse (snap (left) + (iLeft + iRight) * 0.5f - 0.4f - d * 0.5f, snap (baseline) - em * 0.70f - d * 0.5f, d, d);
 }
 
 void field (Graphics& g, R r) { well (g, r, 4.0f); }

@@ -320,6 +320,57 @@ void humanizeComposite (Pictures& p, juce::Graphics& g)
     }
 }
 
+// The preset screen at the window's size for it, with the module's frame, captions and plates.
+void presetScreenComposite (Pictures& p, juce::Graphics& g)
+{
+    const float W = 370.0f, H = 335.0f;
+    g.fillAll (Pal::ground);
+    g.fillAll (juce::Colour (0x99000000));
+    auto piece = [&] (const char* name, R r) { p.draw (g, name, r); };
+    piece ("pmFrameTopLeft", R (0, 0, 16, 16));
+    piece ("pmFrameTop", R (16, 0, W - 32, 16));
+    piece ("pmFrameTopRight", R (W - 16, 0, 16, 16));
+    piece ("pmFrameRight", R (W - 16, 16, 16, H - 32));
+    piece ("pmFrameBottomRight", R (W - 16, H - 16, 16, 16));
+    piece ("pmFrameBottom", R (16, H - 16, W - 32, 16));
+    piece ("pmFrameBottomLeft", R (0, H - 16, 16, 16));
+    piece ("pmFrameLeft", R (0, 16, 16, H - 32));
+    piece ("pmFrameCentre", R (16, 16, W - 32, H - 32));
+    juce::Path strip;
+    strip.addRoundedRectangle (12.0f, 12.0f, W - 24.0f, 40.0f, 2.0f, 2.0f, true, true, false, false);
+    g.setColour (juce::Colour (0xff141414));
+    g.fillPath (strip);
+    const float split = (float) (int) ((W - 32.0f) * 0.4f);
+    piece ("pmCaptionCategory", R (19, 60, 41, 7));
+    piece ("pmCaptionPreset", R (split + 36.0f, 60, 30, 7));
+    g.setColour (juce::Colour (0xff2b2b2b));
+    g.fillRoundedRectangle (R (19, 70, split + 10.0f, H - 91), 2.0f);
+    g.fillRoundedRectangle (R (split + 36.0f, 70, (W - 32.0f) * 0.6f - 24.0f, H - 91), 2.0f);
+    float x = 23.0f;
+    for (auto [name, w] : { std::pair<const char*, float> { "pmSaveAsNormal", 72.0f }, { "pmSaveDisabled", 53.0f }, { "pmLoadNormal", 60.0f }, { "pmExportNormal", 68.0f } })
+    {
+        piece (name, R (x, 20, w, 24));
+        x += w + 6.0f;
+    }
+    const char* cats[4] { "Factory", "Grooves", "User", "Imported" };
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i == 0)
+        {
+            g.setColour (juce::Colour (0xff555555));
+            g.fillRect (R (19, 72.0f, split + 10.0f, 24.0f));
+        }
+        label (g, cats[i], R (27, 72.0f + 24.0f * (float) i, split, 24), 14.0f, juce::Colour (0xffd3d3d3), juce::Justification::centredLeft, Face::overpassSemiBold);
+    }
+    const char* presets[4] { "Default", "Bright Shakers", "Late Night", "My Groove" };
+    for (int i = 0; i < 4; ++i)
+    {
+        label (g, presets[i], R (split + 44.0f, 72.0f + 24.0f * (float) i, 120, 24), 14.0f, juce::Colour (0xffd3d3d3), juce::Justification::centredLeft, Face::overpassSemiBold);
+        if (i == 3)
+            piece ("pmTrashNormal", R (W - 42.0f, 72.0f + 24.0f * (float) i + 3.0f, 18, 18));
+    }
+}
+
 // The contact sheet, in pages of at most about 900 rows: every picture at 1x and, beside it, at 2x
 // (pixel for pixel), on the background it is meant for, with its name.
 std::vector<juce::Image> contactSheets()
@@ -411,6 +462,9 @@ bool writeReview (const juce::File& dir)
         ok = savePng (composite (scale, 370, 250, [] (Pictures& p, juce::Graphics& g) { humanizeComposite (p, g); }),
                       dir.getChildFile ("humanize" + suffix)) && ok;
     }
+    // The module's pictures exist at 2x only; drawn at their drawn size on a 2x page.
+    ok = savePng (composite (2, 370, 335, [] (Pictures& p, juce::Graphics& g) { presetScreenComposite (p, g); }),
+                  dir.getChildFile ("preset_screen_2x.png")) && ok;
 
     // Pixel-for-pixel pieces of the 2x composites, small enough to look at without scaling.
     auto crop = [&] (const juce::String& file, int w, int h, juce::Rectangle<int> area, std::function<void (Pictures&, juce::Graphics&)> f)
@@ -419,6 +473,11 @@ bool writeReview (const juce::File& dir)
         ok = savePng (img.getClippedImage (area * 2), dir.getChildFile (file)) && ok;
     };
     crop ("zoom_main_master_2x.png", 1024, 488, { 744, 0, 280, 488 }, [] (Pictures& p, juce::Graphics& g) { mainComposite (p, g, true); });
+    {
+        const auto img = composite (2, 1024, 488, [] (Pictures& p, juce::Graphics& g) { mainComposite (p, g, true); });
+        auto big = img.getClippedImage ({ 1650, 20, 180, 60 }).rescaled (720, 240, juce::Graphics::lowResamplingQuality);
+        ok = savePng (big, dir.getChildFile ("zoom_wordmark_8x.png")) && ok;
+    }
     crop ("zoom_main_pads_2x.png", 1024, 488, { 20, 20, 360, 300 }, [] (Pictures& p, juce::Graphics& g) { mainComposite (p, g, true); });
     crop ("zoom_compact_master_2x.png", 1024, 335, { 680, 0, 344, 335 }, [] (Pictures& p, juce::Graphics& g) { mainComposite (p, g, false); });
     auto slot = [] (Pictures& p, juce::Graphics& g)

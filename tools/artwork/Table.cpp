@@ -368,19 +368,28 @@ Painter plate (const char* label, Colour role, Sym glyph, bool withGlyph, int st
         g.drawRoundedRectangle (r, 4.0f, 1.0f);
 
         const float gw = withGlyph ? 14.0f : 0.0f, gap = withGlyph ? 3.0f : 0.0f;
-        const float tw = textWidth (label, f);
+        // The label keeps at least 5 px of plate on each side; long words are set a little smaller.
+        const float room = w - 10.0f - gw - gap;
+        const float natural = textWidth (label, f);
+        const auto fitted = natural > room ? font (Face::overpassSemiBold, juce::jmax (9.0f, 11.0f * room / natural)) : f;
+        const float tw = textWidth (label, fitted);
         const float left = std::round ((w - gw - gap - tw) * 0.5f);
         if (withGlyph)
             drawGlyph (g, symbolGlyph (glyph), left, (h - gw) * 0.5f, gw, glyphColour, 1.5f);
-        text (g, label, f, left + gw + gap, h * 0.5f + 4.0f, Align::left, labelColour);
+        text (g, label, fitted, left + gw + gap, h * 0.5f + 4.0f, Align::left, labelColour);
     };
 }
 
 Painter moduleCaption (const char* label)
 {
-    return [=] (Graphics& g, float, float h)
+    return [=] (Graphics& g, float w, float h)
     {
-        text (g, label, font (Face::rubikMedium, 8.2f, 0.5f), 0.0f, h - 0.6f, Align::left, Pal::caption);
+        // Capitals as tall as the 7-px picture allows, narrowed to its width.
+        float em = 9.6f;
+        const float natural = textWidth (label, font (Face::rubikMedium, em, 0.3f));
+        if (natural > w - 0.5f)
+            em *= (w - 0.5f) / natural;
+        text (g, label, font (Face::rubikMedium, em, 0.3f * em / 9.6f), 0.0f, h - 0.25f, Align::left, Pal::caption);
     };
 }
 
