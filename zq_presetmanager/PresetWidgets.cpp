@@ -130,6 +130,8 @@ PMRevealButton::PMRevealButton (const Settings& s, Delegate* d)
                               settings.arrowImageWidth, settings.arrowImageHeight);
         nextButton.setImages (settings.nextNormalImage, settings.nextPressedImage, settings.nextDisabledImage,
                               settings.arrowImageWidth, settings.arrowImageHeight);
+        prevButton.text = "<";
+        nextButton.text = ">";
         prevButton.delegate = this;
         nextButton.delegate = this;
         addAndMakeVisible (prevButton);

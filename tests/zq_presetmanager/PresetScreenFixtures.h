@@ -80,7 +80,13 @@ namespace pmtest
         juce::Component* getParentComponentForPresetButton() override { return &host; }
         juce::Component* getMainComponent() override { return &host; }
 
-        juce::Component host;
+        // Stands in for the window: a plain grey page, so that the plate's dimming shows.
+        struct Host final : public juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff70757e)); }
+        };
+
+        Host host;
         juce::StringArray applied;   // every state handed over, accepted or not
         juce::String currentTag { "current" };
         bool accept = true;
