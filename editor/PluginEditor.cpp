@@ -1,7 +1,8 @@
 #include "PluginEditor.h"
 
+#include "EmbeddedResources.h"
 #include "FontManager.h"
-#include "LayoutTables.h"
+#include "ImageHelpers.h"
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"
@@ -24,6 +25,18 @@ namespace
     {
         return { (int) (origin.x + (float) r.x), (int) (origin.y + (float) r.y), r.w, r.h };
     }
+
+    // The preset arrows are always the 2x pictures, decoded straight from the catalogue.
+    juce::Image embeddedImage (const char* resourceName)
+    {
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (resourceName, size); data != nullptr && size > 0)
+            return juce::ImageCache::getFromMemory (data, size);
+
+        return {};
+    }
+
+    const char** titles (const char* const* table) { return const_cast<const char**> (table); }
 }
 
 juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::DualRect& r, int width, int height)
@@ -36,6 +49,24 @@ juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::Rect
     return place (r, artworkOrigin (width, height));
 }
 
+PMRevealButton::Settings TizzoAudioProcessorEditor::presetDisplaySettings()
+{
+    PMRevealButton::Settings s;
+    s.font = juce::Font (FontManager::overpassRegular());
+    s.fontHeight = 16.0f;
+    s.backgroundImage = {};
+    s.validTitleColour = juce::Colours::white;
+    s.invalidTitleColour = juce::Colours::lightgrey;
+    s.prevNormalImage = s.prevPressedImage = embeddedImage ("button_preset_arrow_left2x_png");
+    s.prevDisabledImage = embeddedImage ("button_preset_arrow_left_disabled2x_png");
+    s.nextNormalImage = s.nextPressedImage = embeddedImage ("button_preset_arrow_right2x_png");
+    s.nextDisabledImage = embeddedImage ("button_preset_arrow_right_disabled2x_png");
+    s.arrowImageWidth = (float) Layout::Main::presetArrowImage.w;
+    s.arrowImageHeight = (float) Layout::Main::presetArrowImage.h;
+    s.hasArrows = true;
+    return s;
+}
+
 TizzoLookAndFeel::TizzoLookAndFeel()
 {
     setDefaultSansSerifTypeface (FontManager::overpassRegular());
@@ -43,7 +74,9 @@ TizzoLookAndFeel::TizzoLookAndFeel()
 
 //==============================================================================
 TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      presetController (*this, p.presetModel, presetDisplaySettings())
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -72,6 +105,30 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xffdcdcdc));
     generalView.addAndMakeVisible (versionLabel);
 
+    createAndAddKnob (&knobReverbLevel, "knob_master_reverb_level_front", 1);
+    createAndAddKnob (&knobReverbDecay, "knob_master_rever_decay_front", 2);
+    createAndAddKnob (&knobHiShelf, "knob_hishelf_front", 3);
+    createAndAddKnob (&knobRoomLevel, "knob_master_room_level_front", 0);
+
+    // The fader's value comes with the first tick below.
+    outputFader.setParamId (4);
+    outputFader.setCallback (this);
+    outputFader.handleImage = ZQGraphics::GetImage ("fader_handle_vertical_light");
+    outputFader.handleHeight = (float) Layout::Main::outputHandle.h;
+    outputFader.handleWidth = (float) Layout::Main::outputHandle.w;
+    generalView.addAndMakeVisible (outputFader);
+    masterControls.push_back (&outputFader);
+
+    reverbTypeList.init (this, this, 0, titles (REVERB_TYPE_TITLES), ZQ_NUM_REVERB_TYPES,
+                         processor.reverbType.load (std::memory_order_relaxed), false);
+    roomList.init (this, this, 1, titles (ROOM_TYPE_TITLES), ZQ_NUM_ROOM_TYPES,
+                   processor.roomType.load (std::memory_order_relaxed), false);
+    for (auto* list : { &reverbTypeList, &roomList })
+    {
+        list->revealButton.fontHeight = 14;
+        generalView.addAndMakeVisible (list->revealButton);
+    }
+
     processor.outputPeak[0].store (0.0f);
     processor.outputPeak[1].store (0.0f);
 
@@ -82,6 +139,9 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
         meter->ledSize = Layout::Main::meterLedSize;
         generalView.addAndMakeVisible (*meter);
     }
+
+    presetController.presetWasChangedByHost();
+    generalView.addAndMakeVisible (presetController.getHeaderDisplay());
 
     setSize (defaultWidth, defaultHeight);
 
@@ -106,6 +166,20 @@ TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
+void TizzoAudioProcessorEditor::createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId)
+{
+    knob->label = nullptr;
+    knob->naturalSize = false;
+    knob->inactive = false;
+    knob->drawBackground = false;
+    knob->setParamId (paramId);
+    knob->setCallback (this);
+    knob->frontImage = ZQGraphics::GetImage (frontImage);
+    masterControls.push_back (knob);
+    generalView.addAndMakeVisible (*knob);
+    knob->setValue (currentValueForParamId (paramId), true);
+}
+
 //==============================================================================
 void TizzoAudioProcessorEditor::paint (juce::Graphics& g)
 {
@@ -115,20 +189,32 @@ void TizzoAudioProcessorEditor::paint (juce::Graphics& g)
 void TizzoAudioProcessorEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const bool desktop = Layout::isDesktop (h);
-    const auto origin = artworkOrigin (w, h);
+    auto at = [w, h] (const Layout::DualRect& r) { return layoutBounds (r, w, h); };
+    namespace M = Layout::Main;
 
     generalView.setBounds (0, 0, w, h);
     editorView.setBounds (0, 0, w, h);
 
-    versionLabel.setBounds (place (Layout::Main::versionLabel.pick (desktop), origin));
-    meterLeft.setBounds (place (Layout::Main::meterLeft.pick (desktop), origin));
-    meterRight.setBounds (place (Layout::Main::meterRight.pick (desktop), origin));
+    versionLabel.setBounds (at (M::versionLabel));
+    knobHiShelf.setBounds (at (M::knobHiShelf));
+    knobRoomLevel.setBounds (at (M::knobRoomLevel));
+    roomList.revealButton.setBounds (at (M::roomList));
+    knobReverbDecay.setBounds (at (M::knobReverbDecay));
+    knobReverbLevel.setBounds (at (M::knobReverbLevel));
+    reverbTypeList.revealButton.setBounds (at (M::reverbTypeList));
+    outputFader.setBounds (at (M::outputFader));
+    meterLeft.setBounds (at (M::meterLeft));
+    meterRight.setBounds (at (M::meterRight));
+    presetController.getHeaderDisplay().setBounds (at (M::presetDisplay));
+    presetController.getView().setBounds (at (M::presetScreen));
 }
 
 //==============================================================================
 void TizzoAudioProcessorEditor::timerCallback()
 {
+    for (auto* control : masterControls)
+        control->refresh (false);
+
     meterLeft.update (Meters::takePeak (processor.outputPeak[0]));
     meterRight.update (Meters::takePeak (processor.outputPeak[1]));
 
@@ -142,7 +228,55 @@ void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
 
 void TizzoAudioProcessorEditor::hasNewState()
 {
+    presetController.presetWasChangedByHost();
     repaint();
+}
+
+//==============================================================================
+std::unique_ptr<juce::MemoryBlock> TizzoAudioProcessorEditor::getCurrentPresetState()
+{
+    auto block = std::make_unique<juce::MemoryBlock>();
+    processor.getStateInformation (*block, true);
+    return block;
+}
+
+bool TizzoAudioProcessorEditor::setCurrentPresetState (const void* data, int size)
+{
+    return processor.setStateInformation (data, size, true);
+}
+
+//==============================================================================
+void TizzoAudioProcessorEditor::listItemChanged (int listId, int index)
+{
+    if (listId == 0)
+    {
+        reverbTypeList.closePopup();
+        const int type = juce::isPositiveAndBelow (index, ZQ_NUM_REVERB_TYPES) ? index : 0;
+        processor.reverbType.store (type, std::memory_order_relaxed);
+
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (REVERB_TYPE_FILENAMES[type], size); data != nullptr)
+            processor.setReverbState (data, size);
+    }
+    else if (listId == 1)
+    {
+        roomList.closePopup();
+        const int room = juce::isPositiveAndBelow (index, ZQ_NUM_ROOM_TYPES) ? index : 0;
+        processor.roomType.store (room, std::memory_order_relaxed);
+    }
+}
+
+juce::Rectangle<float> TizzoAudioProcessorEditor::getListBounds (int listId)
+{
+    // Both designs open the popups from the desktop origin.
+    const auto x0 = (float) (getWidth() * 0.5 - Layout::originXOffset);
+    const auto y0 = (float) (getHeight() * 0.5 - Layout::desktopOriginYOffset);
+    const auto& r = listId == 0 ? Layout::Main::reverbTypePopup : Layout::Main::roomPopup;
+
+    if (listId != 0 && listId != 1)
+        return {};
+
+    return { x0 + (float) r.x, y0 + (float) r.y, (float) r.w, (float) r.h };
 }
 
 //==============================================================================
@@ -154,7 +288,7 @@ juce::RangedAudioParameter* TizzoAudioProcessorEditor::parameter (int id) const 
     return processor.getParameterByIndex (id);
 }
 
-void TizzoAudioProcessorEditor::setParameterFromUser (int id, float value)
+void TizzoAudioProcessorEditor::valueChanged (EComponent*, int id, float value)
 {
     if (auto* p = parameter (id))
     {
@@ -166,13 +300,24 @@ void TizzoAudioProcessorEditor::setParameterFromUser (int id, float value)
     }
 }
 
-void TizzoAudioProcessorEditor::beginGesture (int id)
+void TizzoAudioProcessorEditor::paramStartChange (EComponent* w, int id, juce::Point<float>)
+{
+    if (w != nullptr)
+        startChangeView (*w, id);
+}
+
+void TizzoAudioProcessorEditor::paramEndChange (EComponent*, int)
+{
+    endChangeView();
+}
+
+void TizzoAudioProcessorEditor::ui_beginGesture (EComponent*, int id)
 {
     if (auto* p = parameter (id))
         p->beginChangeGesture();
 }
 
-void TizzoAudioProcessorEditor::endGesture (int id)
+void TizzoAudioProcessorEditor::ui_endGesture (EComponent*, int id)
 {
     if (auto* p = parameter (id))
         p->endChangeGesture();
@@ -230,6 +375,9 @@ juce::Rectangle<int> TizzoAudioProcessorEditor::changeViewBoundsFor (const juce:
     {
         if (openSlotPanel != nullptr)
             origin = openSlotPanel->getPosition();
+        else
+            origin = layoutBounds (Layout::Main::pad ((id - ZQ_NUM_GLOBAL_PARAMS) / ZQ_NUM_SLOT_PARAMS, Layout::isDesktop (getHeight())),
+                                   getWidth(), getHeight()).getPosition();
     }
 
     return changeViewBounds (control.getBounds(), id, origin);

@@ -8,6 +8,11 @@
 #include "LayoutTables.h"
 #include "Meters.h"
 #include "Pages.h"
+#include "PresetController.h"
+#include "widgets/ImageFader.h"
+#include "widgets/ImageKnob.h"
+#include "widgets/ListSelector.h"
+#include "widgets/ParameterWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,7 +33,10 @@ public:
 };
 
 class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  public PresetManagerController::PresetDataProvider,
+                                  public ZQUICallback,
                                   public juce::Timer,
+                                  public ZQList::Delegate,
                                   public juce::ChangeListener
 {
 public:
@@ -38,6 +46,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    //==============================================================================
+    // The preset module's way into the plug-in.
+    std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override;
+    bool setCurrentPresetState (const void* data, int size) override;
+    juce::Component* getMainComponent() override { return this; }
+    juce::Component* getParentComponentForPresetButton() override { return this; }
+
     // The 16 ms tick: slots, master controls following automation, meters, overlay fade.
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -46,30 +61,40 @@ public:
     void hasNewState();
 
     //==============================================================================
+    // The reverb-type list (id 0) and the room list (id 1).
+    void listItemChanged (int listId, int index) override;
+    juce::Rectangle<float> getListBounds (int listId) override;
+
+    //==============================================================================
     // The parameter bridge. Ids are indices into the processor's parameter list (0 to 136); any
     // other id does nothing, or answers 0 or an empty text.
-    void setParameterFromUser (int id, float value);
-    void beginGesture (int id);
-    void endGesture (int id);
-    float currentValueForParamId (int id);
-    float defaultValueForParamId (int id);
-    juce::String getParamName (int id);
-    juce::String getStringValue (int id);
+    void valueChanged (EComponent* w, int id, float value) override;
+    void paramHooverStart (EComponent*, int) override {}
+    void paramHooverEnd (EComponent*, int) override {}
+    void paramStartChange (EComponent* w, int id, juce::Point<float> p) override;
+    void paramCenterUpdated (EComponent*, int, juce::Point<float>) override {}
+    void paramEndChange (EComponent* w, int id) override;
+    juce::String getParamName (int id) override;
+    float defaultValueForParamId (int id) override;
+    float currentValueForParamId (int id) override;
+    void ui_beginGesture (EComponent* w, int id) override;
+    void ui_endGesture (EComponent* w, int id) override;
+    juce::String getStringValue (int id) override;
+    // The slot panels' value query: the same as currentValueForParamId.
     float getParameterValue (int id);
 
-    // Shows the overlay over a control whose change starts, with the parameter's current value.
+    // The overlay: shown over a control whose change starts, with the parameter's current value.
     void startChangeView (const juce::Component& control, int id);
     void endChangeView();
     // The overlay's text for parameter id at value (the parameter's own range).
     void updateChangeView (int id, float value);
+
     // Where the overlay goes for a control of parameter id: centred over it, 22 pixels above a master
     // control, 25 above a slot control (whose position is inside its slot panel or pad at origin).
     static juce::Rectangle<int> changeViewBounds (juce::Rectangle<int> control, int id, juce::Point<int> origin);
     juce::Rectangle<int> changeViewBoundsFor (const juce::Component& control, int id) const;
 
-    // The slot panel on the slot page, null while the main page shows (set when a slot opens).
-    juce::Component* openSlotPanel = nullptr;
-
+    //==============================================================================
     static constexpr int defaultWidth = 1024, defaultHeight = 488;
 
     // A layout table entry placed in a window of this size: the design by the height, the artwork
@@ -77,6 +102,11 @@ public:
     static juce::Rectangle<int> layoutBounds (const Layout::DualRect& r, int width, int height);
     static juce::Rectangle<int> layoutBounds (const Layout::Rect& r, int width, int height);
 
+    // The look of the preset display in the window's header.
+    static PMRevealButton::Settings presetDisplaySettings();
+
+    //==============================================================================
+    // Members in construction order; destruction runs in reverse.
     TizzoLookAndFeel lookAndFeel;
    #if TIZZO_USE_OPENGL
     juce::OpenGLContext openGLContext;
@@ -84,14 +114,27 @@ public:
     Meters meterLeft, meterRight;
     GeneralView generalView;
     EditorView editorView;
+    ZQImageKnob knobHiShelf;
+    ZQImageKnob knobRoomLevel;
+    ZQSlider outputFader;
+    ZQList reverbTypeList;
+    ZQList roomList;
+    ZQImageKnob knobReverbLevel;
+    ZQImageKnob knobReverbDecay;
     juce::Label versionLabel;
     ZQChangeView changeView;
-    std::vector<juce::Component*> masterControls;
+    // What the tick re-reads: reverb level, reverb decay, hi shelf, room level, output fader.
+    std::vector<EComponent*> masterControls;
+
+    // The slot panel on the slot page, null while the main page shows (set when a slot opens).
+    juce::Component* openSlotPanel = nullptr;
 
     TizzoAudioProcessor& processor;
+    PresetManagerController presetController;
 
 private:
     juce::RangedAudioParameter* parameter (int id) const noexcept;
+    void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TizzoAudioProcessorEditor)
 };

@@ -3,6 +3,7 @@
 #include "FontManager.h"
 #include "LayoutTables.h"
 #include "PluginProcessor.h"
+#include "ValueTexts.h"
 #include "ZQParameters.h"
 
 #include <gtest/gtest.h>
@@ -277,35 +278,145 @@ TEST (PluginEditor, ConstructionClearsThePeaksAndRunsTheFirstTick)
 }
 
 //==============================================================================
-TEST (PluginEditor, BridgeSetsParametersAndTellsTheHostInsideGestures)
+TEST (PluginEditor, BridgeIgnoresIdsOutsideTheParameterList)
 {
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     HostRecorder host (p);
 
-    editor->beginGesture (4);
-    editor->setParameterFromUser (4, 0.25f);
-    editor->endGesture (4);
-    EXPECT_EQ (host.events, juce::StringArray ({ "begin 4", "value 4 0.2500", "end 4" }));
-    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (4))->getValue(), 0.25f);
-    EXPECT_FLOAT_EQ (editor->currentValueForParamId (4), 0.25f);
-    EXPECT_FLOAT_EQ (editor->getParameterValue (4), 0.25f);
-    EXPECT_EQ (editor->changeView.valueText, "-18.1 dB") << "the overlay's text follows the value";
-
-    // Ids outside the list do nothing and answer 0 or an empty text.
-    host.events.clear();
     for (int id : { -1, -5, ZQ_NUM_PARAMS, 1000 })
     {
-        editor->beginGesture (id);
-        editor->setParameterFromUser (id, 0.5f);
-        editor->endGesture (id);
+        editor->ui_beginGesture (nullptr, id);
+        editor->valueChanged (nullptr, id, 0.5f);
+        editor->paramStartChange (&editor->outputFader, id, {});
+        editor->ui_endGesture (nullptr, id);
         EXPECT_EQ (editor->currentValueForParamId (id), 0.0f);
+        EXPECT_EQ (editor->getParameterValue (id), 0.0f);
         EXPECT_EQ (editor->defaultValueForParamId (id), 0.0f);
         EXPECT_EQ (editor->getParamName (id), juce::String());
         EXPECT_EQ (editor->getStringValue (id), juce::String());
     }
     EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
+    EXPECT_FALSE (editor->changeView.showing);
+}
 
+namespace
+{
+    juce::MouseEvent mouseAt (juce::Component& c, float x, float y, int clicks = 1, juce::Point<float> downAt = { -1.0f, -1.0f })
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto down = downAt.x < 0.0f ? juce::Point<float> (x, y) : downAt;
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, down, now, clicks, false);
+    }
+
+    juce::MouseWheelDetails wheelBy (float deltaY)
+    {
+        juce::MouseWheelDetails w {};
+        w.deltaY = deltaY;
+        return w;
+    }
+
+    juce::String valueEvent (int id, float v) { return "value " + juce::String (id) + " " + juce::String (v, 4); }
+}
+
+TEST (PluginEditor, TheHostSeesUserChangesInsideGestures)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    struct Control { const char* what; EComponent* control; int id; };
+    const Control controls[] = { { "reverb level knob", &editor->knobReverbLevel, 1 },
+                                 { "output fader", &editor->outputFader, 4 } };
+
+    for (const auto& c : controls)
+    {
+        SCOPED_TRACE (c.what);
+        auto& w = *c.control;
+        auto* param = static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (c.id));
+
+        // Press, drag, release: one gesture around the values, the overlay over the control meanwhile.
+        {
+            HostRecorder host (p);
+            const float cx = (float) w.getWidth() * 0.5f, cy = (float) w.getHeight() * 0.5f;
+            w.mouseDown (mouseAt (w, cx, cy));
+            EXPECT_TRUE (editor->changeView.showing);
+            EXPECT_EQ (editor->changeView.getBounds(),
+                       TizzoAudioProcessorEditor::changeViewBounds (w.getBounds(), c.id, {}));
+            w.mouseDrag (mouseAt (w, cx, cy - 10.0f, 1, { cx, cy }));
+            w.mouseDrag (mouseAt (w, cx, cy - 20.0f, 1, { cx, cy }));
+            w.mouseUp (mouseAt (w, cx, cy - 20.0f, 1, { cx, cy }));
+            EXPECT_FALSE (editor->changeView.showing);
+
+            ASSERT_EQ (host.events.size(), 4) << host.events.joinIntoString (", ");
+            EXPECT_EQ (host.events[0], "begin " + juce::String (c.id));
+            EXPECT_TRUE (host.events[1].startsWith ("value " + juce::String (c.id)));
+            EXPECT_EQ (host.events[2], valueEvent (c.id, w.getValue()));
+            EXPECT_EQ (host.events[3], "end " + juce::String (c.id));
+            EXPECT_EQ (param->getValue(), w.getValue());
+            EXPECT_EQ (editor->changeView.valueText, ValueTexts::forParameter (c.id, w.getValue()));
+        }
+
+        // Double-click: the default inside a gesture of its own.
+        {
+            HostRecorder host (p);
+            w.mouseDoubleClick (mouseAt (w, 5.0f, 5.0f, 2));
+            const float expected = editor->defaultValueForParamId (c.id);
+            juce::StringArray want;
+            want.add ("begin " + juce::String (c.id));
+            want.add (valueEvent (c.id, expected));
+            want.add ("end " + juce::String (c.id));
+            EXPECT_EQ (host.events, want);
+            EXPECT_EQ (param->getValue(), expected);
+            EXPECT_EQ (expected, c.id == 4 ? 0.7072f : 0.5f) << "Output Volume's default, Reverb Level's";
+        }
+
+        // Wheel: the value changes and the host hears of it, without a gesture and without the overlay.
+        {
+            for (int i = 0; i < 13; ++i)
+                editor->timerCallback(); // let the overlay of the double-click fade out
+
+            HostRecorder host (p);
+            const float before = param->getValue();
+            w.mouseWheelMove (mouseAt (w, 5.0f, 5.0f), wheelBy (-0.1f));
+            ASSERT_EQ (host.events.size(), 1) << host.events.joinIntoString (", ");
+            EXPECT_EQ (host.events[0], valueEvent (c.id, param->getValue()));
+            EXPECT_NE (param->getValue(), before);
+            EXPECT_FALSE (editor->changeView.showing);
+            editor->timerCallback();
+            EXPECT_EQ (editor->changeView.opacity, 0.0f);
+        }
+    }
+}
+
+TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    ASSERT_EQ (editor->masterControls.size(), 5u);
+    EXPECT_EQ (editor->masterControls[0], &editor->knobReverbLevel);
+    EXPECT_EQ (editor->masterControls[1], &editor->knobReverbDecay);
+    EXPECT_EQ (editor->masterControls[2], &editor->knobHiShelf);
+    EXPECT_EQ (editor->masterControls[3], &editor->knobRoomLevel);
+    EXPECT_EQ (editor->masterControls[4], &editor->outputFader);
+
+    // Opening the window shows the current values (the fader through the first tick).
+    for (auto* c : editor->masterControls)
+        EXPECT_EQ (c->getValue(), editor->currentValueForParamId (c->getParamId())) << c->getParamId();
+
+    const float automated[] = { 0.1f, 0.2f, 0.3f, 0.4f, 0.9f };
+    for (int id = 0; id < 5; ++id)
+        p.getParameterByIndex (id)->setValueNotifyingHost (automated[id]);
+
+    HostRecorder host (p);
+    editor->timerCallback();
+    EXPECT_TRUE (host.events.isEmpty()) << "following the host tells the host nothing";
+    for (auto* c : editor->masterControls)
+        EXPECT_EQ (c->getValue(), automated[c->getParamId()]) << c->getParamId();
+    EXPECT_FALSE (editor->changeView.showing);
 }
 
 TEST (PluginEditor, BridgeNamesAndDefaults)
