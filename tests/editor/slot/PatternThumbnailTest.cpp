@@ -110,22 +110,26 @@ TEST (PatternThumbnail, EventsAtOrBeyondTheLengthAreHidden)
 
 TEST (PatternThumbnail, ManyEventsKeepTheFirstInBeatOrderWithinItsStorage)
 {
-    // More events than the thumbnail holds: 16 beats x 128 = 2048. Under AddressSanitizer this
-    // also proves that nothing is written beyond the thumbnail's arrays.
+    // 3008 events, more than the thumbnail's 1024 marks and the sequencer's 2048 scratch entries
+    // (a beat's own insert does not apply the pattern cap). Under AddressSanitizer this also proves
+    // that nothing is written beyond the thumbnail's arrays.
+    constexpr int perBeat = 188;
     ZQSequencer seq;
     seq.length = 16;
     for (int beat = 15; beat >= 0; --beat)
-        for (int k = 0; k < 128; ++k)
-            ASSERT_TRUE (seq.insertEvent (beat, eventWithVelocity (1.0f + (float) k), (float) k / 128.0f).has_value());
+        for (int k = 0; k < perBeat; ++k)
+            seq.beats[beat].insert (eventWithVelocity (1.0f + (float) (k % 127)), (float) k / (float) perBeat, seq.lock);
+    ASSERT_EQ (seq.getNumEvents(), 16 * perBeat);
 
     SeqRep rep;
     rep.setBounds (0, 0, thumbW, thumbH);
     rep.rebuild (seq);
     ASSERT_EQ (rep.eventCount, SeqRep::maxMarks);
-    // Beats 0 .. 7 in full, in insertion order.
+    // Beats 0 .. 4 in full, then the first 84 of beat 5, each beat in insertion order.
     EXPECT_FLOAT_EQ (rep.eventPositions[0], 0.0f);
-    EXPECT_FLOAT_EQ (rep.eventPositions[129], (1.0f + 1.0f / 128.0f) / 16.0f);
-    EXPECT_FLOAT_EQ (rep.eventPositions[SeqRep::maxMarks - 1], (7.0f + 127.0f / 128.0f) / 16.0f);
+    EXPECT_FLOAT_EQ (rep.eventPositions[perBeat + 1], (1.0f + 1.0f / (float) perBeat) / 16.0f);
+    EXPECT_FLOAT_EQ (rep.eventPositions[SeqRep::maxMarks - 1], (5.0f + 83.0f / (float) perBeat) / 16.0f);
+    EXPECT_FLOAT_EQ (rep.eventOpacities[SeqRep::maxMarks - 1], SeqRep::markOpacity (84.0f));
     (void) snapshot (rep);
 }
 
