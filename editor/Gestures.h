@@ -11,6 +11,12 @@ namespace Gestures
 {
     inline bool isFine (const juce::ModifierKeys& m) noexcept { return m.isAltDown(); }
 
+    // What fine adjustment does to a drag distance or a wheel step of a value control.
+    inline double fineScale (const juce::ModifierKeys& m) noexcept { return isFine (m) ? 0.1 : 1.0; }
+
+    // Value controls (fader, knob) return to the owner's default on a double-click, which JUCE
+    // delivers as mouseDoubleClick whatever the keys; isReset is the pattern canvas's click role.
+
     inline bool isSnapSuspended (const juce::ModifierKeys& m) noexcept { return m.isShiftDown(); }
 
     inline bool isAlternateMode (const juce::ModifierKeys& m) noexcept

@@ -1,0 +1,172 @@
+#include "widgets/Buttons.h"
+
+#include "FontManager.h"
+#include "ImageHelpers.h"
+
+juce::Font ZQWidgets::mainFontAt (float height)
+{
+    height = juce::jlimit (0.1f, 10000.0f, height);
+
+    if (auto* fm = FontManager::instance())
+    {
+        fm->mainFont.setHeight (height);
+        return fm->mainFont;
+    }
+
+    return juce::Font (height);
+}
+
+//==============================================================================
+void ZQButton::mouseDown (const juce::MouseEvent&)
+{
+    pressed = true;
+    repaint();
+}
+
+void ZQButton::mouseUp (const juce::MouseEvent& e)
+{
+    pressed = false;
+
+    if (ZQWidgets::releasedInside (*this, e.position) && delegate != nullptr && active)
+    {
+        // The delegate may take this button away (a page change); repaint only if it is still here.
+        juce::Component::SafePointer<ZQButton> self (this);
+        delegate->btnClicked (this);
+
+        if (self == nullptr)
+            return;
+    }
+
+    repaint();
+}
+
+float ZQButton::currentOpacity() const noexcept
+{
+    if (! active)
+        return 0.3f;
+
+    return pressed ? 0.6f : 1.0f;
+}
+
+void ZQButton::paint (juce::Graphics& g)
+{
+    g.setOpacity (currentOpacity());
+
+    if (! image.isValid())
+        return;
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    if (stretch)
+        g.drawImage (image, { 0.0f, 0.0f, h, h });
+    else
+        g.drawImage (image, { w / 2.0f - imageSize.x / 2.0f, h / 2.0f - imageSize.y / 2.0f, imageSize.x, imageSize.y });
+}
+
+void ZQButton::resized() {}
+
+//==============================================================================
+RevealButton::RevealButton()
+{
+    arrowImage = ZQGraphics::GetImage ("button_dropdown_arrow");
+    leftButton.delegate = this;
+    rightButton.delegate = this;
+}
+
+void RevealButton::setTitle (const juce::String& newTitle, juce::Image* newImage)
+{
+    title = newTitle;
+    image = newImage;
+
+    if (listener != nullptr)
+    {
+        leftButton.active = listener->canUsePrevButton();
+        rightButton.active = listener->canUseNextButton();
+    }
+
+    leftButton.repaint();
+    rightButton.repaint();
+    repaint();
+}
+
+void RevealButton::mouseDown (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void RevealButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (ZQWidgets::releasedInside (*this, e.position))
+    {
+        if (listener != nullptr)
+            listener->revealButtonClicked (this);
+        return;
+    }
+
+    repaint();
+}
+
+void RevealButton::btnClicked (juce::Component* b)
+{
+    if (listener == nullptr)
+        return;
+
+    if (b == &leftButton)
+        listener->prevItemClicked();
+    else if (b == &rightButton)
+        listener->nextItemClicked();
+}
+
+void RevealButton::resized()
+{
+    leftButton.setBounds (0, 0, 14, getHeight());
+    rightButton.setBounds (getWidth() - 14, 0, 14, getHeight());
+}
+
+void RevealButton::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setFont (ZQWidgets::mainFontAt ((float) fontHeight));
+
+    if (image == nullptr)
+    {
+        g.drawText (title, 0, 2, w, h, juce::Justification::centredTop, true);
+        return;
+    }
+
+    if (! iconLeft)
+    {
+        g.drawText (title, 0, 4, w - 50, h, juce::Justification::topRight, true);
+
+        if (image->isValid())
+            g.drawImage (*image, { (float) (w - 50), (float) h / 2.0f - 16.0f, 32.0f, 32.0f });
+        return;
+    }
+
+    if (image->isValid())
+        g.drawImage (*image, { 0.0f, (float) h / 2.0f - 16.0f, 32.0f, 32.0f });
+
+    const auto font = ZQWidgets::mainFontAt (20.0f);
+    g.setFont (font);
+    const auto tw = font.getStringWidthFloat (title);
+    g.drawText (title, 33, 0, w, h, juce::Justification::centredLeft, true);
+
+    if (arrowImage.isValid())
+        g.drawImage (arrowImage, { tw + 29.0f, (float) h / 2.0f - 12.0f, 24.0f, 24.0f });
+}
+
+//==============================================================================
+void BackgroundPlate::mouseDown (const juce::MouseEvent&)
+{
+    if (listener != nullptr)
+        listener->backgroundPlateClick();
+}
+
+void BackgroundPlate::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x24000000));
+}

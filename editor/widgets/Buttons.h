@@ -1,0 +1,99 @@
+// Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
+// translucent plate laid behind a popup that turns a press outside the popup into a close.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A picture that tells its owner of a click. A click counts when the mouse is released inside, the
+// right and bottom edges included. `active` is its only switch; it ignores the framework's
+// enabled state.
+class ZQButton : public juce::Component
+{
+public:
+    struct Delegate
+    {
+        virtual ~Delegate() = default;
+        virtual void btnClicked (juce::Component* button) = 0;
+    };
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The opacity the picture is drawn at: 1, 0.6 pressed, 0.3 inactive.
+    float currentOpacity() const noexcept;
+
+    bool active = true;
+    bool pressed = false;
+    bool stretch = false;          // picture in a square of the button's height at its left edge
+    juce::Point<float> imageSize;  // drawn size (x = width, y = height), centred, when not stretched
+    juce::Image image;
+    Delegate* delegate = nullptr;
+};
+
+// The face of a ZQList: the current item's title, optionally with its icon (at the right, or at the
+// left followed by an arrow).
+class RevealButton : public juce::Component,
+                     public ZQButton::Delegate
+{
+public:
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void revealButtonClicked (RevealButton*) = 0;
+        virtual void nextItemClicked() = 0;
+        virtual void prevItemClicked() = 0;
+        virtual bool canUsePrevButton() = 0;
+        virtual bool canUseNextButton() = 0;
+    };
+
+    RevealButton();
+
+    // Shows a title and an icon (owned by the list; null for none), and enables the step buttons as
+    // the listener allows.
+    void setTitle (const juce::String& newTitle, juce::Image* newImage);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void btnClicked (juce::Component* b) override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    Listener* listener = nullptr;
+    juce::String title { "unknown" };
+    ZQButton leftButton, rightButton; // step buttons: laid out, never shown
+    juce::Image arrowImage;
+    juce::Image* image = nullptr;
+    int fontHeight = 16;
+    bool iconLeft = false;
+};
+
+// Laid over a whole view behind a popup: a press anywhere on it is a press outside the popup.
+class BackgroundPlate : public juce::Component
+{
+public:
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void backgroundPlateClick() = 0;
+    };
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+    Listener* listener = nullptr;
+};
+
+namespace ZQWidgets
+{
+    // The click rule of the kit: inside with the far edges included.
+    inline bool releasedInside (const juce::Component& c, juce::Point<float> p) noexcept
+    {
+        return p.x >= 0.0f && p.y >= 0.0f && p.x <= (float) c.getWidth() && p.y <= (float) c.getHeight();
+    }
+
+    // The shared main font at a height (changed in place right before drawing, as every user of the
+    // shared font does), or a plain font of that height while no window holds the shared fonts.
+    juce::Font mainFontAt (float height);
+}

@@ -1,0 +1,4 @@
+// The image button lives with the drop-down face and the click catcher.
+#pragma once
+
+#include "widgets/Buttons.h"
