@@ -1,0 +1,98 @@
+// The chooser of a slot's factory pattern, laid as a transparent layer over a host area: the ten
+// categories with Load and Save (and New in the pattern editor) on the left, the browsed
+// category's titles in two columns beside them. Choosing a title reports the pair (category,
+// index) to the owner; a press outside the two panels closes the popup. The owner opens it from
+// its own patterns button and keeps it showing the slot's choice with setSelectedPreset.
+// Message thread only.
+#pragma once
+
+#include "factory/PatternNameList.h"
+
+#include <vector>
+
+class ZQPopupFactoryList : public juce::Component,
+                           public ZQPresetButton::Listener,
+                           public PresetListDelegate
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        virtual void factoryPresetChange (int category, int index) = 0;
+        virtual void showFactoryPresetList() = 0;
+        virtual void presetListImport() = 0;
+        virtual void presetListExport() = 0;
+        virtual void presetListNewDocument() {}
+    };
+
+    static constexpr int categoryListId = 0;
+    static constexpr int titleListId = 1;
+
+    ZQPopupFactoryList();
+    ~ZQPopupFactoryList() override;
+
+    // Once, right after construction. Every owner passes 0, 0, 150, 320 and true for the initial
+    // pair, the panel widths and showLoadSave.
+    void init (std::vector<juce::String> categoryTitles, std::vector<std::vector<juce::String>> patternTitles,
+               int initialCategory, int initialIndex, Delegate* delegate,
+               float categoryPanelWidth, float titlePanelWidth, bool showLoadSave, bool showNew);
+
+    // The owners' way of showing the slot's choice (-1, -1 for none); a pair outside the tables
+    // counts as none. Callers outside init pass force = true, which rebuilds the lists.
+    void setSelectedPreset (int category, int index, bool force);
+
+    // Right before the owner opens the popup: without a selection only the categories show.
+    void hidePresetsIfNoneIsSet();
+
+    // Closes the popup when it is open (removes it from its host).
+    void close();
+
+    bool isValidCategory (int category) const noexcept;
+    bool isValidIndex (int category, int index) const noexcept;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // PresetListDelegate
+    void modulePresetChange (int listId, int index) override;
+    void presetListLoadButtonClicked (int listId) override;
+    void presetListSaveButtonClicked (int listId) override;
+    void presetListNewButtonClicked (int listId) override;
+
+    // ZQPresetButton::Listener
+    void presetButtonClick (juce::Component* button) override;
+    void nextPresetClicked() override;
+    void prevPresetClicked() override;
+    bool hasNextPreset() override;
+    bool hasPrevPreset() override;
+
+    int listOffsetX = 0;
+    int listOffsetY = 0;
+    bool twoColumnMode = false;
+    juce::Image shadowImages[8];    // N, W, E, S, NW, NE, SW, SE
+    float categoryPanelWidth = 150.0f;
+    float titlePanelWidth = 320.0f;
+    ZQPresetButton titleButton;     // never shown: its bounds anchor the panels
+    Delegate* delegate = nullptr;
+    std::vector<std::vector<juce::String>> patternTitles;
+    std::vector<juce::String> categoryTitles;
+    bool showLoadSave = false;
+    bool showNew = false;
+    ZQPresetList categoryList;
+    ZQPresetList titleList;
+    int browsedCategory = -1;
+    int selectedIndex = -1;
+    int selectedCategory = -1;
+
+    static constexpr juce::uint32 categoryPanelColour = 0xffe6e7ee;
+    static constexpr juce::uint32 titlePanelColour = 0xfffafafa;
+
+private:
+    void refreshTitle();
+    void showTitlesOf (int category, int highlight);
+    void drawPanel (juce::Graphics&, juce::Rectangle<int> r, juce::uint32 colour);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQPopupFactoryList)
+};

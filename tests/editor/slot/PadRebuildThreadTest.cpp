@@ -1,0 +1,78 @@
+// Pads rebuild their thumbnails on the message thread while a host thread restores slot states:
+// the rebuild holds the slot's edit mutex, so the restore never frees events underneath it. Run
+// under ThreadSanitizer.
+#include "slot/PatternThumbnail.h"
+#include "ZQSequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    // A saved slot state of `events` events spread over `length` beats.
+    juce::MemoryBlock makeState (int length, int events)
+    {
+        ZQSequencer source;
+        source.length = length;
+        for (int i = 0; i < events; ++i)
+        {
+            ZQSequencer::EventData d;
+            d.velocity = (float) (1 + i % 127);
+            source.insertEvent (i % length, d, (float) (i % 97) / 97.0f);
+        }
+        return source.getState();
+    }
+}
+
+TEST (PadRebuildThread, ThumbnailsRebuildWhileAHostThreadRestoresStates)
+{
+    constexpr int numSlots = 12;
+    std::array<ZQSequencer, numSlots> sequencers;
+    std::array<SeqRep, numSlots> thumbnails;
+    for (auto& t : thumbnails)
+        t.setBounds (0, 0, 152, 52);
+
+    const std::vector<juce::MemoryBlock> states = { makeState (4, 0), makeState (1, 40), makeState (8, 300),
+                                                    makeState (16, 1500) };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+    std::atomic<bool> refused { false };
+
+    std::thread host ([&]
+    {
+        int k = 0;
+        while (! stop.load())
+        {
+            for (auto& s : sequencers)
+                if (! s.setState (states[(size_t) (k++ % (int) states.size())]))
+                    refused = true;
+            restores.fetch_add (1);
+        }
+    });
+
+    int rebuilds = 0;
+    bool marksInRange = true;
+    while (restores.load() < 40 || rebuilds < 40)
+    {
+        for (int i = 0; i < numSlots; ++i)
+        {
+            auto& t = thumbnails[(size_t) i];
+            t.rebuild (sequencers[(size_t) i]);
+            marksInRange = marksInRange && t.eventCount >= 0 && t.eventCount <= SeqRep::maxMarks;
+            for (int e = 0; e < t.eventCount; ++e)
+                marksInRange = marksInRange && t.eventPositions[e] >= 0.0f && t.eventPositions[e] < 1.0f;
+            t.followPlayhead (sequencers[(size_t) i]);
+        }
+        ++rebuilds;
+    }
+
+    stop = true;
+    host.join();
+    EXPECT_FALSE (refused.load());
+    EXPECT_TRUE (marksInRange);
+}
