@@ -51,6 +51,19 @@ target_link_libraries(TizzoPlugin
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# The window renders through OpenGL where that is the platform's fast path (macOS); elsewhere the
+# framework's software renderer draws, and nothing needs a GL context (headless tests included).
+if (APPLE)
+    set(_tizzo_default_gl ON)
+else()
+    set(_tizzo_default_gl OFF)
+endif()
+option(TIZZO_USE_OPENGL "Render the plug-in window through an attached OpenGL context" ${_tizzo_default_gl})
+if (TIZZO_USE_OPENGL)
+    target_link_libraries(TizzoPlugin PRIVATE juce::juce_opengl)
+    target_compile_definitions(TizzoPlugin PUBLIC TIZZO_USE_OPENGL=1)
+endif()
+
 # Consumers (tests, tools) get the library plus the module include paths and definitions, read
 # transitively from the shared-code target.
 add_library(Tizzo INTERFACE)

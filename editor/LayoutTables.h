@@ -93,6 +93,11 @@ namespace Main
     constexpr int meterLedCount = 30;
     constexpr float meterLedSize = 2.0f;
 
+    // The popups of the reverb-type and room lists, from the desktop origin in both designs
+    // (x0 = w / 2 - 512, y0 = h / 2 - 244), kept fractional.
+    constexpr Rect reverbTypePopup { 705, 75, 145, 210 };
+    constexpr Rect roomPopup       { 705, 225, 145, 145 };
+
     // The preset display's arrows: square buttons at both ends, 32 x 32 pictures centred in them.
     constexpr Size presetArrowImage { 32, 32 };
 }

@@ -1,18 +1,409 @@
 #include "PluginEditor.h"
 
+#include "EmbeddedResources.h"
+#include "FontManager.h"
+#include "ImageHelpers.h"
 #include "PluginProcessor.h"
+#include "ValueTexts.h"
+#include "ZQParameters.h"
 
-TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+#include <cmath>
+
+namespace
 {
-    setSize (1024, 488);
+    // The artwork's origin in a window of this size: x0 = w / 2 - 512, y0 = h / 2 - 244 (desktop) or
+    // h / 2 - 167.5 (compact), computed in double, then kept as float.
+    juce::Point<float> artworkOrigin (int w, int h)
+    {
+        const bool desktop = Layout::isDesktop (h);
+        return { (float) (w * 0.5 - Layout::originXOffset),
+                 (float) (h * 0.5 - (desktop ? Layout::desktopOriginYOffset : Layout::compactOriginYOffset)) };
+    }
+
+    // A table rectangle at the origin: positions added in float and truncated toward zero.
+    juce::Rectangle<int> place (const Layout::Rect& r, juce::Point<float> origin)
+    {
+        return { (int) (origin.x + (float) r.x), (int) (origin.y + (float) r.y), r.w, r.h };
+    }
+
+    // The preset arrows are always the 2x pictures, decoded straight from the catalogue.
+    juce::Image embeddedImage (const char* resourceName)
+    {
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (resourceName, size); data != nullptr && size > 0)
+            return juce::ImageCache::getFromMemory (data, size);
+
+        return {};
+    }
+
+    const char** titles (const char* const* table) { return const_cast<const char**> (table); }
 }
 
-TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor() = default;
+juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::DualRect& r, int width, int height)
+{
+    return place (r.pick (Layout::isDesktop (height)), artworkOrigin (width, height));
+}
 
+juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::Rect& r, int width, int height)
+{
+    return place (r, artworkOrigin (width, height));
+}
+
+PMRevealButton::Settings TizzoAudioProcessorEditor::presetDisplaySettings()
+{
+    PMRevealButton::Settings s;
+    s.font = juce::Font (FontManager::overpassRegular());
+    s.fontHeight = 16.0f;
+    s.backgroundImage = {};
+    s.validTitleColour = juce::Colours::white;
+    s.invalidTitleColour = juce::Colours::lightgrey;
+    s.prevNormalImage = s.prevPressedImage = embeddedImage ("button_preset_arrow_left2x_png");
+    s.prevDisabledImage = embeddedImage ("button_preset_arrow_left_disabled2x_png");
+    s.nextNormalImage = s.nextPressedImage = embeddedImage ("button_preset_arrow_right2x_png");
+    s.nextDisabledImage = embeddedImage ("button_preset_arrow_right_disabled2x_png");
+    s.arrowImageWidth = (float) Layout::Main::presetArrowImage.w;
+    s.arrowImageHeight = (float) Layout::Main::presetArrowImage.h;
+    s.hasArrows = true;
+    return s;
+}
+
+TizzoLookAndFeel::TizzoLookAndFeel()
+{
+    setDefaultSansSerifTypeface (FontManager::overpassRegular());
+}
+
+//==============================================================================
+TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      presetController (*this, p.presetModel, presetDisplaySettings())
+{
+    setLookAndFeel (&lookAndFeel);
+
+   #if TIZZO_USE_OPENGL
+    juce::OpenGLPixelFormat format (8, 8, 8, 8);
+    format.multisamplingLevel = 0;
+    openGLContext.setPixelFormat (format);
+    openGLContext.setMultisamplingEnabled (false);
+    openGLContext.attachTo (*getTopLevelComponent());
+   #endif
+
+    processor.addChangeListener (this);
+    FontManager::retain();
+
+    addAndMakeVisible (generalView);
+    addChildComponent (editorView);
+
+    versionLabel.setText ("v1.0.4", juce::dontSendNotification);
+    if (auto* fonts = FontManager::instance())
+    {
+        fonts->labelFont.setHeight (10.0f);
+        versionLabel.setFont (fonts->labelFont);
+    }
+    versionLabel.setJustificationType (juce::Justification::topLeft);
+    versionLabel.setBorderSize ({});
+    versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xffdcdcdc));
+    generalView.addAndMakeVisible (versionLabel);
+
+    createAndAddKnob (&knobReverbLevel, "knob_master_reverb_level_front", 1);
+    createAndAddKnob (&knobReverbDecay, "knob_master_rever_decay_front", 2);
+    createAndAddKnob (&knobHiShelf, "knob_hishelf_front", 3);
+    createAndAddKnob (&knobRoomLevel, "knob_master_room_level_front", 0);
+
+    // The fader's value comes with the first tick below.
+    outputFader.setParamId (4);
+    outputFader.setCallback (this);
+    outputFader.handleImage = ZQGraphics::GetImage ("fader_handle_vertical_light");
+    outputFader.handleHeight = (float) Layout::Main::outputHandle.h;
+    outputFader.handleWidth = (float) Layout::Main::outputHandle.w;
+    generalView.addAndMakeVisible (outputFader);
+    masterControls.push_back (&outputFader);
+
+    reverbTypeList.init (this, this, 0, titles (REVERB_TYPE_TITLES), ZQ_NUM_REVERB_TYPES,
+                         processor.reverbType.load (std::memory_order_relaxed), false);
+    roomList.init (this, this, 1, titles (ROOM_TYPE_TITLES), ZQ_NUM_ROOM_TYPES,
+                   processor.roomType.load (std::memory_order_relaxed), false);
+    for (auto* list : { &reverbTypeList, &roomList })
+    {
+        list->revealButton.fontHeight = 14;
+        generalView.addAndMakeVisible (list->revealButton);
+    }
+
+    processor.outputPeak[0].store (0.0f);
+    processor.outputPeak[1].store (0.0f);
+
+    for (auto* meter : { &meterLeft, &meterRight })
+    {
+        meter->ledCount = Layout::Main::meterLedCount;
+        meter->horizontal = false;
+        meter->ledSize = Layout::Main::meterLedSize;
+        generalView.addAndMakeVisible (*meter);
+    }
+
+    presetController.presetWasChangedByHost();
+    generalView.addAndMakeVisible (presetController.getHeaderDisplay());
+
+    setSize (defaultWidth, defaultHeight);
+
+    addAndMakeVisible (changeView);
+
+    startTimer (16);
+    timerCallback();
+
+    hasNewState();
+}
+
+TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
+{
+    stopTimer();
+    processor.removeChangeListener (this);
+    FontManager::release();
+
+   #if TIZZO_USE_OPENGL
+    openGLContext.detach();
+   #endif
+
+    setLookAndFeel (nullptr);
+}
+
+void TizzoAudioProcessorEditor::createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId)
+{
+    knob->label = nullptr;
+    knob->naturalSize = false;
+    knob->inactive = false;
+    knob->drawBackground = false;
+    knob->setParamId (paramId);
+    knob->setCallback (this);
+    knob->frontImage = ZQGraphics::GetImage (frontImage);
+    masterControls.push_back (knob);
+    generalView.addAndMakeVisible (*knob);
+    knob->setValue (currentValueForParamId (paramId), true);
+}
+
+//==============================================================================
 void TizzoAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2d31), 0.0f, 0.0f,
-                                             juce::Colour (0xff17181b), 0.0f, (float) getHeight(), false));
-    g.fillAll();
+    g.fillAll (juce::Colours::darkgrey);
+}
+
+void TizzoAudioProcessorEditor::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    auto at = [w, h] (const Layout::DualRect& r) { return layoutBounds (r, w, h); };
+    namespace M = Layout::Main;
+
+    generalView.setBounds (0, 0, w, h);
+    editorView.setBounds (0, 0, w, h);
+
+    versionLabel.setBounds (at (M::versionLabel));
+    knobHiShelf.setBounds (at (M::knobHiShelf));
+    knobRoomLevel.setBounds (at (M::knobRoomLevel));
+    roomList.revealButton.setBounds (at (M::roomList));
+    knobReverbDecay.setBounds (at (M::knobReverbDecay));
+    knobReverbLevel.setBounds (at (M::knobReverbLevel));
+    reverbTypeList.revealButton.setBounds (at (M::reverbTypeList));
+    outputFader.setBounds (at (M::outputFader));
+    meterLeft.setBounds (at (M::meterLeft));
+    meterRight.setBounds (at (M::meterRight));
+    presetController.getHeaderDisplay().setBounds (at (M::presetDisplay));
+    presetController.getView().setBounds (at (M::presetScreen));
+}
+
+//==============================================================================
+void TizzoAudioProcessorEditor::timerCallback()
+{
+    for (auto* control : masterControls)
+        control->refresh (false);
+
+    meterLeft.update (Meters::takePeak (processor.outputPeak[0]));
+    meterRight.update (Meters::takePeak (processor.outputPeak[1]));
+
+    changeView.fadeStep();
+}
+
+void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    hasNewState();
+}
+
+void TizzoAudioProcessorEditor::hasNewState()
+{
+    presetController.presetWasChangedByHost();
+    repaint();
+}
+
+//==============================================================================
+std::unique_ptr<juce::MemoryBlock> TizzoAudioProcessorEditor::getCurrentPresetState()
+{
+    auto block = std::make_unique<juce::MemoryBlock>();
+    processor.getStateInformation (*block, true);
+    return block;
+}
+
+bool TizzoAudioProcessorEditor::setCurrentPresetState (const void* data, int size)
+{
+    return processor.setStateInformation (data, size, true);
+}
+
+//==============================================================================
+void TizzoAudioProcessorEditor::listItemChanged (int listId, int index)
+{
+    if (listId == 0)
+    {
+        reverbTypeList.closePopup();
+        const int type = juce::isPositiveAndBelow (index, ZQ_NUM_REVERB_TYPES) ? index : 0;
+        processor.reverbType.store (type, std::memory_order_relaxed);
+
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (REVERB_TYPE_FILENAMES[type], size); data != nullptr)
+            processor.setReverbState (data, size);
+    }
+    else if (listId == 1)
+    {
+        roomList.closePopup();
+        const int room = juce::isPositiveAndBelow (index, ZQ_NUM_ROOM_TYPES) ? index : 0;
+        processor.roomType.store (room, std::memory_order_relaxed);
+    }
+}
+
+juce::Rectangle<float> TizzoAudioProcessorEditor::getListBounds (int listId)
+{
+    // Both designs open the popups from the desktop origin.
+    const auto x0 = (float) (getWidth() * 0.5 - Layout::originXOffset);
+    const auto y0 = (float) (getHeight() * 0.5 - Layout::desktopOriginYOffset);
+    const auto& r = listId == 0 ? Layout::Main::reverbTypePopup : Layout::Main::roomPopup;
+
+    if (listId != 0 && listId != 1)
+        return {};
+
+    return { x0 + (float) r.x, y0 + (float) r.y, (float) r.w, (float) r.h };
+}
+
+//==============================================================================
+juce::RangedAudioParameter* TizzoAudioProcessorEditor::parameter (int id) const noexcept
+{
+    if (id < 0 || id >= ZQ_NUM_PARAMS)
+        return nullptr;
+
+    return processor.getParameterByIndex (id);
+}
+
+void TizzoAudioProcessorEditor::valueChanged (EComponent*, int id, float value)
+{
+    if (auto* p = parameter (id))
+    {
+        p->setValue (value);
+        p->sendValueChangedMessageToListeners (value);
+
+        const auto& info = ZQ_PARAMS[id];
+        updateChangeView (id, info.minAsFloat() + (info.maxAsFloat() - info.minAsFloat()) * value);
+    }
+}
+
+void TizzoAudioProcessorEditor::paramStartChange (EComponent* w, int id, juce::Point<float>)
+{
+    if (w != nullptr)
+        startChangeView (*w, id);
+}
+
+void TizzoAudioProcessorEditor::paramEndChange (EComponent*, int)
+{
+    endChangeView();
+}
+
+void TizzoAudioProcessorEditor::ui_beginGesture (EComponent*, int id)
+{
+    if (auto* p = parameter (id))
+        p->beginChangeGesture();
+}
+
+void TizzoAudioProcessorEditor::ui_endGesture (EComponent*, int id)
+{
+    if (auto* p = parameter (id))
+        p->endChangeGesture();
+}
+
+float TizzoAudioProcessorEditor::currentValueForParamId (int id)
+{
+    if (auto* p = parameter (id))
+        return p->getValue();
+
+    return 0.0f;
+}
+
+float TizzoAudioProcessorEditor::getParameterValue (int id)
+{
+    return currentValueForParamId (id);
+}
+
+float TizzoAudioProcessorEditor::defaultValueForParamId (int id)
+{
+    if (id < 0 || id >= ZQ_NUM_PARAMS)
+        return 0.0f;
+
+    const auto& info = ZQ_PARAMS[id];
+    return (info.defaultAsFloat() - info.minAsFloat()) / (info.maxAsFloat() - info.minAsFloat());
+}
+
+juce::String TizzoAudioProcessorEditor::getParamName (int id)
+{
+    if (id < 0 || id >= ZQ_NUM_PARAMS)
+        return {};
+
+    return ZQ_PARAMS[id].name;
+}
+
+juce::String TizzoAudioProcessorEditor::getStringValue (int id)
+{
+    return getParamName (id);
+}
+
+//==============================================================================
+juce::Rectangle<int> TizzoAudioProcessorEditor::changeViewBounds (juce::Rectangle<int> control, int id, juce::Point<int> origin)
+{
+    const bool master = id < ZQ_NUM_GLOBAL_PARAMS;
+    const int above = master ? 22 : 25;
+    const auto x = (int) ((double) control.getX() + (double) origin.x + control.getWidth() * 0.5 - ZQChangeView::width * 0.5);
+    return { x, origin.y + control.getY() - above, ZQChangeView::width, ZQChangeView::height };
+}
+
+juce::Rectangle<int> TizzoAudioProcessorEditor::changeViewBoundsFor (const juce::Component& control, int id) const
+{
+    juce::Point<int> origin;
+
+    if (id >= ZQ_NUM_GLOBAL_PARAMS)
+    {
+        if (openSlotPanel != nullptr)
+            origin = openSlotPanel->getPosition();
+        else
+            origin = layoutBounds (Layout::Main::pad ((id - ZQ_NUM_GLOBAL_PARAMS) / ZQ_NUM_SLOT_PARAMS, Layout::isDesktop (getHeight())),
+                                   getWidth(), getHeight()).getPosition();
+    }
+
+    return changeViewBounds (control.getBounds(), id, origin);
+}
+
+void TizzoAudioProcessorEditor::startChangeView (const juce::Component& control, int id)
+{
+    if (parameter (id) == nullptr)
+        return;
+
+    changeView.setBounds (changeViewBoundsFor (control, id));
+    const auto& info = ZQ_PARAMS[id];
+    updateChangeView (id, info.minAsFloat() + (info.maxAsFloat() - info.minAsFloat()) * currentValueForParamId (id));
+    changeView.showing = true;
+}
+
+void TizzoAudioProcessorEditor::endChangeView()
+{
+    changeView.showing = false;
+}
+
+void TizzoAudioProcessorEditor::updateChangeView (int id, float value)
+{
+    if (id < 0 || id >= ZQ_NUM_PARAMS)
+        return;
+
+    changeView.valueText = ValueTexts::forParameter (id, value);
+    changeView.repaint();
 }

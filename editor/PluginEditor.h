@@ -1,21 +1,140 @@
-// The plug-in window. For now it shows the instrument's background; the pads, slot panels, pattern
-// editor and preset bar are built on top of it.
+// The plug-in window: the main page (pads, master knobs and fader, meters, reverb-type and room
+// lists, preset display) and the slot page (one slot's pattern editor and control panel). It follows
+// the engine on a 16 ms tick and reports every user change to the host as a parameter change inside
+// a change gesture.
 #pragma once
+
+#include "ChangeView.h"
+#include "LayoutTables.h"
+#include "Meters.h"
+#include "Pages.h"
+#include "PresetController.h"
+#include "widgets/ImageFader.h"
+#include "widgets/ImageKnob.h"
+#include "widgets/ListSelector.h"
+#include "widgets/ParameterWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#if TIZZO_USE_OPENGL
+ #include <juce_opengl/juce_opengl.h>
+#endif
+
+#include <vector>
+
 class TizzoAudioProcessor;
 
-class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor
+// The window's look: the embedded Overpass is the default sans-serif, so that no text the framework
+// draws for us depends on the fonts of the machine.
+class TizzoLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    TizzoLookAndFeel();
+};
+
+class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                  public PresetManagerController::PresetDataProvider,
+                                  public ZQUICallback,
+                                  public juce::Timer,
+                                  public ZQList::Delegate,
+                                  public juce::ChangeListener
 {
 public:
     explicit TizzoAudioProcessorEditor (TizzoAudioProcessor& processor);
     ~TizzoAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    // The preset module's way into the plug-in.
+    std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override;
+    bool setCurrentPresetState (const void* data, int size) override;
+    juce::Component* getMainComponent() override { return this; }
+    juce::Component* getParentComponentForPresetButton() override { return this; }
+
+    // The 16 ms tick: slots, master controls following automation, meters, overlay fade.
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    // Pulls the processor's whole state into the views.
+    void hasNewState();
+
+    //==============================================================================
+    // The reverb-type list (id 0) and the room list (id 1).
+    void listItemChanged (int listId, int index) override;
+    juce::Rectangle<float> getListBounds (int listId) override;
+
+    //==============================================================================
+    // The parameter bridge. Ids are indices into the processor's parameter list (0 to 136); any
+    // other id does nothing, or answers 0 or an empty text.
+    void valueChanged (EComponent* w, int id, float value) override;
+    void paramHooverStart (EComponent*, int) override {}
+    void paramHooverEnd (EComponent*, int) override {}
+    void paramStartChange (EComponent* w, int id, juce::Point<float> p) override;
+    void paramCenterUpdated (EComponent*, int, juce::Point<float>) override {}
+    void paramEndChange (EComponent* w, int id) override;
+    juce::String getParamName (int id) override;
+    float defaultValueForParamId (int id) override;
+    float currentValueForParamId (int id) override;
+    void ui_beginGesture (EComponent* w, int id) override;
+    void ui_endGesture (EComponent* w, int id) override;
+    juce::String getStringValue (int id) override;
+    // The slot panels' value query: the same as currentValueForParamId.
+    float getParameterValue (int id);
+
+    // The overlay: shown over a control whose change starts, with the parameter's current value.
+    void startChangeView (const juce::Component& control, int id);
+    void endChangeView();
+    // The overlay's text for parameter id at value (the parameter's own range).
+    void updateChangeView (int id, float value);
+
+    // Where the overlay goes for a control of parameter id: centred over it, 22 pixels above a master
+    // control, 25 above a slot control (whose position is inside its slot panel or pad at origin).
+    static juce::Rectangle<int> changeViewBounds (juce::Rectangle<int> control, int id, juce::Point<int> origin);
+    juce::Rectangle<int> changeViewBoundsFor (const juce::Component& control, int id) const;
+
+    //==============================================================================
+    static constexpr int defaultWidth = 1024, defaultHeight = 488;
+
+    // A layout table entry placed in a window of this size: the design by the height, the artwork
+    // centred, positions truncated toward zero.
+    static juce::Rectangle<int> layoutBounds (const Layout::DualRect& r, int width, int height);
+    static juce::Rectangle<int> layoutBounds (const Layout::Rect& r, int width, int height);
+
+    // The look of the preset display in the window's header.
+    static PMRevealButton::Settings presetDisplaySettings();
+
+    //==============================================================================
+    // Members in construction order; destruction runs in reverse.
+    TizzoLookAndFeel lookAndFeel;
+   #if TIZZO_USE_OPENGL
+    juce::OpenGLContext openGLContext;
+   #endif
+    Meters meterLeft, meterRight;
+    GeneralView generalView;
+    EditorView editorView;
+    ZQImageKnob knobHiShelf;
+    ZQImageKnob knobRoomLevel;
+    ZQSlider outputFader;
+    ZQList reverbTypeList;
+    ZQList roomList;
+    ZQImageKnob knobReverbLevel;
+    ZQImageKnob knobReverbDecay;
+    juce::Label versionLabel;
+    ZQChangeView changeView;
+    // What the tick re-reads: reverb level, reverb decay, hi shelf, room level, output fader.
+    std::vector<EComponent*> masterControls;
+
+    // The slot panel on the slot page, null while the main page shows (set when a slot opens).
+    juce::Component* openSlotPanel = nullptr;
 
     TizzoAudioProcessor& processor;
+    PresetManagerController presetController;
 
 private:
+    juce::RangedAudioParameter* parameter (int id) const noexcept;
+    void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TizzoAudioProcessorEditor)
 };

@@ -440,4 +440,67 @@ void setAlertNotifier (AlertNotifier* notifier)
     installedNotifier.store (notifier);
 }
 
+//==============================================================================
+struct SystemFileDialog::Chooser
+{
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+
+SystemFileDialog::SystemFileDialog() : chooser (std::make_unique<Chooser>()) {}
+
+// The framework's chooser drops its callback when destroyed, so an answer that comes after this
+// object is gone reaches nobody.
+SystemFileDialog::~SystemFileDialog() = default;
+
+bool SystemFileDialog::open (const FileDialogRequest& request, Callback callback)
+{
+    if (pending || ! callback)
+        return false;
+
+    const bool save = request.mode == FileDialogRequest::Mode::save;
+    int flags = juce::FileBrowserComponent::canSelectFiles
+              | (save ? juce::FileBrowserComponent::saveMode : juce::FileBrowserComponent::openMode);
+
+    if (save && request.warnAboutOverwriting)
+        flags |= juce::FileBrowserComponent::warnAboutOverwriting;
+
+    // A new chooser per dialog: the previous one may still be unwinding from its own callback.
+    auto previous = std::move (chooser->chooser);
+    chooser->chooser = std::make_unique<juce::FileChooser> (request.title, juce::File(), request.wildcard, true, false, nullptr);
+    pending = true;
+
+    chooser->chooser->launchAsync (flags, [this, cb = std::move (callback)] (const juce::FileChooser& fc)
+    {
+        pending = false;
+        cb (fc.getResult());
+    });
+
+    if (previous != nullptr)
+        juce::MessageManager::callAsync ([p = std::shared_ptr<juce::FileChooser> (std::move (previous))] {});
+
+    return true;
+}
+
+//==============================================================================
+bool ScriptedFileDialog::open (const FileDialogRequest& request, Callback callback)
+{
+    if (pendingCallback || ! callback)
+        return false;
+
+    requests.push_back (request);
+    pendingCallback = std::move (callback);
+    return true;
+}
+
+bool ScriptedFileDialog::answer (const juce::File& chosen)
+{
+    if (! pendingCallback)
+        return false;
+
+    auto callback = std::move (pendingCallback);
+    pendingCallback = nullptr;
+    callback (chosen);
+    return true;
+}
+
 } // namespace tizzo::platform

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -150,5 +151,70 @@ private:
 // go back). The installed notifier must outlive its installation.
 AlertNotifier& getAlertNotifier();
 void setAlertNotifier (AlertNotifier* notifier);
+
+
+//==============================================================================
+// File dialogs
+
+// What a file dialog asks for. Only files can be chosen.
+struct FileDialogRequest
+{
+    enum class Mode { open, save };
+
+    Mode mode = Mode::open;
+    juce::String title;
+    juce::String wildcard;              // e.g. "*.tizzopreset"
+    bool warnAboutOverwriting = false;  // save mode: the dialog asks before an existing file is chosen
+};
+
+// One asynchronous file dialog at a time. The answer arrives later on the message thread, never
+// from inside open(). Destroying the object closes a dialog that is still open, and its callback is
+// then never called: the owner of a window holds the dialog as a member, so a closed window is
+// never called back.
+class FileDialog
+{
+public:
+    // The chosen file, or juce::File() when the user cancelled.
+    using Callback = std::function<void (const juce::File& chosen)>;
+
+    virtual ~FileDialog() = default;
+
+    // False, and the callback is dropped, while a dialog of this object is still open.
+    virtual bool open (const FileDialogRequest& request, Callback callback) = 0;
+    virtual bool isOpen() const = 0;
+};
+
+// The framework's native file dialog, launched asynchronously. Message thread only.
+class SystemFileDialog final : public FileDialog
+{
+public:
+    SystemFileDialog();
+    ~SystemFileDialog() override;
+
+    bool open (const FileDialogRequest& request, Callback callback) override;
+    bool isOpen() const override { return pending; }
+
+private:
+    struct Chooser;
+    std::unique_ptr<Chooser> chooser;
+    bool pending = false;
+};
+
+// The dialog tests hand in: records the requests and answers when the test says so.
+class ScriptedFileDialog final : public FileDialog
+{
+public:
+    bool open (const FileDialogRequest& request, Callback callback) override;
+    bool isOpen() const override { return static_cast<bool> (pendingCallback); }
+
+    // Answers the open dialog with this file (juce::File() cancels). False when none is open.
+    bool answer (const juce::File& chosen);
+    bool cancel() { return answer (juce::File()); }
+
+    std::vector<FileDialogRequest> requests;
+
+private:
+    Callback pendingCallback;
+};
 
 } // namespace tizzo::platform

@@ -191,6 +191,7 @@ void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlo
     designedHiShelfGain = std::numeric_limits<float>::quiet_NaN();
 
     synth.prepare (sr);
+    hostTransport.prepare (sr);
 
     outputGain.reset (squareLaw (parameterValue (ZQParamOutputVolume)));
     reverbLevel.reset (linearLaw (parameterValue (ZQParamReverbLevel)));
@@ -280,25 +281,19 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         seq.slotShuffle = v[ZQSlotParamShuffle];
     }
 
-    // Without a play head only the position is known (0); tempo and playing state stay as they were.
-    double ppq = 0.0;
-    double bpm = synth.hostBpm.load (std::memory_order_relaxed);
-    bool playing = synth.hostIsPlaying.load (std::memory_order_relaxed) != 0;
-
+    // Hosts that report their transport only now and then (LV2) get their position carried on
+    // between reports; where the host says nothing, tempo and playing state stay as they were.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* head = getPlayHead())
-    {
-        if (const auto position = head->getPosition())
-        {
-            ppq = position->getPpqPosition().orFallback (0.0);
-            bpm = position->getBpm().orFallback (bpm);
-            playing = position->getIsPlaying();
-        }
-    }
+        position = head->getPosition();
+
+    const auto transport = hostTransport.next (position, n, synth.hostBpm.load (std::memory_order_relaxed),
+                                               synth.hostIsPlaying.load (std::memory_order_relaxed) != 0);
 
     // One host block for the slots, rendered in chunks no longer than the internal buffers: the
     // slots place every chunk within the block themselves, so their timing and the MIDI do not
     // depend on where the chunks fall.
-    synth.setHostPosition (ppq, bpm, playing);
+    synth.setHostPosition (transport.ppq, transport.bpm, transport.playing);
 
     for (int start = 0; start < n; start += chunkSize)
         renderChunk (buffer, start, juce::jmin (chunkSize, n - start), start + chunkSize >= n);

@@ -2,6 +2,7 @@
 // state, parameters). It owns the whole audio engine and the preset catalogue.
 #pragma once
 
+#include "HostTransport.h"
 #include "Platform.h"
 #include "PresetManagerModel.h"
 #include "ShakerSynth.h"
@@ -119,6 +120,8 @@ private:
 
     juce::MidiBuffer blockMidi;     // the block's note-ons and note-offs, capacity kept between blocks
     static constexpr int maxMidiEventsPerBlock = 2048;
+
+    HostTransport hostTransport;    // audio thread: what the slots are told of the host's transport
 
     int chunkSize = maxChunkSize;
     int lastRoomType = -1;

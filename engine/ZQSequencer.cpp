@@ -538,6 +538,7 @@ bool ZQSequencer::setState (const void* data, std::size_t size)
         std::swap (beats[b].nextId, freshBeats[b].nextId);
     }
 
+    replacements.fetch_add (1, relaxed);
     fresh.reset();   // frees the old nodes, outside the spin lock
     return true;
 }

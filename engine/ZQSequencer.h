@@ -194,6 +194,12 @@ public:
     bool setState (const void* data, std::size_t size);
     bool setState (const juce::MemoryBlock& block) { return setState (block.getData(), block.getSize()); }
 
+    // How many times the whole pattern has been replaced (every accepted state
+    // read). Event ids start again at 0 in a replaced pattern, so an editor
+    // gesture that names an event by id compares this count to know that its
+    // event is gone. Changes only under the edit mutex.
+    std::uint64_t getReplacementCount() const noexcept { return replacements.load (std::memory_order_relaxed); }
+
     //==========================================================================
     // Audio thread.
 
@@ -274,6 +280,7 @@ private:
     static bool isPlayableData (const EventData& data) noexcept;
 
     mutable std::recursive_mutex editMutex_;
+    std::atomic<std::uint64_t> replacements { 0 };
 
     // Previous extraction window (audio thread, under the spin lock).
     bool hasPreviousWindow = false;

@@ -580,9 +580,6 @@ bool PresetManagerModel::deleteUserPreset (int category, int index)
         if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
             return false;
 
-        if (selectedPreset.categoryIndex == category && selectedPreset.presetIndex == index)
-            selectedPreset.valid = false;
-
         const auto& presets = categories.getReference (category).presets;
 
         if (! juce::isPositiveAndBelow (index, presets.size()))
@@ -593,9 +590,69 @@ bool PresetManagerModel::deleteUserPreset (int category, int index)
 
     const juce::File file (path);
 
+    // A preset that could not be deleted is still there: the selection keeps naming it.
     if (file.isDirectory() || ! file.deleteFile())
         return false;
 
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (selectedPreset.categoryIndex == category && selectedPreset.path == path)
+            selectedPreset.valid = false;
+    }
+
     reloadCategory (category);
     return true;
+}
+
+bool PresetManagerModel::findNeighbourPreset (int direction, int& category, int& index) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (! selectedPreset.valid || direction == 0)
+        return false;
+
+    const int c = selectedPreset.categoryIndex;
+    const int p = selectedPreset.presetIndex;
+
+    if (direction > 0)
+    {
+        if (p + 1 < numPresetsLocked (c))
+        {
+            category = c;
+            index = p + 1;
+            return true;
+        }
+
+        for (int k = juce::jmax (0, c + 1); k < categories.size(); ++k)
+        {
+            if (numPresetsLocked (k) > 0)
+            {
+                category = k;
+                index = 0;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    if (p > 0 && p - 1 < numPresetsLocked (c))
+    {
+        category = c;
+        index = p - 1;
+        return true;
+    }
+
+    for (int k = juce::jmin (c - 1, categories.size() - 1); k >= 0; --k)
+    {
+        if (const int n = numPresetsLocked (k); n > 0)
+        {
+            category = k;
+            index = n - 1;
+            return true;
+        }
+    }
+
+    return false;
 }

@@ -117,6 +117,11 @@ public:
     Preset selectNextPreset();
     Preset selectPreviousPreset();
 
+    // The listed preset the header's arrows step to, without selecting it: after (direction > 0)
+    // or before the selection, stepping over empty categories. False when the selection is not
+    // valid or nothing lies that way.
+    bool findNeighbourPreset (int direction, int& category, int& index) const;
+
     //==============================================================================
     // The plug-in state's view of the selection
 
@@ -166,9 +171,10 @@ public:
     // (the old file, if any, is intact).
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
 
-    // Deletes preset `index` of a user category and rescans it. When it is the selected preset, the
-    // selection loses its validity first (whatever the outcome). False for factory categories (never
-    // deleted), indices out of range and failed deletions; then the listing stays as it was.
+    // Deletes preset `index` of a user category and rescans it. When it was the selected preset, the
+    // selection loses its validity once the file is gone. False for factory categories (never
+    // deleted), indices out of range and failed deletions; then the listing and the selection stay
+    // as they were.
     bool deleteUserPreset (int category, int index);
 
     // Writes a preset file (header and state) anywhere, e.g. an export; replaces the target only

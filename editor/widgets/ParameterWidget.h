@@ -58,6 +58,8 @@ public:
     // True between a press that began a host gesture and the matching end.
     bool isInGesture() const noexcept { return gestureOpen; }
 
+    // These close an open gesture when the release can no longer arrive; a subclass that overrides
+    // one of them calls this class's version too.
     void enablementChanged() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;

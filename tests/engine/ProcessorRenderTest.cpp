@@ -258,11 +258,20 @@ TEST (ProcessorRender, HostPositionWithAndWithoutPlayHead)
     EXPECT_EQ (p.synth.hostBpm.load(), 93.0);
     EXPECT_EQ (p.synth.hostIsPlaying.load(), 1);
 
+    // Without a play head the position the host last gave goes on with the audio.
     p.setPlayHead (nullptr);
     p.processBlock (buffer, midi);
-    EXPECT_EQ (p.synth.hostPpqPosition.load(), 0.0);
+    EXPECT_EQ (p.synth.hostPpqPosition.load(), 7.5 + 128.0 * 93.0 / 60.0 / testRate);
     EXPECT_EQ (p.synth.hostBpm.load(), 93.0) << "tempo keeps its last value";
     EXPECT_EQ (p.synth.hostIsPlaying.load(), 1) << "playing flag keeps its last value";
+
+    // A host that never gave a position: position 0, tempo and playing flag as they were.
+    TizzoAudioProcessor fresh;
+    prepare (fresh, testRate, 128);
+    fresh.processBlock (buffer, midi);
+    EXPECT_EQ (fresh.synth.hostPpqPosition.load(), 0.0);
+    EXPECT_EQ (fresh.synth.hostBpm.load(), 120.0);
+    EXPECT_EQ (fresh.synth.hostIsPlaying.load(), 0);
 }
 
 //==============================================================================

@@ -287,6 +287,28 @@ TEST (ZQSequencerEditing, IdsGrowAfterRemovalsAndRestartAfterARead)
     EXPECT_EQ (*seq.insertEvent (4, makeEvent(), 0.5f), 0u);
 }
 
+TEST (ZQSequencerEditing, ReplacementCountRisesWithEveryAcceptedReadOnly)
+{
+    ZQSequencer seq;
+    EXPECT_EQ (seq.getReplacementCount(), 0u);
+
+    // Edits keep the pattern: ids stay valid, the count stays.
+    const auto id = *seq.insertEvent (2, makeEvent(), 0.25f);
+    ASSERT_TRUE (seq.moveEvent (2, id, 3, 0.5f).has_value());
+    seq.setMidiNoteForAllEvents (4);
+    EXPECT_EQ (seq.getReplacementCount(), 0u);
+
+    StateBuilder empty;
+    const auto bytes = empty.bytes();
+    ASSERT_TRUE (seq.setState (bytes.data(), bytes.size()));
+    ASSERT_TRUE (seq.setState (bytes.data(), bytes.size()));
+    EXPECT_EQ (seq.getReplacementCount(), 2u);
+
+    // A refused block replaces nothing.
+    EXPECT_FALSE (seq.setState (bytes.data(), 10));
+    EXPECT_EQ (seq.getReplacementCount(), 2u);
+}
+
 TEST (ZQSequencerEditing, InsertRefusesWhatCouldNotBeSavedOrPlayed)
 {
     ZQSequencer seq;

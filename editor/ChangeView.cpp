@@ -1,0 +1,44 @@
+#include "ChangeView.h"
+
+#include "FontManager.h"
+
+ZQChangeView::ZQChangeView()
+{
+    setInterceptsMouseClicks (false, false);
+    applyOpacity();
+}
+
+void ZQChangeView::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff26262b));
+
+    g.setColour (juce::Colour (0xbfffffff));
+    g.drawRect (getLocalBounds().toFloat(), 1.0f);
+
+    if (auto* fonts = FontManager::instance())
+    {
+        fonts->mainFont.setHeight (12.0f);
+        g.setFont (fonts->mainFont);
+    }
+
+    g.drawText (valueText, getLocalBounds(), juce::Justification::centred, true);
+}
+
+void ZQChangeView::fadeStep()
+{
+    if (showing)
+    {
+        opacity = std::min (opacity + opacityStep, 1.0f);
+        applyOpacity();
+    }
+    else if (opacity != 0.0f)
+    {
+        opacity = std::max (opacity - opacityStep, 0.0f);
+        applyOpacity();
+    }
+}
+
+void ZQChangeView::applyOpacity()
+{
+    setAlpha (opacity);
+}

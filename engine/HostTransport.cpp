@@ -1,0 +1,124 @@
+#include "HostTransport.h"
+
+#include "ShakerSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+bool isUsableTempo (double bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0; }
+
+// The slots hold the tempo to the same range; the carried position must advance as they do.
+double heldTempo (double bpm) noexcept { return std::clamp (bpm, ShakerSynth::minBpm, ShakerSynth::maxBpm); }
+} // namespace
+
+void HostTransport::prepare (double sampleRate) noexcept
+{
+    if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
+        return;
+
+    // What was carried so far was counted at the old rate.
+    if (known)
+        anchor (carriedPpq(), anchorTimeKnown, carriedTime(), tempo, carriedPlaying);
+
+    rate = sampleRate;
+}
+
+void HostTransport::reset() noexcept
+{
+    known = false;
+    anchorPpq = 0.0;
+    tempo = 120.0;
+    anchorTimeKnown = false;
+    anchorTime = 0;
+    elapsed = 0;
+    carriedPlaying = false;
+}
+
+double HostTransport::beatsPerSample() const noexcept
+{
+    return tempo / 60.0 / rate;
+}
+
+double HostTransport::carriedPpq() const noexcept
+{
+    // Always from the anchor, never summed block by block, so no rounding builds up.
+    return anchorPpq + (double) elapsed * tempo / 60.0 / rate;
+}
+
+void HostTransport::anchor (double ppq, bool timeKnown, juce::int64 time, double bpm, bool playing) noexcept
+{
+    known = true;
+    anchorPpq = ppq;
+    anchorTimeKnown = timeKnown;
+    anchorTime = time;
+    elapsed = 0;
+    carriedPlaying = playing;
+
+    if (isUsableTempo (bpm))
+        tempo = heldTempo (bpm);
+}
+
+HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                          int numSamples, double lastBpm, bool lastPlaying) noexcept
+{
+    Block block { 0.0, lastBpm, lastPlaying };
+
+    if (position.hasValue())
+    {
+        const auto& info = *position;
+        block.bpm = info.getBpm().orFallback (lastBpm);
+        block.playing = info.getIsPlaying();
+
+        const auto ppq = info.getPpqPosition();
+        const auto time = info.getTimeInSamples();
+
+        if (ppq.hasValue())
+        {
+            // The host's own beat position is the truth, whatever was carried.
+            block.ppq = *ppq;
+
+            if (std::isfinite (*ppq))
+                anchor (*ppq, time.hasValue(), time.orFallback (0), block.bpm, block.playing);
+            else
+                reset();
+        }
+        else if (time.hasValue())
+        {
+            const auto drift = *time - carriedTime();
+            const bool continues = known && anchorTimeKnown && std::abs (drift) <= (juce::int64) std::max (numSamples, 1);
+
+            if (continues)
+            {
+                // The beats of the stretch since the anchor went at the tempo it had.
+                block.ppq = carriedPpq() + (double) drift * beatsPerSample();
+            }
+            else
+            {
+                // A relocation, or the first report: only the sample time and the tempo are known,
+                // so the tempo is taken as constant since the time origin.
+                const double bpm = isUsableTempo (block.bpm) ? heldTempo (block.bpm) : tempo;
+                block.ppq = (double) *time * bpm / 60.0 / rate;
+            }
+
+            anchor (block.ppq, true, *time, block.bpm, block.playing);
+        }
+        else if (known)
+        {
+            // A tempo or transport report without any position: the carried one goes on from here.
+            block.ppq = carriedPpq();
+            anchor (block.ppq, anchorTimeKnown, carriedTime(), block.bpm, block.playing);
+        }
+    }
+    else if (known)
+    {
+        block.ppq = carriedPpq();
+    }
+
+    if (known && carriedPlaying && numSamples > 0)
+        elapsed += numSamples;
+
+    return block;
+}

@@ -1,0 +1,526 @@
+#include "PluginEditor.h"
+
+#include "FontManager.h"
+#include "LayoutTables.h"
+#include "PluginProcessor.h"
+#include "ValueTexts.h"
+#include "ZQParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <dlfcn.h>
+#endif
+
+#if JUCE_LINUX || JUCE_BSD
+namespace juce
+{
+    // The framework's own "dispatch what is queued" step: delivers posted messages without a modal loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+namespace
+{
+    using Rect = juce::Rectangle<int>;
+
+   #if JUCE_LINUX || JUCE_BSD
+    // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that the
+    // framework looks up "if they exist" and then uses unchecked. Making them exist first, from a
+    // connection of our own that stays open, lets a window open there as on a desktop.
+    void internWindowManagerAtoms()
+    {
+        static void* connection = []() -> void*
+        {
+            auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+            if (x11 == nullptr)
+                return nullptr;
+
+            using OpenDisplay = void* (*) (const char*);
+            using InternAtom = unsigned long (*) (void*, const char*, int);
+            using Flush = int (*) (void*);
+            auto open = (OpenDisplay) dlsym (x11, "XOpenDisplay");
+            auto intern = (InternAtom) dlsym (x11, "XInternAtom");
+            auto flush = (Flush) dlsym (x11, "XFlush");
+            if (open == nullptr || intern == nullptr || flush == nullptr)
+                return nullptr;
+
+            auto* display = open (nullptr);
+            if (display != nullptr)
+            {
+                for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                    "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                    "_NET_WM_STATE_HIDDEN", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                    "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
+                    intern (display, name, 0);
+                flush (display);
+            }
+            return display;
+        }();
+        juce::ignoreUnused (connection);
+    }
+
+    // Before anything of the framework asks the server for its atoms.
+    const bool atomsInterned = [] { if (std::getenv ("DISPLAY") != nullptr) internWindowManagerAtoms(); return true; }();
+   #endif
+
+
+    std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> e (p.createEditor());
+        auto* editor = dynamic_cast<TizzoAudioProcessorEditor*> (e.get());
+        EXPECT_NE (editor, nullptr);
+        e.release();
+        return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
+    }
+
+    // Records what a host sees of the parameters: gestures and values, in order.
+    struct HostRecorder : juce::AudioProcessorParameter::Listener
+    {
+        explicit HostRecorder (TizzoAudioProcessor& p) : processor (p)
+        {
+            for (auto* param : processor.getParameters())
+                param->addListener (this);
+        }
+
+        ~HostRecorder() override
+        {
+            for (auto* param : processor.getParameters())
+                param->removeListener (this);
+        }
+
+        void parameterValueChanged (int index, float value) override
+        {
+            events.add ("value " + juce::String (index) + " " + juce::String (value, 4));
+        }
+
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            events.add ((starting ? "begin " : "end ") + juce::String (index));
+        }
+
+        TizzoAudioProcessor& processor;
+        juce::StringArray events;
+    };
+}
+
+//==============================================================================
+TEST (PluginEditor, HostGetsTheWindowFromTheProcessor)
+{
+    TizzoAudioProcessor p;
+    EXPECT_TRUE (p.hasEditor());
+
+    auto editor = openWindow (p);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (&editor->processor, &p);
+    EXPECT_EQ (editor->getBounds(), Rect (0, 0, 1024, 488));
+}
+
+TEST (PluginEditor, ConstructionOrderOfChildrenAndStartState)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    // The editor's own children, bottom to top: the two pages, then the overlay on top.
+    ASSERT_GE (editor->getNumChildComponents(), 3);
+    EXPECT_EQ (editor->getChildComponent (0), &editor->generalView);
+    EXPECT_EQ (editor->getChildComponent (1), &editor->editorView);
+    EXPECT_EQ (editor->getChildComponent (editor->getNumChildComponents() - 1), &editor->changeView);
+
+    EXPECT_TRUE (editor->generalView.isVisible());
+    EXPECT_FALSE (editor->editorView.isVisible());
+    EXPECT_EQ (editor->editorView.getNumChildComponents(), 0) << "the slot page is empty until a slot opens";
+
+    // The overlay is transparent after construction and ignores the mouse.
+    EXPECT_EQ (editor->changeView.opacity, 0.0f);
+    EXPECT_EQ (editor->changeView.getAlpha(), 0.0f);
+    EXPECT_FALSE (editor->changeView.showing);
+    bool self = true, children = true;
+    editor->changeView.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_FALSE (children);
+
+    // Version label.
+    EXPECT_EQ (editor->versionLabel.getText(), "v1.0.4");
+    EXPECT_EQ (editor->versionLabel.getParentComponent(), &editor->generalView);
+    EXPECT_EQ (editor->versionLabel.findColour (juce::Label::textColourId), juce::Colour (0xffdcdcdc));
+    EXPECT_FLOAT_EQ (editor->versionLabel.getFont().getHeight(), 10.0f);
+
+    // Meters: 30 vertical LEDs of 2 pixels, on the main page, above the controls.
+    for (auto* m : { &editor->meterLeft, &editor->meterRight })
+    {
+        EXPECT_EQ (m->ledCount, 30);
+        EXPECT_FALSE (m->horizontal);
+        EXPECT_EQ (m->ledSize, 2.0f);
+        EXPECT_EQ (m->getParentComponent(), &editor->generalView);
+    }
+    EXPECT_LT (editor->generalView.getIndexOfChildComponent (&editor->meterLeft),
+               editor->generalView.getIndexOfChildComponent (&editor->meterRight));
+}
+
+TEST (PluginEditor, TextDrawsWithTheEmbeddedOverpassByDefault)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    juce::Font plain (14.0f);
+    auto typeface = editor->getLookAndFeel().getTypefaceForFont (plain);
+    ASSERT_NE (typeface, nullptr);
+    EXPECT_EQ (typeface->getName(), FontManager::overpassRegular()->getName());
+    EXPECT_TRUE (typeface->getName().containsIgnoreCase ("Overpass")) << typeface->getName();
+}
+
+//==============================================================================
+TEST (PluginEditor, LayoutFollowsTheWindowSize)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    struct Case
+    {
+        int w, h;
+        Rect versionLabel, meterLeft, meterRight, presetDisplay, presetScreen;
+    };
+
+    const Case cases[] = {
+        // Desktop at its own size.
+        { 1024, 488, { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 } },
+        // One row less: compact, y0 = 243.5 - 167.5 = 76.
+        { 1024, 487, { 788, 349, 39, 17 }, { 1003, 274, 2, 107 }, { 1006, 274, 2, 107 }, { 752, 93, 228, 31 }, { 655, 86, 370, 305 } },
+        // Narrower by one: x0 = -0.5, positions truncate toward zero.
+        { 1023, 488, { 902, 21, 39, 17 }, { 959, 341, 2, 110 }, { 962, 341, 2, 110 }, { 775, 72, 226, 31 }, { 654, 40, 370, 335 } },
+        // Wider by one: x0 = 0.5 is dropped.
+        { 1025, 488, { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 } },
+        // Larger: x0 = 88, y0 = 106.
+        { 1200, 700, { 991, 127, 39, 17 }, { 1048, 447, 2, 110 }, { 1051, 447, 2, 110 }, { 864, 178, 226, 31 }, { 743, 146, 370, 335 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.w, c.h);
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+
+        EXPECT_EQ (editor->generalView.getBounds(), Rect (0, 0, c.w, c.h));
+        EXPECT_EQ (editor->editorView.getBounds(), Rect (0, 0, c.w, c.h));
+        EXPECT_EQ (editor->versionLabel.getBounds(), c.versionLabel);
+        EXPECT_EQ (editor->meterLeft.getBounds(), c.meterLeft);
+        EXPECT_EQ (editor->meterRight.getBounds(), c.meterRight);
+        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::presetDisplay, c.w, c.h), c.presetDisplay);
+        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::presetScreen, c.w, c.h), c.presetScreen);
+    }
+}
+
+TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->setSize (1100, 520);
+
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // The artwork spans x 38 to 1062 and y 16 to 504.
+    for (auto pt : { juce::Point<int> (5, 5), juce::Point<int> (37, 300), juce::Point<int> (1063, 300),
+                     juce::Point<int> (500, 10), juce::Point<int> (500, 510), juce::Point<int> (1099, 519) })
+        EXPECT_EQ (image.getPixelAt (pt.x, pt.y).getARGB(), 0xff555555u) << pt.toString();
+}
+
+//==============================================================================
+TEST (PluginEditor, TickTakesTheOutputPeaksAndFadesTheOverlay)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    p.outputPeak[0] = 1.0f;
+    p.outputPeak[1] = 0.5f;
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ (editor->meterLeft.level, 0.0f);
+    EXPECT_NEAR (editor->meterRight.level, -6.0206f, 1e-3f);
+    EXPECT_EQ (p.outputPeak[0].load(), 0.0f);
+    EXPECT_EQ (p.outputPeak[1].load(), 0.0f);
+
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ (editor->meterLeft.level, -1.0f);
+
+    // Left untouched at rest, in and out in 13 ticks each.
+    editor->timerCallback();
+    EXPECT_EQ (editor->changeView.opacity, 0.0f);
+
+    editor->changeView.showing = true;
+    for (int tick = 1; tick <= 13; ++tick)
+    {
+        editor->timerCallback();
+        EXPECT_EQ (editor->changeView.opacity == 1.0f, tick == 13) << "tick " << tick;
+    }
+    EXPECT_EQ (editor->changeView.getAlpha(), 1.0f);
+
+    editor->changeView.showing = false;
+    for (int tick = 1; tick <= 13; ++tick)
+    {
+        editor->timerCallback();
+        EXPECT_EQ (editor->changeView.opacity == 0.0f, tick == 13) << "tick " << tick;
+    }
+    EXPECT_EQ (editor->changeView.getAlpha(), 0.0f);
+}
+
+TEST (PluginEditor, ConstructionClearsThePeaksAndRunsTheFirstTick)
+{
+    TizzoAudioProcessor p;
+    p.outputPeak[0] = 1.0f;
+    p.outputPeak[1] = 1.0f;
+
+    auto editor = openWindow (p);
+    EXPECT_EQ (editor->meterLeft.level, -100.0f) << "peaks from before the window are not shown";
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 16);
+}
+
+//==============================================================================
+TEST (PluginEditor, BridgeIgnoresIdsOutsideTheParameterList)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    HostRecorder host (p);
+
+    for (int id : { -1, -5, ZQ_NUM_PARAMS, 1000 })
+    {
+        editor->ui_beginGesture (nullptr, id);
+        editor->valueChanged (nullptr, id, 0.5f);
+        editor->paramStartChange (&editor->outputFader, id, {});
+        editor->ui_endGesture (nullptr, id);
+        EXPECT_EQ (editor->currentValueForParamId (id), 0.0f);
+        EXPECT_EQ (editor->getParameterValue (id), 0.0f);
+        EXPECT_EQ (editor->defaultValueForParamId (id), 0.0f);
+        EXPECT_EQ (editor->getParamName (id), juce::String());
+        EXPECT_EQ (editor->getStringValue (id), juce::String());
+    }
+    EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
+    EXPECT_FALSE (editor->changeView.showing);
+}
+
+namespace
+{
+    juce::MouseEvent mouseAt (juce::Component& c, float x, float y, int clicks = 1, juce::Point<float> downAt = { -1.0f, -1.0f })
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto down = downAt.x < 0.0f ? juce::Point<float> (x, y) : downAt;
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, down, now, clicks, false);
+    }
+
+    juce::MouseWheelDetails wheelBy (float deltaY)
+    {
+        juce::MouseWheelDetails w {};
+        w.deltaY = deltaY;
+        return w;
+    }
+
+    juce::String valueEvent (int id, float v) { return "value " + juce::String (id) + " " + juce::String (v, 4); }
+}
+
+TEST (PluginEditor, TheHostSeesUserChangesInsideGestures)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    struct Control { const char* what; EComponent* control; int id; };
+    const Control controls[] = { { "reverb level knob", &editor->knobReverbLevel, 1 },
+                                 { "output fader", &editor->outputFader, 4 } };
+
+    for (const auto& c : controls)
+    {
+        SCOPED_TRACE (c.what);
+        auto& w = *c.control;
+        auto* param = static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (c.id));
+
+        // Press, drag, release: one gesture around the values, the overlay over the control meanwhile.
+        {
+            HostRecorder host (p);
+            const float cx = (float) w.getWidth() * 0.5f, cy = (float) w.getHeight() * 0.5f;
+            w.mouseDown (mouseAt (w, cx, cy));
+            EXPECT_TRUE (editor->changeView.showing);
+            EXPECT_EQ (editor->changeView.getBounds(),
+                       TizzoAudioProcessorEditor::changeViewBounds (w.getBounds(), c.id, {}));
+            w.mouseDrag (mouseAt (w, cx, cy - 10.0f, 1, { cx, cy }));
+            w.mouseDrag (mouseAt (w, cx, cy - 20.0f, 1, { cx, cy }));
+            w.mouseUp (mouseAt (w, cx, cy - 20.0f, 1, { cx, cy }));
+            EXPECT_FALSE (editor->changeView.showing);
+
+            ASSERT_EQ (host.events.size(), 4) << host.events.joinIntoString (", ");
+            EXPECT_EQ (host.events[0], "begin " + juce::String (c.id));
+            EXPECT_TRUE (host.events[1].startsWith ("value " + juce::String (c.id)));
+            EXPECT_EQ (host.events[2], valueEvent (c.id, w.getValue()));
+            EXPECT_EQ (host.events[3], "end " + juce::String (c.id));
+            EXPECT_EQ (param->getValue(), w.getValue());
+            EXPECT_EQ (editor->changeView.valueText, ValueTexts::forParameter (c.id, w.getValue()));
+        }
+
+        // Double-click: the default inside a gesture of its own.
+        {
+            HostRecorder host (p);
+            w.mouseDoubleClick (mouseAt (w, 5.0f, 5.0f, 2));
+            const float expected = editor->defaultValueForParamId (c.id);
+            juce::StringArray want;
+            want.add ("begin " + juce::String (c.id));
+            want.add (valueEvent (c.id, expected));
+            want.add ("end " + juce::String (c.id));
+            EXPECT_EQ (host.events, want);
+            EXPECT_EQ (param->getValue(), expected);
+            EXPECT_EQ (expected, c.id == 4 ? 0.7072f : 0.5f) << "Output Volume's default, Reverb Level's";
+        }
+
+        // Wheel: the value changes and the host hears of it, without a gesture and without the overlay.
+        {
+            for (int i = 0; i < 13; ++i)
+                editor->timerCallback(); // let the overlay of the double-click fade out
+
+            HostRecorder host (p);
+            const float before = param->getValue();
+            w.mouseWheelMove (mouseAt (w, 5.0f, 5.0f), wheelBy (-0.1f));
+            ASSERT_EQ (host.events.size(), 1) << host.events.joinIntoString (", ");
+            EXPECT_EQ (host.events[0], valueEvent (c.id, param->getValue()));
+            EXPECT_NE (param->getValue(), before);
+            EXPECT_FALSE (editor->changeView.showing);
+            editor->timerCallback();
+            EXPECT_EQ (editor->changeView.opacity, 0.0f);
+        }
+    }
+}
+
+TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    ASSERT_EQ (editor->masterControls.size(), 5u);
+    EXPECT_EQ (editor->masterControls[0], &editor->knobReverbLevel);
+    EXPECT_EQ (editor->masterControls[1], &editor->knobReverbDecay);
+    EXPECT_EQ (editor->masterControls[2], &editor->knobHiShelf);
+    EXPECT_EQ (editor->masterControls[3], &editor->knobRoomLevel);
+    EXPECT_EQ (editor->masterControls[4], &editor->outputFader);
+
+    // Opening the window shows the current values (the fader through the first tick).
+    for (auto* c : editor->masterControls)
+        EXPECT_EQ (c->getValue(), editor->currentValueForParamId (c->getParamId())) << c->getParamId();
+
+    const float automated[] = { 0.1f, 0.2f, 0.3f, 0.4f, 0.9f };
+    for (int id = 0; id < 5; ++id)
+        p.getParameterByIndex (id)->setValueNotifyingHost (automated[id]);
+
+    HostRecorder host (p);
+    editor->timerCallback();
+    EXPECT_TRUE (host.events.isEmpty()) << "following the host tells the host nothing";
+    for (auto* c : editor->masterControls)
+        EXPECT_EQ (c->getValue(), automated[c->getParamId()]) << c->getParamId();
+    EXPECT_FALSE (editor->changeView.showing);
+}
+
+TEST (PluginEditor, BridgeNamesAndDefaults)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    EXPECT_EQ (editor->getParamName (0), "Room Level");
+    EXPECT_EQ (editor->getParamName (5), "Note C Pan");
+    EXPECT_EQ (editor->getStringValue (5), "Note C Pan");
+    EXPECT_EQ (editor->getParamName (136), "Note B Shuffle");
+
+    struct Case { int id; float value; };
+    for (const auto c : { Case { 0, 0.5f }, Case { 2, 0.3f }, Case { 4, 0.7072f }, Case { zqSlotParamIndex (2, 1), 0.707946f },
+                          Case { zqSlotParamIndex (11, 8), 0.5f }, Case { zqSlotParamIndex (0, 9), 0.0f } })
+        EXPECT_EQ (editor->defaultValueForParamId (c.id), c.value) << c.id;
+}
+
+TEST (PluginEditor, OverlayPlacement)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    // A master control: centred over it, 22 pixels above.
+    EXPECT_EQ (TizzoAudioProcessorEditor::changeViewBounds ({ 952, 145, 48, 48 }, 1, {}), Rect (951, 123, 50, 18));
+    EXPECT_EQ (TizzoAudioProcessorEditor::changeViewBounds ({ 909, 336, 36, 120 }, 4, {}), Rect (902, 314, 50, 18));
+    // A slot control, inside its panel or pad at the given origin: 25 pixels above.
+    EXPECT_EQ (TizzoAudioProcessorEditor::changeViewBounds ({ 933, 31, 40, 112 }, zqSlotParamIndex (2, 1), { 0, 320 }),
+               Rect (928, 326, 50, 18));
+    // Half pixels truncate toward zero.
+    EXPECT_EQ (TizzoAudioProcessorEditor::changeViewBounds ({ 8, 104, 25, 24 }, zqSlotParamIndex (0, 1), { 32, 32 }),
+               Rect (27, 111, 50, 18));
+
+    // With a slot open the panel's position counts; the overlay shows the current value.
+    juce::Component panel, control;
+    panel.setBounds (0, 320, 1024, 168);
+    control.setBounds (933, 31, 40, 112);
+    editor->openSlotPanel = &panel;
+    editor->startChangeView (control, zqSlotParamIndex (2, 1));
+    EXPECT_EQ (editor->changeView.getBounds(), Rect (928, 326, 50, 18));
+    EXPECT_TRUE (editor->changeView.showing);
+    editor->endChangeView();
+    EXPECT_FALSE (editor->changeView.showing);
+    editor->openSlotPanel = nullptr;
+}
+
+//==============================================================================
+TEST (PluginEditor, WindowsOfTwoInstancesShareTheFonts)
+{
+    ASSERT_EQ (FontManager::instance(), nullptr) << "no window is open between tests";
+
+    TizzoAudioProcessor first, second;
+    auto a = openWindow (first);
+    auto* fonts = FontManager::instance();
+    ASSERT_NE (fonts, nullptr);
+
+    auto b = openWindow (second);
+    EXPECT_EQ (FontManager::instance(), fonts) << "the second window shares the holder";
+
+    a.reset();
+    ASSERT_EQ (FontManager::instance(), fonts) << "the fonts outlive the first window";
+    // The remaining window still draws its text.
+    auto snapshot = b->createComponentSnapshot (b->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (snapshot.isValid());
+
+    b.reset();
+    EXPECT_EQ (FontManager::instance(), nullptr) << "the last window frees them";
+    EXPECT_EQ (__fmgr2_retain_count, 0);
+
+    auto c = openWindow (first);
+    EXPECT_NE (FontManager::instance(), nullptr) << "a new window makes them again";
+    c.reset();
+    EXPECT_EQ (FontManager::instance(), nullptr);
+}
+
+//==============================================================================
+TEST (PluginEditorOnScreen, OpensAndClosesARealWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+   #if JUCE_LINUX || JUCE_BSD
+    ASSERT_TRUE (atomsInterned);
+   #endif
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "no display";
+
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getPeer(), nullptr);
+
+   #if JUCE_LINUX || JUCE_BSD
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+   #endif
+
+    EXPECT_TRUE (editor->isShowing());
+    editor->removeFromDesktop();
+    editor.reset();
+}

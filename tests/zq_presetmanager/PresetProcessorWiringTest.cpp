@@ -1,0 +1,150 @@
+// The preset module on a real processor, wired the way the plug-in window wires it: the provider
+// hands states to the processor's reader as preset loads and reports whether it took them, and the
+// change message brings the window's pull, which refreshes the header display.
+#include "PresetScreenFixtures.h"
+
+#include "Platform.h"
+#include "PluginProcessor.h"
+
+#include <thread>
+
+using namespace pmtest;
+
+namespace
+{
+    struct WindowLike final : public PresetManagerController::PresetDataProvider,
+                              public juce::ChangeListener
+    {
+        explicit WindowLike (TizzoAudioProcessor& p) : processor (p)
+        {
+            page.setBounds (0, 0, 1024, 488);
+            controller = std::make_unique<PresetManagerController> (*this, processor.presetModel, PMRevealButton::Settings(),
+                                                                    std::make_unique<tizzo::platform::ScriptedFileDialog>());
+            processor.addChangeListener (this);
+            controller->presetWasChangedByHost();
+            page.addAndMakeVisible (controller->view.revealButton);
+            controller->view.revealButton.setBounds (776, 72, 226, 31);
+            controller->view.setBounds (655, 40, 370, 335);
+        }
+
+        ~WindowLike() override { processor.removeChangeListener (this); }
+
+        std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override
+        {
+            auto block = std::make_unique<juce::MemoryBlock>();
+            processor.getStateInformation (*block, true);
+            return block;
+        }
+
+        bool setCurrentPresetState (const void* data, int size) override
+        {
+            return processor.setStateInformation (data, size, true);
+        }
+
+        juce::Component* getParentComponentForPresetButton() override { return &page; }
+        juce::Component* getMainComponent() override { return &page; }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            ++pulls;
+            controller->presetWasChangedByHost();
+        }
+
+        TizzoAudioProcessor& processor;
+        juce::Component page;
+        std::unique_ptr<PresetManagerController> controller;
+        int pulls = 0;
+    };
+
+    struct WiringTest : public ::testing::Test
+    {
+        void SetUp() override
+        {
+            tizzo::platform::setAlertNotifier (&alerts);   // the temporary folders hold no sounds
+
+            // Three presets that differ in the output volume, and one that passes the preset rule
+            // but that the processor's reader refuses.
+            {
+                TizzoAudioProcessor seed (catalogue.folders);
+
+                for (auto [file, volume] : { std::pair { "01_Alpha/01_a1.tizzopreset", 0.1f },
+                                             std::pair { "01_Alpha/02_a2.tizzopreset", 0.2f },
+                                             std::pair { "03_Gamma/01_c1.tizzopreset", 0.3f } })
+                {
+                    seed.getParameterByIndex (4)->setValueNotifyingHost (volume);
+                    juce::MemoryBlock state;
+                    seed.getStateInformation (state, true);
+                    catalogue.factory (file).getParentDirectory().createDirectory();
+                    ASSERT_TRUE (PresetFile::writeFile (catalogue.factory (file), state.getData(), state.getSize(), PresetFile::defaultHeaderWord));
+                }
+            }
+
+            writePreset (catalogue.user ("Broken.tizzopreset"), "not a state");
+            pumpMessages();
+        }
+
+        void TearDown() override
+        {
+            pumpMessages();
+            tizzo::platform::setAlertNotifier (nullptr);
+        }
+
+        float volume() const { return processor->getParameterByIndex (4)->get(); }
+
+        TempCatalogue catalogue;
+        tizzo::platform::RecordingAlertNotifier alerts;
+        std::unique_ptr<TizzoAudioProcessor> processor;
+    };
+}
+
+TEST_F (WiringTest, ARowLoadsThroughTheProcessorAndARefusedStateChangesNothing)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+    const int user = processor->presetModel.getNumCategories() - 1;
+
+    view.revealButtonClicked();
+    view.userSelectedListItem (0, 0);
+    click (*view.presetList.getItem (1));
+    EXPECT_NEAR (volume(), 0.2f, 1.0e-6f);
+    pumpMessages();
+    EXPECT_GE (window.pulls, 1);
+    EXPECT_EQ (view.revealButton.preset.title, "a2");
+
+    const int pullsBefore = window.pulls;
+    view.userSelectedListItem (0, user);
+    ASSERT_EQ (view.presetList.getNumItems(), 1);
+    click (*view.presetList.getItem (0));
+    pumpMessages();
+
+    EXPECT_NEAR (volume(), 0.2f, 1.0e-6f);
+    EXPECT_EQ (window.pulls, pullsBefore) << "a refused state posts no change";
+    const auto sel = processor->presetModel.getSelectedPreset();
+    EXPECT_TRUE (sel.valid);
+    EXPECT_EQ (sel.title, "a2");
+    EXPECT_EQ (view.revealButton.preset.title, "a2");
+    EXPECT_FALSE (view.presetList.getItem (0)->selected);
+}
+
+TEST_F (WiringTest, AHostRestoreOnItsOwnThreadReachesTheDisplay)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    ASSERT_TRUE (processor->presetModel.setSelectedPreset (1, 0));   // Gamma: c1
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+    ASSERT_TRUE (processor->presetModel.setSelectedPreset (0, 0));
+    window.controller->presetWasChangedByHost();
+    ASSERT_EQ (view.revealButton.preset.title, "a1");
+
+    std::thread host ([&] { processor->setStateInformation (project.getData(), (int) project.getSize()); });
+    host.join();
+    pumpMessages();
+
+    EXPECT_EQ (view.revealButton.preset.title, "c1");
+    EXPECT_TRUE (view.revealButton.preset.valid);
+    EXPECT_EQ (view.getSelectedCategory(), 1);
+}

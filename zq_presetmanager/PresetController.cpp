@@ -1,0 +1,111 @@
+#include "PresetController.h"
+
+PresetManagerController::PresetManagerController (PresetDataProvider& provider, PresetManagerModel& m,
+                                                  const PMRevealButton::Settings& settings,
+                                                  std::unique_ptr<tizzo::platform::FileDialog> fileDialog)
+    : dataProvider (&provider),
+      model (&m),
+      dialog (fileDialog != nullptr ? std::move (fileDialog) : std::make_unique<tizzo::platform::SystemFileDialog>()),
+      view (&m, provider.getMainComponent(), this, settings)
+{
+}
+
+// The dialog goes before the view: an answer that comes later finds no one to call.
+PresetManagerController::~PresetManagerController()
+{
+    dialog.reset();
+}
+
+void PresetManagerController::presetWasChangedByHost()
+{
+    view.updateCategory (model->getSelectedPreset().categoryIndex);
+}
+
+//==============================================================================
+bool PresetManagerController::userSelectedPreset (int category, int index)
+{
+    const auto state = model->loadPresetState (category, index);
+
+    if (state == nullptr)
+        return false;
+
+    return dataProvider->setCurrentPresetState (state->getData(), (int) state->getSize());
+}
+
+std::unique_ptr<juce::MemoryBlock> PresetManagerController::getStateForSave()
+{
+    return dataProvider->getCurrentPresetState();
+}
+
+//==============================================================================
+void PresetManagerController::importPreset()
+{
+    tizzo::platform::FileDialogRequest request;
+    request.mode = tizzo::platform::FileDialogRequest::Mode::open;
+    request.title = "Import Preset";
+    request.wildcard = "*." + model->settings.fileExtension;
+
+    dialog->open (request, [this] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            importFile (chosen);
+    });
+}
+
+void PresetManagerController::importFile (const juce::File& file)
+{
+    // Through the file manager: regular files only, within the size cap.
+    auto data = model->getFileManager().loadFileSync (file.getFullPathName(), PresetFile::maxFileBytes);
+
+    if (data == nullptr || ! model->checkAndStripPresetHeader (*data))
+        return;
+
+    if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
+        return;
+
+    // The imported file is not listed: the selection shows its name but names no preset.
+    model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+    view.newPresetWasSet (model->getSelectedPreset());
+    view.presetList.setSelectedIndex (-1);
+}
+
+//==============================================================================
+void PresetManagerController::exportPreset()
+{
+    // The state is taken when the user asks, not when the dialog is answered.
+    const auto state = dataProvider->getCurrentPresetState();
+    auto fileData = std::make_shared<juce::MemoryBlock>();
+
+    if (state == nullptr || ! PresetFile::makeFileData (state->getData(), state->getSize(), model->settings.headerWord, *fileData))
+        return;
+
+    tizzo::platform::FileDialogRequest request;
+    request.mode = tizzo::platform::FileDialogRequest::Mode::save;
+    request.title = "Export Preset";
+    request.wildcard = "*." + model->settings.fileExtension;
+    request.warnAboutOverwriting = true;
+
+    dialog->open (request, [this, fileData] (const juce::File& chosen)
+    {
+        if (chosen != juce::File())
+            exportTo (chosen, *fileData);
+    });
+}
+
+bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& fileData)
+{
+    // Written beside the target and renamed over it: a failed export leaves the old file whole.
+    if (! file.isDirectory() && tizzo::platform::writeFileAtomically (file, fileData.getData(), fileData.getSize()))
+        return true;
+
+    tizzo::platform::getAlertNotifier().notify ("Export Preset",
+                                                "The preset could not be written to \"" + file.getFullPathName() + "\".");
+    return false;
+}
+
+//==============================================================================
+void PresetManagerController::removePreset (int category, int index)
+{
+    if (model->deleteUserPreset (category, index))
+        view.updateCategory (category);
+}

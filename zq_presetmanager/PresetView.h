@@ -1,0 +1,124 @@
+// The preset screen: a dark framed panel with a top bar (Save, Save as..., Load..., Export...), a
+// category column and a preset column, the save-as sheet and the delete confirmation box it can lay
+// over itself, and the header preset display the host shows permanently.
+//
+// The screen knows nothing of the product: it is given the catalogue, the component it opens over
+// (the host adds only the header display to itself and places display and screen) and a delegate
+// that loads, saves, imports, exports and removes. Message thread only.
+#pragma once
+
+#include "PresetLists.h"
+#include "PresetManagerModel.h"
+#include "PresetWidgets.h"
+#include "SaveAsSheet.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class BackgroundPlateDelegate
+{
+public:
+    virtual ~BackgroundPlateDelegate() = default;
+    virtual void dismiss() = 0;
+};
+
+class PresetManagerView : public juce::Component,
+                          public PMRevealButton::Delegate,
+                          public BackgroundPlateDelegate,
+                          public PMList::Delegate,
+                          public PMPanel::Delegate,
+                          public PMSaveAs::Delegate,
+                          public PMModalDialogue::Delegate,
+                          private juce::ComponentListener
+{
+public:
+    // What the screen asks of its owner.
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        // Loads that listed preset into the plug-in; false when the file is missing, invalid or
+        // refused, in which case nothing changed.
+        virtual bool userSelectedPreset (int category, int index) = 0;
+        // The current state, to be saved (never null).
+        virtual std::unique_ptr<juce::MemoryBlock> getStateForSave() = 0;
+        virtual void importPreset() = 0;
+        virtual void exportPreset() = 0;
+        virtual void removePreset (int category, int index) = 0;
+    };
+
+    // The dimming plate laid over the host while the screen is open; a press on it closes the screen.
+    class Background : public juce::Component
+    {
+    public:
+        explicit Background (BackgroundPlateDelegate* d) : delegate (d) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        BackgroundPlateDelegate* delegate = nullptr;
+    };
+
+    PresetManagerView (PresetManagerModel* model, juce::Component* host, Delegate* delegate,
+                       const PMRevealButton::Settings& settings);
+    ~PresetManagerView() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Shows category c in the preset column (and highlights it), then the selection in the header.
+    void updateCategory (int category);
+    // Shows a preset in the header display, sets the arrows and Save.
+    void newPresetWasSet (PresetManagerModel::Preset preset);
+
+    bool isOpen() const { return getParentComponent() != nullptr; }
+    int getSelectedCategory() const noexcept { return selectedCategory; }
+
+    //==============================================================================
+    void revealButtonClicked() override;
+    void nextPresetButtonClicked() override;
+    void prevPresetButtonClicked() override;
+    bool canSelectNextPreset() override;
+    bool canSelectPrevPreset() override;
+
+    void dismiss() override;
+
+    void userSelectedListItem (int listId, int index) override;
+    void userRemovedListItem (int listId, int index) override;
+
+    void panelSaveAsClicked() override;
+    void panelSaveClicked() override;
+    void panelImportClicked() override;
+    void panelExportClicked() override;
+
+    bool doesTitleExist (int category, juce::String title) override;
+    bool isTitleAcceptable (juce::String title) override;
+    void saveAsCanceled() override;
+    void saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state) override;
+
+    void modalViewResponse (int dialogueId, int response, int category, int index) override;
+
+    //==============================================================================
+    PMModalDialogue dialogue;
+    PMSaveAs saveAsSheet;
+    Delegate* delegate = nullptr;
+    PMRevealButton revealButton;       // the host adds and places it
+    Background background;
+    PMScrollableList categoryScroller, presetScroller;
+    PMList categoryList, presetList;
+    PMPanel panel;
+
+private:
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void stepTo (int direction);
+    void showSelectionInPresetList();
+    void reportSaveFailure (const juce::String& title);
+
+    int selectedCategory = -1;
+    PresetManagerModel* model = nullptr;
+    juce::Component* hostComponent = nullptr;
+
+    juce::Image pmCaptionCategory, pmCaptionPreset, pmFrameTop, pmFrameLeft, pmFrameRight, pmFrameBottom,
+                pmFrameTopLeft, pmFrameTopRight, pmFrameBottomLeft, pmFrameBottomRight, pmFrameCentre;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerView)
+};

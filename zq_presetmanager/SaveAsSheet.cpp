@@ -1,0 +1,151 @@
+#include "SaveAsSheet.h"
+
+#include "PMResources.h"
+
+PMSaveAs::PMSaveAs()
+    : captionImage (PMResources::image ("pmCaptionPresetName"))
+{
+    textInput.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    textInput.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
+    textInput.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+    textInput.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
+    textInput.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
+    textInput.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d3d3d));
+    textInput.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
+    textInput.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
+    textInput.setFont (PMResources::regularFont (18.0f));
+    textInput.addListener (this);
+
+    cancelButton.setImages (PMResources::image ("pmCancelNormal"), PMResources::image ("pmCancelPressed"),
+                            PMResources::image ("pmCancelNormal"), 48.0f, 24.0f);
+    saveButton.setImages (PMResources::image ("pmSheetSaveNormal"), PMResources::image ("pmSheetSavePressed"),
+                          PMResources::image ("pmSheetSaveDisabled"), 56.0f, 24.0f);
+    overwriteButton.setImages (PMResources::image ("pmOverwriteNormal"), PMResources::image ("pmOverwritePressed"),
+                               PMResources::image ("pmOverwriteNormal"), 56.0f, 24.0f);
+    cancelButton.text = "Cancel";
+    saveButton.text = "Save";
+    overwriteButton.text = "Overwrite";
+
+    for (auto* b : { &cancelButton, &saveButton, &overwriteButton })
+    {
+        b->delegate = this;
+        addAndMakeVisible (b);
+    }
+
+    addAndMakeVisible (textInput);
+    validateTextAndSetStates();
+}
+
+PMSaveAs::~PMSaveAs()
+{
+    textInput.removeListener (this);
+}
+
+void PMSaveAs::setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory)
+{
+    state = std::move (newState);
+    category = targetCategory;
+}
+
+void PMSaveAs::releaseState()
+{
+    state.reset();
+}
+
+void PMSaveAs::validateTextAndSetStates()
+{
+    const auto text = textInput.getText();
+    const bool wasEnabled = saveButton.enabled;
+
+    // Titles the catalogue would refuse as file names look like titles that are too short: Save
+    // stays grey, so a save can never fail on the title.
+    if (text.length() < 2 || delegate == nullptr || ! delegate->isTitleAcceptable (text))
+    {
+        saveButton.setVisible (true);
+        overwriteButton.setVisible (false);
+        saveButton.enabled = false;
+    }
+    else if (delegate->doesTitleExist (category, text))
+    {
+        overwriteButton.setVisible (true);
+        saveButton.setVisible (false);
+        saveButton.enabled = false;
+    }
+    else
+    {
+        overwriteButton.setVisible (false);
+        saveButton.setVisible (true);
+        saveButton.enabled = true;
+    }
+
+    if (saveButton.enabled != wasEnabled)
+        saveButton.repaint();
+}
+
+void PMSaveAs::paint (juce::Graphics& g)
+{
+    const double w = getWidth(), h = getHeight();
+    const auto x0 = (float) (w * 0.5 - 100.0);
+    const auto y0 = (float) (h * 0.5 - 9.6);
+
+    g.fillAll (juce::Colour (0xaa000000));
+    g.setColour (juce::Colour (0xff333333));
+    g.fillRoundedRectangle (x0 - 7.0f, (float) (h * 0.5 - 28.0), 214.0f, 78.0f, 4.0f);
+    g.setColour (juce::Colour (0xffeeeeee));
+    g.fillRoundedRectangle (x0, y0, 200.0f, 24.0f, 4.0f);
+
+    if (captionImage.isValid())
+        g.drawImage (captionImage, { x0, y0 - 11.0f, 53.0f, 7.0f }, juce::RectanglePlacement::stretchToFit);
+}
+
+void PMSaveAs::resized()
+{
+    const auto x0 = (float) (getWidth() * 0.5 - 100.0);
+    const auto y0 = (float) (getHeight() * 0.5 - 9.6);
+
+    textInput.setBounds (juce::roundToInt (x0), juce::roundToInt (y0), 200, 24);
+    const int buttonsY = (int) (y0 + 24.0f + 5.0f);
+    saveButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
+    overwriteButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
+    cancelButton.setBounds ((int) (x0 + 200.0f - 48.0f - 56.0f - 8.0f), buttonsY, 48, 24);
+}
+
+void PMSaveAs::textEditorTextChanged (juce::TextEditor&)
+{
+    validateTextAndSetStates();
+}
+
+void PMSaveAs::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    // Return saves a new title only; overwriting takes a click.
+    if (saveButton.isVisible() && saveButton.enabled)
+        buttonClick (&saveButton);
+}
+
+void PMSaveAs::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    buttonClick (&cancelButton);
+}
+
+void PMSaveAs::buttonClick (PMSimpleButton* button)
+{
+    if (button == &saveButton || button == &overwriteButton)
+    {
+        // The field's key notifications arrive asynchronously: a Return that lands after the sheet
+        // was closed finds no block and saves nothing.
+        if (state == nullptr)
+            return;
+
+        auto block = std::move (state);
+
+        if (delegate != nullptr)
+            delegate->saveAsSaveFile (category, textInput.getText(), block.get());
+    }
+    else if (button == &cancelButton)
+    {
+        state.reset();
+
+        if (delegate != nullptr)
+            delegate->saveAsCanceled();
+    }
+}

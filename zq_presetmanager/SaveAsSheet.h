@@ -1,0 +1,68 @@
+// The sheet the preset screen lays over itself for Save as...: a title field with Cancel and Save,
+// where Save turns into Overwrite while the title names an existing preset of the target category.
+// It owns the state block it was handed until the save, the cancel or its own end.
+#pragma once
+
+#include "PresetWidgets.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// A distinct type for the title field.
+class PMTextInput : public juce::TextEditor
+{
+public:
+    PMTextInput() : juce::TextEditor ({}, 0) {}
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMTextInput)
+};
+
+class PMSaveAs : public juce::Component,
+                 public PMSimpleButton::Delegate,
+                 public juce::TextEditor::Listener
+{
+public:
+    class Delegate
+    {
+    public:
+        virtual ~Delegate() = default;
+        // Exact, case-sensitive comparison.
+        virtual bool doesTitleExist (int category, juce::String title) = 0;
+        // Whether a preset may be saved under this title at all (the catalogue's rule for file names).
+        virtual bool isTitleAcceptable (juce::String title) = 0;
+        virtual void saveAsCanceled() = 0;
+        // The block stays the sheet's; it is freed after this returns.
+        virtual void saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state) = 0;
+    };
+
+    PMSaveAs();
+    ~PMSaveAs() override;
+
+    // Hands over the state to save (a block still held is freed) and the target category.
+    void setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory);
+    // Frees the held block, if any.
+    void releaseState();
+
+    // Shows Save (enabled only for a title that is long enough and acceptable) or Overwrite.
+    void validateTextAndSetStates();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    void buttonClick (PMSimpleButton* button) override;
+
+    juce::Image captionImage;
+    PMTextInput textInput;
+    Delegate* delegate = nullptr;
+    std::unique_ptr<juce::MemoryBlock> state;
+    PMSimpleButton cancelButton, saveButton, overwriteButton;
+    int category = -1;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)
+};
