@@ -94,7 +94,8 @@ TEST (PresetWidgets, AHeldDisplayDimsItsTitle)
     settings.backgroundImage = solid (juce::Colour (0xff102030), 4, 4);
     PMRevealButton display (settings, &opener);
     display.setBounds (0, 0, 60, 31);
-    display.preset = { true, "MMMMMMMM" };
+    display.preset.valid = true;
+    display.preset.title = "MMMMMMMM";
 
     auto brightest = [&display]
     {
