@@ -1,7 +1,7 @@
 #include "pattern/PatternHeader.h"
 
 #include "ImageHelpers.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 #include "LayoutTables.h"
 #include "pattern/CanvasGeometry.h"
 

@@ -1,7 +1,7 @@
 // The factory-pattern popup: stepping through all patterns across category ends, the selection it
 // shows, the layout of its two panels, and what it tells its owner (and when it closes).
 #include "factory/FactoryPopup.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 #include "ImageHelpers.h"
 
 #include <gtest/gtest.h>
