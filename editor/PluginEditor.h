@@ -66,20 +66,20 @@ public:
     //==============================================================================
     // What the pads ask for. For now the window only notes the last request; the slot page, the
     // slot files and the factory patterns act on them.
-    struct PadRequest
+    struct SlotRequest
     {
         enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot };
         Kind kind = none;
         int slot = -1, first = -1, second = -1;
     };
-    PadRequest lastPadRequest;
+    SlotRequest lastSlotRequest;
 
-    void showEditor (int slot) override                          { lastPadRequest = { PadRequest::showEditor, slot }; }
-    void instrumentChange (int slot, int instrument) override     { lastPadRequest = { PadRequest::instrumentChange, slot, instrument }; }
-    void hostSyncChange (int slot, int mode) override             { lastPadRequest = { PadRequest::hostSyncChange, slot, mode }; }
-    void slotPresetChanged (int slot, int category, int index) override { lastPadRequest = { PadRequest::slotPresetChanged, slot, category, index }; }
-    void loadSlot (int slot) override                             { lastPadRequest = { PadRequest::loadSlot, slot }; }
-    void saveSlot (int slot) override                             { lastPadRequest = { PadRequest::saveSlot, slot }; }
+    void showEditor (int slot) override                          { lastSlotRequest = { SlotRequest::showEditor, slot }; }
+    void instrumentChange (int slot, int instrument) override     { lastSlotRequest = { SlotRequest::instrumentChange, slot, instrument }; }
+    void hostSyncChange (int slot, int mode) override             { lastSlotRequest = { SlotRequest::hostSyncChange, slot, mode }; }
+    void slotPresetChanged (int slot, int category, int index) override { lastSlotRequest = { SlotRequest::slotPresetChanged, slot, category, index }; }
+    void loadSlot (int slot) override                             { lastSlotRequest = { SlotRequest::loadSlot, slot }; }
+    void saveSlot (int slot) override                             { lastSlotRequest = { SlotRequest::saveSlot, slot }; }
 
     //==============================================================================
     // The reverb-type list (id 0) and the room list (id 1).

@@ -201,20 +201,20 @@ TEST (PluginEditor, MainPageChildrenStackInConstructionOrder)
     EXPECT_EQ (editor->presetController.getView().getParentComponent(), nullptr);
 }
 
-TEST (PluginEditor, PadRequestsReachTheWindow)
+TEST (PluginEditor, SlotRequestsReachTheWindow)
 {
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
 
     editor->pads[4].seqRepClick();
-    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::showEditor);
-    EXPECT_EQ (editor->lastPadRequest.slot, 4);
+    EXPECT_EQ (editor->lastSlotRequest.kind, TizzoAudioProcessorEditor::SlotRequest::showEditor);
+    EXPECT_EQ (editor->lastSlotRequest.slot, 4);
 
     editor->pads[7].factoryPresetChange (2, 3);
-    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::slotPresetChanged);
-    EXPECT_EQ (editor->lastPadRequest.slot, 7);
-    EXPECT_EQ (editor->lastPadRequest.first, 2);
-    EXPECT_EQ (editor->lastPadRequest.second, 3);
+    EXPECT_EQ (editor->lastSlotRequest.kind, TizzoAudioProcessorEditor::SlotRequest::slotPresetChanged);
+    EXPECT_EQ (editor->lastSlotRequest.slot, 7);
+    EXPECT_EQ (editor->lastSlotRequest.first, 2);
+    EXPECT_EQ (editor->lastSlotRequest.second, 3);
 }
 
 TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
