@@ -233,6 +233,27 @@ TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
     sequencer.isPlaying = 0;
 }
 
+TEST (PluginEditor, AChangeMessageFromTheProcessorPullsTheSlotsIntoTheViews)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    auto& sequencer = p.synth.slotSequencers[2];
+    sequencer.viewState.instrument = 5;
+    sequencer.syncMode = 2;
+    p.sendChangeMessage();
+    p.dispatchPendingMessages();
+
+    EXPECT_EQ (editor->pads[2].instrumentList.selectedIndex, 5);
+    EXPECT_EQ (editor->pads[2].syncButtons.selectedIndex, 2);
+
+    // A closed window hears nothing more.
+    editor.reset();
+    sequencer.viewState.instrument = 1;
+    p.sendChangeMessage();
+    p.dispatchPendingMessages();
+}
+
 TEST (PluginEditor, SlotRequestsReachTheWindow)
 {
     TizzoAudioProcessor p;
