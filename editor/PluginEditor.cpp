@@ -131,6 +131,10 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
 
     for (int slot = 0; slot < (int) pads.size(); ++slot)
     {
+        auto& window = sequencerWindows[(size_t) slot];
+        window = std::make_unique<Sequencer> (processor.synth.slotSequencers[(size_t) slot], slot, this, &editorView);
+        window->syncValuesWithDSP();
+
         pads[(size_t) slot].setUp (slot, &processor.synth.slotSequencers[(size_t) slot], this, this, this);
         generalView.addAndMakeVisible (pads[(size_t) slot]);
     }
@@ -164,6 +168,9 @@ TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
     stopTimer();
     processor.removeChangeListener (this);
     FontManager::release();
+
+    for (auto& window : sequencerWindows)
+        window.reset();
 
    #if TIZZO_USE_OPENGL
     openGLContext.detach();
@@ -202,7 +209,12 @@ void TizzoAudioProcessorEditor::resized()
     editorView.setBounds (0, 0, w, h);
 
     for (int slot = 0; slot < (int) pads.size(); ++slot)
+    {
+        if (auto& window = sequencerWindows[(size_t) slot])
+            window->setBounds (at (M::sequencerWindow));
+
         pads[(size_t) slot].setBounds (layoutBounds (M::pad (slot, Layout::isDesktop (h)), w, h));
+    }
 
     versionLabel.setBounds (at (M::versionLabel));
     knobHiShelf.setBounds (at (M::knobHiShelf));
@@ -221,8 +233,13 @@ void TizzoAudioProcessorEditor::resized()
 //==============================================================================
 void TizzoAudioProcessorEditor::timerCallback()
 {
-    for (auto& pad : pads)
-        pad.tick();
+    for (size_t slot = 0; slot < pads.size(); ++slot)
+    {
+        if (auto& window = sequencerWindows[slot])
+            window->tick();
+
+        pads[slot].tick();
+    }
 
     for (auto* control : masterControls)
         control->refresh (false);
@@ -246,10 +263,18 @@ void TizzoAudioProcessorEditor::hasNewState()
     {
         auto& pad = pads[slot];
         const auto& sequencer = processor.synth.slotSequencers[slot];
+        const int category = processor.slotPresetCategory[slot].load (std::memory_order_relaxed);
+        const int index = processor.slotPresetIndex[slot].load (std::memory_order_relaxed);
+
+        if (auto& window = sequencerWindows[slot])
+        {
+            window->syncValuesWithDSP();
+            window->header.popup.setSelectedPreset (category, index, true);
+        }
+
         pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));
         pad.syncButtons.setSelectedIndex (sequencer.syncMode.load (std::memory_order_relaxed));
-        pad.popup.setSelectedPreset (processor.slotPresetCategory[slot].load (std::memory_order_relaxed),
-                                     processor.slotPresetIndex[slot].load (std::memory_order_relaxed), true);
+        pad.popup.setSelectedPreset (category, index, true);
         pad.updatePatternAndParameters();
     }
 

@@ -12,6 +12,7 @@
 #include "widgets/ImageFader.h"
 #include "widgets/ImageKnob.h"
 #include "widgets/ListSelector.h"
+#include "pattern/PatternWindow.h"
 #include "slot/SlotPad.h"
 #include "widgets/ParameterWidget.h"
 
@@ -22,6 +23,7 @@
 #endif
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class TizzoAudioProcessor;
@@ -36,6 +38,7 @@ public:
 
 class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public PresetManagerController::PresetDataProvider,
+                                  public SequencerCallbacks,
                                   public PadButton::Delegate,
                                   public ZQUICallback,
                                   public juce::Timer,
@@ -64,22 +67,34 @@ public:
     void hasNewState();
 
     //==============================================================================
-    // What the pads ask for. For now the window only notes the last request; the slot page, the
-    // slot files and the factory patterns act on them.
-    struct PadRequest
+    // What the pads and the pattern windows ask for. For now the window only notes the last request;
+    // the slot page, the slot files and the factory patterns act on them.
+    struct SlotRequest
     {
-        enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot };
+        enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot,
+                    sequencerIsClosed, closeEditor, slotPresetChangeFromSequencer, loadSlotFromSequencer,
+                    saveSlotFromSequencer, newDocumentFromSequencer };
         Kind kind = none;
         int slot = -1, first = -1, second = -1;
     };
-    PadRequest lastPadRequest;
+    SlotRequest lastSlotRequest;
 
-    void showEditor (int slot) override                          { lastPadRequest = { PadRequest::showEditor, slot }; }
-    void instrumentChange (int slot, int instrument) override     { lastPadRequest = { PadRequest::instrumentChange, slot, instrument }; }
-    void hostSyncChange (int slot, int mode) override             { lastPadRequest = { PadRequest::hostSyncChange, slot, mode }; }
-    void slotPresetChanged (int slot, int category, int index) override { lastPadRequest = { PadRequest::slotPresetChanged, slot, category, index }; }
-    void loadSlot (int slot) override                             { lastPadRequest = { PadRequest::loadSlot, slot }; }
-    void saveSlot (int slot) override                             { lastPadRequest = { PadRequest::saveSlot, slot }; }
+    void showEditor (int slot) override                          { lastSlotRequest = { SlotRequest::showEditor, slot }; }
+    void instrumentChange (int slot, int instrument) override     { lastSlotRequest = { SlotRequest::instrumentChange, slot, instrument }; }
+    void hostSyncChange (int slot, int mode) override             { lastSlotRequest = { SlotRequest::hostSyncChange, slot, mode }; }
+    void slotPresetChanged (int slot, int category, int index) override { lastSlotRequest = { SlotRequest::slotPresetChanged, slot, category, index }; }
+    void loadSlot (int slot) override                             { lastSlotRequest = { SlotRequest::loadSlot, slot }; }
+    void saveSlot (int slot) override                             { lastSlotRequest = { SlotRequest::saveSlot, slot }; }
+
+    void sequencerIsClosed (int slot) override                    { lastSlotRequest = { SlotRequest::sequencerIsClosed, slot }; }
+    void closeEditor (int slot) override                          { lastSlotRequest = { SlotRequest::closeEditor, slot }; }
+    void slotPresetChangeFromSequencer (int slot, int category, int index) override
+    {
+        lastSlotRequest = { SlotRequest::slotPresetChangeFromSequencer, slot, category, index };
+    }
+    void loadSlotFromSequencer (int slot) override                { lastSlotRequest = { SlotRequest::loadSlotFromSequencer, slot }; }
+    void saveSlotFromSequencer (int slot) override                { lastSlotRequest = { SlotRequest::saveSlotFromSequencer, slot }; }
+    void newDocumentFromSequencer (int slot) override             { lastSlotRequest = { SlotRequest::newDocumentFromSequencer, slot }; }
 
     //==============================================================================
     // The reverb-type list (id 0) and the room list (id 1).
@@ -147,7 +162,9 @@ public:
     // What the tick re-reads: reverb level, reverb decay, hi shelf, room level, output fader.
     std::vector<EComponent*> masterControls;
 
-    // One pad per slot (slot = MIDI note modulo 12).
+    // Per slot (slot = MIDI note modulo 12): the pattern-editor window, a child of the slot page only
+    // while its slot is open, and the pad on the main page.
+    std::array<std::unique_ptr<Sequencer>, 12> sequencerWindows;
     std::array<PadButton, 12> pads;
 
     // The slot panel on the slot page, null while the main page shows (set when a slot opens).
