@@ -277,10 +277,10 @@ void ShakerSynth::renderBlock (float* dryLeft, float* dryRight, float* sendLeft,
 
     int position = 0;
 
-    for (auto it = midi.findNextSamplePosition (blockOffset); it != midi.cend(); ++it)
+    for (auto it = blockOffset == 0 ? midi.cbegin() : midi.findNextSamplePosition (blockOffset); it != midi.cend(); ++it)
     {
         const auto meta = *it;
-        int at = meta.samplePosition - blockOffset;
+        int at = std::max (0, meta.samplePosition - blockOffset);
 
         if (at >= numSamples)
         {

@@ -1,5 +1,7 @@
 #include "ShakerVoice.h"
 
+#include "AtomicPeak.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -317,8 +319,7 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
 
     const int s = slot.load (relaxed);
     auto& peak = synth->slotPeaks[(size_t) s];
-    float peakL = peak.left.load (relaxed);
-    float peakR = peak.right.load (relaxed);
+    float peakL = 0.0f, peakR = 0.0f;
 
     const double fadeIn = fadeInTime.load (relaxed);
     const double fadeOut = fadeOutTime.load (relaxed);
@@ -368,8 +369,9 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
             break;
     }
 
-    peak.left.store (peakL, relaxed);
-    peak.right.store (peakR, relaxed);
+    // The editor resets the peak while we render: only raise it, so a reset is never undone.
+    raisePeak (peak.left, peakL);
+    raisePeak (peak.right, peakR);
     fadeLevel.store (level, relaxed);
     fadeState.store (state, relaxed);
 

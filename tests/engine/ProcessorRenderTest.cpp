@@ -185,6 +185,33 @@ TEST (ProcessorRender, MidiOutsideTheBlockStillCounts)
     EXPECT_FALSE (slotPlaying (p, 1)) << "a late note-off must not leave the slot playing";
 }
 
+// However crowded a block is, its note-offs stop their slots: 4988 note-ons first, then the twelve
+// note-offs, all in one block.
+TEST (ProcessorRender, NoteOffsAtTheEndOfACrowdedBlockStopTheirSlots)
+{
+    TizzoAudioProcessor p;
+    prepare (p, testRate, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + s, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+
+    midi.clear();
+    constexpr int numNoteOns = 5000 - ZQ_NUM_SLOTS;
+    for (int k = 0; k < numNoteOns; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + k % ZQ_NUM_SLOTS, (juce::uint8) 90), k % 400);
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + s), 450 + s);
+    ASSERT_EQ (midi.getNumEvents(), 5000);
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (midi.getNumEvents(), 5000) << "the host's buffer is left alone";
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        EXPECT_FALSE (slotPlaying (p, s)) << "slot " << s;
+}
+
 TEST (ProcessorRender, PanLaw)
 {
     TizzoAudioProcessor p;
