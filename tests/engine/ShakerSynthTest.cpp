@@ -615,3 +615,55 @@ TEST (ShakerSynth, OutputDoesNotDependOnHowTheHostCutsItsBlocks)
         }
     }
 }
+
+// Two slots playing the same pattern with the same humanize, started together, humanize
+// independently: each draws from its own place in the generator's sequence. Slot 0 keeps the
+// sequence from the published seeds.
+TEST (ShakerSynth, SlotsStartedTogetherHumanizeIndependently)
+{
+    Rig rig (rate);
+    const std::vector<double> positions { 0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75 };
+    for (int s : { 0, 1 })
+    {
+        rig.setPattern (s, 2, 0, positions);
+        rig.sequencer (s).slotHumanize.store (1.0f);
+        rig->setSlotParameters (s, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f);
+    }
+
+    rig.block (16, midiOf ({ { Rig::noteOn (60), 0 }, { Rig::noteOn (61), 0 } }));
+    rig.run (48000);
+
+    const auto first = rig.recorder.forSlot (0);
+    const auto second = rig.recorder.forSlot (1);
+    ASSERT_GE (first.size(), positions.size());
+    ASSERT_EQ (first.size(), second.size());
+
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i].velocity != second[i].velocity || first[i].duration != second[i].duration)
+            ++differ;
+    EXPECT_GT (differ, (int) first.size() / 2);
+}
+
+// Slot s starts the generator s x 2^24 steps along the sequence from the published seeds.
+TEST (ShakerSynth, EachSlotStartsItsGeneratorFurtherAlongTheOneSequence)
+{
+    ShakerSynth synth;
+    const ZQUtilitiesFastRandomState published;
+    const auto& slot0 = synth.slotSequencers[0].humanizeRandom;
+    EXPECT_TRUE (slot0.x == published.x && slot0.y == published.y && slot0.z == published.z && slot0.w == published.w);
+
+    ZQUtilitiesFastRandomState walked;
+    for (int s = 1; s <= 2; ++s)
+    {
+        for (uint32_t i = 0; i < (1u << 24); ++i)
+            ZQUtilitiesFastRandomf (walked);
+        const auto& state = synth.slotSequencers[(size_t) s].humanizeRandom;
+        EXPECT_TRUE (state.x == walked.x && state.y == walked.y && state.z == walked.z && state.w == walked.w) << "slot " << s;
+    }
+
+    for (int a = 0; a < ShakerSynth::numSlots; ++a)
+        for (int b = a + 1; b < ShakerSynth::numSlots; ++b)
+            EXPECT_NE (synth.slotSequencers[(size_t) a].humanizeRandom.w, synth.slotSequencers[(size_t) b].humanizeRandom.w)
+                << "slots " << a << " and " << b;
+}
