@@ -317,7 +317,7 @@ TEST (SlotPattern, MalformedFilesAreRefusedWhole)
         SCOPED_TRACE (c.what);
 
         // An exact-size heap copy, so that a read past the end is caught by the address sanitizer.
-        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.size() + 1]);
+        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.size()]);
         if (! bad.empty())
             std::memcpy (exact.get(), bad.data(), bad.size());
 

@@ -156,8 +156,8 @@ TEST (ProcessorStartup, AnUnreadableArchiveCountsAsMissing)
 // Without a usable "Default" the embedded default state is applied as a restore.
 TEST (ProcessorStartup, WithoutDefaultPresetTheEmbeddedStateIsApplied)
 {
-    if (! hasEmbeddedDefaultState())
-        GTEST_SKIP() << "the default state is not embedded";
+    // The default state is committed with the resources, so every build embeds it.
+    ASSERT_TRUE (hasEmbeddedDefaultState()) << "the default state is not embedded";
 
     ScopedRecordingNotifier notices;
 

@@ -2,6 +2,7 @@
 // that must change nothing, sample-rate changes, MIDI positions across sub-blocks, where the dry
 // signal and the sends go, archive loading and instrument registration, and the installed sounds.
 #include "InstrumentArchiveFixtures.h"
+#include "support/GeneratedData.h"
 #include "SlotSynthFixtures.h"
 #include "ZQFilemanager.h"
 
@@ -463,8 +464,7 @@ TEST (ShakerSynth, TheInstalledSoundsPlay)
 {
     const char* dir = std::getenv ("TIZZO_SOUNDS_DIR");
     juce::File folder (dir != nullptr ? juce::String (dir) : juce::String());
-    if (dir == nullptr || ! folder.getChildFile ("Seeds.qga").existsAsFile())
-        GTEST_SKIP() << "no generated sound set";
+    TIZZO_REQUIRE_GENERATED_DATA (dir != nullptr && folder.getChildFile ("Seeds.qga").existsAsFile(), "the generated sound set")
 
     TempFolder temp;
     ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
