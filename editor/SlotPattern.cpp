@@ -1,5 +1,6 @@
 #include "SlotPattern.h"
 
+#include "LittleEndian.h"
 #include "ZQSequencer.h"
 
 #include <cmath>
@@ -49,21 +50,8 @@ namespace
     };
 
     // Callers have checked that the four bytes lie inside the block.
-    int32_t readI32 (const uint8_t* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        int32_t v;
-        std::memcpy (&v, &u, sizeof (v));
-        return v;
-    }
-
-    float readF32 (const uint8_t* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        float v;
-        std::memcpy (&v, &u, sizeof (v));
-        return v;
-    }
+    using LittleEndian::readI32;
+    using LittleEndian::readF32;
 
     bool inRange (float v, float lo, float hi) noexcept { return std::isfinite (v) && v >= lo && v <= hi; }
 

@@ -26,6 +26,11 @@ namespace
     float squareLaw (float v) noexcept { return 2.0f * v * v; }
     float linearLaw (float v) noexcept { return 2.0f * v; }
 
+    // "Reverb Decay": 0.2 s at 0 to 5 s at 1, linearly.
+    constexpr float shortestReverbDecaySeconds = 0.2f;
+    constexpr float reverbDecayRangeSeconds = 4.8f;
+    float reverbDecaySeconds (float v) noexcept { return reverbDecayRangeSeconds * v + shortestReverbDecaySeconds; }
+
     // Left and right gains of a slot's pan value.
     void panGains (float v, float& left, float& right) noexcept
     {
@@ -233,7 +238,7 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     reverbLevel.setTarget (linearLaw (parameterValue (ZQParamReverbLevel)));
     roomLevel.setTarget (linearLaw (parameterValue (ZQParamRoomLevel)));
     hiShelfGain.setTarget (squareLaw (parameterValue (ZQParamHiShelf)));
-    reverb.setDecayTarget (4.8f * parameterValue (ZQParamReverbDecay) + 0.2f);
+    reverb.setDecayTarget (reverbDecaySeconds (parameterValue (ZQParamReverbDecay)));
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);

@@ -437,7 +437,6 @@ void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
         const double start = slotStartPosition (p, length, mode, p);
         alignVariationSequence (start);
         restartWindowAt (start);
-        lastSynced = host.playing && host.ppqValid && mode != 0;
         lastLength = length;
     }
     else
@@ -481,8 +480,6 @@ void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
             else
                 heard += diff;
         }
-
-        lastSynced = synced;
     }
 
     if (! (beatsPerSample > 0.0))
@@ -584,7 +581,7 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
             continue;
 
         // A hit is started earlier by its onset, scaled to its playback speed and to the rate.
-        const auto onsetCorrection = (float) ((double) ((float) variation->onset / h.pitch) * (rate / -44100.0));
+        const auto onsetCorrection = (float) ((double) ((float) variation->onset / h.pitch) * (rate / -ZQPackedFormat::nativeSampleRate));
         const float placed = (float) ((double) e.sampleOffset + (double) lookAheadSamples) + onsetCorrection;
 
         if (! std::isfinite (placed) || std::abs ((double) placed) > maxHitOffset)

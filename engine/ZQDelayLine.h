@@ -291,11 +291,6 @@ public:
     }
 
     /** Damping coefficients for a one-pole low-pass at `hertz` (per lane). */
-    void setLowPassFrequency (const Vexmar::v4f& hertz) noexcept
-    {
-        computeDamping (hertz, sampleRate, dampingA, dampingB);
-    }
-
     static void computeDamping (const Vexmar::v4f& hertz, const Vexmar::v4f& rate,
                                 Vexmar::v4f& a, Vexmar::v4f& b) noexcept
     {

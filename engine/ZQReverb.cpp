@@ -1,5 +1,6 @@
 #include "ZQReverb.h"
 
+#include "LittleEndian.h"
 #include "EmbeddedResources.h"
 #include "ZQParameters.h"
 
@@ -112,14 +113,6 @@ namespace
         const double nominal = std::ceil (sr * seconds);
         const double needed = std::floor ((double) longestDelay) + 1.0 + extra;
         return (uint32_t) std::max (nominal, needed);
-    }
-
-    float readLE32 (const unsigned char* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        float f;
-        std::memcpy (&f, &u, 4);
-        return f;
     }
 
     float maxLaneOf (const ZQReverbTypeSettings& ts, ZQReverbTypeSettings::StageIndex s) noexcept
@@ -243,7 +236,7 @@ bool ZQReverb::decodePreset (const void* data, int size, PresetSettings& out) no
 
     for (int i = 0; i < presetValueCount; ++i)
     {
-        float r = readLE32 (bytes + 4 * i);
+        float r = LittleEndian::readF32 (bytes + 4 * i);
 
         if (! std::isfinite (r))
             r = 0.0f;
@@ -418,8 +411,8 @@ void ZQReverb::redimension (float sr) noexcept
         ok &= mc->setSize (lineSize (sr, modCombSeconds, longestModComb, 1));
         mc->sampleRate = sampleRateLanes;
     }
-    modCombLeft.depth = v4f (sr * 0.015f) + row (modDepthOffsetsLeft);
-    modCombRight.depth = v4f (sr * 0.015f) + row (modDepthOffsetsRight);
+    modCombLeft.depth = v4f (sr * modDepthSecondsAtFull) + row (modDepthOffsetsLeft);
+    modCombRight.depth = v4f (sr * modDepthSecondsAtFull) + row (modDepthOffsetsRight);
     updateModulationRate (modRate.getNextValue());
 
     {
@@ -631,7 +624,7 @@ void ZQReverb::updateModulationRate (float hertz) noexcept
 
 void ZQReverb::updateModulationDepth (float depth) noexcept
 {
-    const v4f m = v4f (depth) * v4f (sampleRate * 0.015f);
+    const v4f m = v4f (depth) * v4f (sampleRate * modDepthSecondsAtFull);
     modCombLeft.depth = m + row (modDepthOffsetsLeft);
     modCombRight.depth = m + row (modDepthOffsetsRight);
 }

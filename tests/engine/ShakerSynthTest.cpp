@@ -537,7 +537,7 @@ TEST (ShakerSynth, OutputDoesNotDependOnHowTheHostCutsItsBlocks)
     // Three variations with different levels and onsets in sequence, slots that end inside long
     // blocks and start again: which variation a hit gets and where it sounds must come out the
     // same however the blocks are cut, also when a slot ends with hits already scheduled.
-    const std::vector<SampleSpec> samples {
+    const std::vector<SampleDef> samples {
         { "A", flat (3000, 16000), 10 }, { "B", flat (3000, 8000), 700 }, { "C", flat (3000, 4000), 1500 } };
     constexpr int total = 240000;
 
