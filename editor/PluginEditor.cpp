@@ -263,8 +263,9 @@ void TizzoAudioProcessorEditor::hasNewState()
     {
         auto& pad = pads[slot];
         const auto& sequencer = processor.synth.slotSequencers[slot];
-        const int category = processor.slotPresetCategory[slot].load (std::memory_order_relaxed);
-        const int index = processor.slotPresetIndex[slot].load (std::memory_order_relaxed);
+        const auto selection = processor.getSlotFactorySelection ((int) slot);
+        const int category = selection.category;
+        const int index = selection.index;
 
         if (auto& window = sequencerWindows[slot])
         {
