@@ -16,7 +16,10 @@
 #endif
 
 #if TIZZO_SANITIZER_ALLOCATOR
- #include <sanitizer/allocator_interface.h>
+// From the sanitizers' public interface (sanitizer/allocator_interface.h, which not every toolchain
+// installs).
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, size_t),
+                                                          void (*freeHook) (const volatile void*));
 #endif
 
 namespace
