@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 #include <memory>
 #include <thread>
 
-#if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
-#endif
 
 #if JUCE_LINUX || JUCE_BSD
 namespace juce
@@ -29,45 +27,8 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
-   #if JUCE_LINUX || JUCE_BSD
-    // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that the
-    // framework looks up "if they exist" and then uses unchecked. Making them exist first, from a
-    // connection of our own that stays open, lets a window open there as on a desktop.
-    void internWindowManagerAtoms()
-    {
-        static void* connection = []() -> void*
-        {
-            auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-            if (x11 == nullptr)
-                return nullptr;
-
-            using OpenDisplay = void* (*) (const char*);
-            using InternAtom = unsigned long (*) (void*, const char*, int);
-            using Flush = int (*) (void*);
-            auto open = (OpenDisplay) dlsym (x11, "XOpenDisplay");
-            auto intern = (InternAtom) dlsym (x11, "XInternAtom");
-            auto flush = (Flush) dlsym (x11, "XFlush");
-            if (open == nullptr || intern == nullptr || flush == nullptr)
-                return nullptr;
-
-            auto* display = open (nullptr);
-            if (display != nullptr)
-            {
-                for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                    "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                    "_NET_WM_STATE_HIDDEN", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                    "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
-                    intern (display, name, 0);
-                flush (display);
-            }
-            return display;
-        }();
-        juce::ignoreUnused (connection);
-    }
-
-    // Before anything of the framework asks the server for its atoms.
-    const bool atomsInterned = [] { if (std::getenv ("DISPLAY") != nullptr) internWindowManagerAtoms(); return true; }();
-   #endif
+    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
+    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
 
     std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
@@ -733,9 +694,7 @@ TEST (PluginEditorOnScreen, OpensAndClosesARealWindow)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display";
 
-   #if JUCE_LINUX || JUCE_BSD
     ASSERT_TRUE (atomsInterned);
-   #endif
 
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "no display";
