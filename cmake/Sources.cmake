@@ -1,16 +1,25 @@
 # Our sources are globbed per folder so that new units need no edit here.
-file(GLOB_RECURSE TIZZO_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/zq_presetmanager/*.cpp"
-    "${CMAKE_SOURCE_DIR}/editor/*.cpp")
-list(SORT TIZZO_SOURCES)
+file(GLOB_RECURSE TIZZO_ENGINE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
+file(GLOB_RECURSE TIZZO_PRESET_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/zq_presetmanager/*.cpp")
+file(GLOB_RECURSE TIZZO_EDITOR_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/editor/*.cpp")
+list(SORT TIZZO_ENGINE_SOURCES)
+list(SORT TIZZO_PRESET_SOURCES)
+list(SORT TIZZO_EDITOR_SOURCES)
 
-target_sources(TizzoPlugin PRIVATE ${TIZZO_SOURCES})
-target_include_directories(TizzoPlugin PUBLIC
-    "${CMAKE_SOURCE_DIR}"
-    "${CMAKE_SOURCE_DIR}/engine"
-    "${CMAKE_SOURCE_DIR}/zq_presetmanager"
-    "${CMAKE_SOURCE_DIR}/editor")
+target_sources(TizzoPlugin PRIVATE ${TIZZO_ENGINE_SOURCES} ${TIZZO_PRESET_SOURCES} ${TIZZO_EDITOR_SOURCES})
+
+# Each folder sees only the folders below it, so a wrong-way include fails to compile instead of
+# quietly tying the layers together: the engine sees itself, the preset module sees itself and the
+# engine, the window sees all three. The one exception is the processor, which owns the preset store.
+# The generated resource header comes with the resource library and is seen everywhere.
+set_source_files_properties(${TIZZO_ENGINE_SOURCES} PROPERTIES
+    INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/engine")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/engine/PluginProcessor.cpp" PROPERTIES
+    INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/engine;${CMAKE_SOURCE_DIR}/zq_presetmanager")
+set_source_files_properties(${TIZZO_PRESET_SOURCES} PROPERTIES
+    INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/zq_presetmanager;${CMAKE_SOURCE_DIR}/engine")
+set_source_files_properties(${TIZZO_EDITOR_SOURCES} PROPERTIES
+    INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/editor;${CMAKE_SOURCE_DIR}/engine;${CMAKE_SOURCE_DIR}/zq_presetmanager")
 
 target_compile_definitions(TizzoPlugin PUBLIC
     JUCE_WEB_BROWSER=0
@@ -68,5 +77,11 @@ endif()
 # transitively from the shared-code target.
 add_library(Tizzo INTERFACE)
 target_link_libraries(Tizzo INTERFACE TizzoPlugin)
-target_include_directories(Tizzo INTERFACE $<TARGET_PROPERTY:TizzoPlugin,INCLUDE_DIRECTORIES>)
+# Tests and tools see every folder; the library itself sees them per source (above).
+target_include_directories(Tizzo INTERFACE
+    "${CMAKE_SOURCE_DIR}"
+    "${CMAKE_SOURCE_DIR}/engine"
+    "${CMAKE_SOURCE_DIR}/zq_presetmanager"
+    "${CMAKE_SOURCE_DIR}/editor"
+    $<TARGET_PROPERTY:TizzoPlugin,INCLUDE_DIRECTORIES>)
 target_compile_definitions(Tizzo INTERFACE $<TARGET_PROPERTY:TizzoPlugin,COMPILE_DEFINITIONS>)

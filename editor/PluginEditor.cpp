@@ -129,6 +129,12 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
         generalView.addAndMakeVisible (list->revealButton);
     }
 
+    for (int slot = 0; slot < (int) pads.size(); ++slot)
+    {
+        pads[(size_t) slot].setUp (slot, &processor.synth.slotSequencers[(size_t) slot], this, this, this);
+        generalView.addAndMakeVisible (pads[(size_t) slot]);
+    }
+
     processor.outputPeak[0].store (0.0f);
     processor.outputPeak[1].store (0.0f);
 
@@ -195,6 +201,9 @@ void TizzoAudioProcessorEditor::resized()
     generalView.setBounds (0, 0, w, h);
     editorView.setBounds (0, 0, w, h);
 
+    for (int slot = 0; slot < (int) pads.size(); ++slot)
+        pads[(size_t) slot].setBounds (layoutBounds (M::pad (slot, Layout::isDesktop (h)), w, h));
+
     versionLabel.setBounds (at (M::versionLabel));
     knobHiShelf.setBounds (at (M::knobHiShelf));
     knobRoomLevel.setBounds (at (M::knobRoomLevel));
@@ -212,6 +221,9 @@ void TizzoAudioProcessorEditor::resized()
 //==============================================================================
 void TizzoAudioProcessorEditor::timerCallback()
 {
+    for (auto& pad : pads)
+        pad.tick();
+
     for (auto* control : masterControls)
         control->refresh (false);
 
@@ -229,6 +241,18 @@ void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
 void TizzoAudioProcessorEditor::hasNewState()
 {
     presetController.presetWasChangedByHost();
+
+    for (size_t slot = 0; slot < pads.size(); ++slot)
+    {
+        auto& pad = pads[slot];
+        const auto& sequencer = processor.synth.slotSequencers[slot];
+        pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));
+        pad.syncButtons.setSelectedIndex (sequencer.syncMode.load (std::memory_order_relaxed));
+        pad.popup.setSelectedPreset (processor.slotPresetCategory[slot].load (std::memory_order_relaxed),
+                                     processor.slotPresetIndex[slot].load (std::memory_order_relaxed), true);
+        pad.updatePatternAndParameters();
+    }
+
     repaint();
 }
 
@@ -375,9 +399,8 @@ juce::Rectangle<int> TizzoAudioProcessorEditor::changeViewBoundsFor (const juce:
     {
         if (openSlotPanel != nullptr)
             origin = openSlotPanel->getPosition();
-        else
-            origin = layoutBounds (Layout::Main::pad ((id - ZQ_NUM_GLOBAL_PARAMS) / ZQ_NUM_SLOT_PARAMS, Layout::isDesktop (getHeight())),
-                                   getWidth(), getHeight()).getPosition();
+        else if (const int slot = (id - ZQ_NUM_GLOBAL_PARAMS) / ZQ_NUM_SLOT_PARAMS; juce::isPositiveAndBelow (slot, (int) pads.size()))
+            origin = pads[(size_t) slot].getPosition();
     }
 
     return changeViewBounds (control.getBounds(), id, origin);

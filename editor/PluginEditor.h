@@ -12,6 +12,7 @@
 #include "widgets/ImageFader.h"
 #include "widgets/ImageKnob.h"
 #include "widgets/ListSelector.h"
+#include "slot/SlotPad.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,6 +21,7 @@
  #include <juce_opengl/juce_opengl.h>
 #endif
 
+#include <array>
 #include <vector>
 
 class TizzoAudioProcessor;
@@ -34,6 +36,7 @@ public:
 
 class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public PresetManagerController::PresetDataProvider,
+                                  public PadButton::Delegate,
                                   public ZQUICallback,
                                   public juce::Timer,
                                   public ZQList::Delegate,
@@ -59,6 +62,24 @@ public:
 
     // Pulls the processor's whole state into the views.
     void hasNewState();
+
+    //==============================================================================
+    // What the pads ask for. For now the window only notes the last request; the slot page, the
+    // slot files and the factory patterns act on them.
+    struct PadRequest
+    {
+        enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot };
+        Kind kind = none;
+        int slot = -1, first = -1, second = -1;
+    };
+    PadRequest lastPadRequest;
+
+    void showEditor (int slot) override                          { lastPadRequest = { PadRequest::showEditor, slot }; }
+    void instrumentChange (int slot, int instrument) override     { lastPadRequest = { PadRequest::instrumentChange, slot, instrument }; }
+    void hostSyncChange (int slot, int mode) override             { lastPadRequest = { PadRequest::hostSyncChange, slot, mode }; }
+    void slotPresetChanged (int slot, int category, int index) override { lastPadRequest = { PadRequest::slotPresetChanged, slot, category, index }; }
+    void loadSlot (int slot) override                             { lastPadRequest = { PadRequest::loadSlot, slot }; }
+    void saveSlot (int slot) override                             { lastPadRequest = { PadRequest::saveSlot, slot }; }
 
     //==============================================================================
     // The reverb-type list (id 0) and the room list (id 1).
@@ -125,6 +146,9 @@ public:
     ZQChangeView changeView;
     // What the tick re-reads: reverb level, reverb decay, hi shelf, room level, output fader.
     std::vector<EComponent*> masterControls;
+
+    // One pad per slot (slot = MIDI note modulo 12).
+    std::array<PadButton, 12> pads;
 
     // The slot panel on the slot page, null while the main page shows (set when a slot opens).
     juce::Component* openSlotPanel = nullptr;

@@ -1,9 +1,8 @@
 #include "PluginProcessor.h"
 
 #include "EmbeddedResources.h"
-#include "PluginEditor.h"
+#include "FactoryPatternTables.h"
 #include "ProcessorState.h"
-#include "factory/FactoryPatternTables.h"
 
 #include <cmath>
 #include <limits>
@@ -377,7 +376,7 @@ bool TizzoAudioProcessor::acceptsMidi() const { return true; }
 bool TizzoAudioProcessor::producesMidi() const { return false; }
 bool TizzoAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* TizzoAudioProcessor::createEditor() { return new TizzoAudioProcessorEditor (*this); }
+// createEditor is defined beside the window (editor/EditorFactory.cpp): the engine builds without it.
 bool TizzoAudioProcessor::hasEditor() const { return true; }
 
 int TizzoAudioProcessor::getNumPrograms() { return 1; }

@@ -13,7 +13,9 @@ float clampf (float v, float lo, float hi) noexcept
 
 juce::Rectangle<float> CanvasGeometry::gridForSize (int width, int height) noexcept
 {
-    return { gridLeft, gridTop, (float) width - gridLeft - gridRight, (float) height - gridTop - gridBottom };
+    // The strip above the grid holds the delete buttons, the one below the coincidence marks.
+    const auto r = Layout::PatternWindow::grid (width, height);
+    return { (float) r.x, (float) r.y, (float) r.w, (float) r.h };
 }
 
 int CanvasGeometry::clampMode (int mode) noexcept { return juce::jlimit (0, numEditModes - 1, mode); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "LayoutTables.h"
 #include "ZQSequencer.h"
 
 // Edit modes, the same numbers everywhere (view state, tabs, tables below).
@@ -46,9 +47,6 @@ inline constexpr float normalPitchFactor = 0.5262909f;
 
 struct CanvasGeometry
 {
-    // Margins of the grid inside the canvas: the strip above holds the delete buttons, the one
-    // below the coincidence marks.
-    static constexpr float gridLeft = 15.0f, gridTop = 18.0f, gridRight = 15.0f, gridBottom = 15.0f;
     static constexpr float unsnappedTolerance = 5.1f;
     // Places never reach the pattern end: the last one lies just inside the last beat.
     static constexpr double endInset = 0.0001;

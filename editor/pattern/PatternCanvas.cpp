@@ -363,7 +363,8 @@ void SEQPattern::mouseUp (const juce::MouseEvent& e)
                     sequencer->removeEvent (heldBeat, heldEventId);
             }
 
-            if (deleteOnRelease && isHoldingEvent)
+            // The last held event, even when a sweep has since left it.
+            if (deleteOnRelease)
                 sequencer->removeEvent (heldBeat, heldEventId);
         }
     }

@@ -4,7 +4,7 @@
 #include "LayoutTables.h"
 #include "ZQParameters.h"
 #include "ZQSequencer.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 
 #include <cmath>
 

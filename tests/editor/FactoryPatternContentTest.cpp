@@ -1,8 +1,8 @@
 // The musical content of the factory patterns: the instrument a title names, claves where the claves
 // are, meters in their number of beats, grids and accents of the basic patterns, single hits on the
 // beats their titles name, backbeats on 2 and 4, risers that rise and waves that swell.
-#include "editor/SlotPattern.h"
-#include "editor/factory/FactoryPatternTables.h"
+#include "SlotPattern.h"
+#include "FactoryPatternTables.h"
 #include "EmbeddedResources.h"
 
 #include <gtest/gtest.h>

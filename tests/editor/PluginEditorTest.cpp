@@ -162,6 +162,93 @@ TEST (PluginEditor, ConstructionOrderOfChildrenAndStartState)
                editor->generalView.getIndexOfChildComponent (&editor->meterRight));
 }
 
+TEST (PluginEditor, MainPageChildrenStackInConstructionOrder)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    auto& page = editor->generalView;
+
+    std::vector<juce::Component*> expected { &editor->versionLabel, &editor->knobReverbLevel, &editor->knobReverbDecay,
+                                             &editor->knobHiShelf, &editor->knobRoomLevel, &editor->outputFader,
+                                             &editor->reverbTypeList.revealButton, &editor->roomList.revealButton };
+    for (auto& pad : editor->pads)
+        expected.push_back (&pad);
+    expected.push_back (&editor->meterLeft);
+    expected.push_back (&editor->meterRight);
+    expected.push_back (&editor->presetController.getHeaderDisplay());
+
+    ASSERT_EQ (page.getNumChildComponents(), (int) expected.size());
+    for (int i = 0; i < (int) expected.size(); ++i)
+    {
+        EXPECT_EQ (page.getChildComponent (i), expected[(size_t) i]) << "child " << i;
+        EXPECT_TRUE (expected[(size_t) i]->isVisible()) << "child " << i;
+    }
+
+    // Every pad is bound to its slot's sequencer and reports to the window.
+    for (int s = 0; s < 12; ++s)
+    {
+        auto& pad = editor->pads[(size_t) s];
+        EXPECT_EQ (pad.slot, s);
+        EXPECT_EQ (pad.sequencer, &p.synth.slotSequencers[(size_t) s]);
+        EXPECT_EQ (pad.delegate, editor.get());
+        EXPECT_EQ (pad.editorComponent, editor.get());
+        EXPECT_EQ (pad.panKnob.getParamId(), zqSlotParamIndex (s, 0));
+        EXPECT_EQ (pad.gainKnob.getParamId(), zqSlotParamIndex (s, 1));
+        EXPECT_EQ (pad.gainKnob.callback, editor.get());
+    }
+
+    // The preset screen is not a child of anything until it opens.
+    EXPECT_EQ (editor->presetController.getView().getParentComponent(), nullptr);
+}
+
+TEST (PluginEditor, PadRequestsReachTheWindow)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    editor->pads[4].seqRepClick();
+    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::showEditor);
+    EXPECT_EQ (editor->lastPadRequest.slot, 4);
+
+    editor->pads[7].factoryPresetChange (2, 3);
+    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::slotPresetChanged);
+    EXPECT_EQ (editor->lastPadRequest.slot, 7);
+    EXPECT_EQ (editor->lastPadRequest.first, 2);
+    EXPECT_EQ (editor->lastPadRequest.second, 3);
+}
+
+TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
+{
+    TizzoAudioProcessor p;
+    p.reverbType = 5;
+    p.roomType = 2;
+    auto editor = openWindow (p);
+
+    EXPECT_EQ (editor->reverbTypeList.selectedIndex, 5);
+    EXPECT_EQ (editor->reverbTypeList.revealButton.title, "Bright Large");
+    EXPECT_EQ (editor->reverbTypeList.revealButton.fontHeight, 14);
+    EXPECT_EQ (editor->roomList.selectedIndex, 2);
+    EXPECT_EQ (editor->roomList.revealButton.title, "Natural Booth");
+
+    // Popups from the desktop origin in both designs.
+    EXPECT_EQ (editor->getListBounds (0), juce::Rectangle<float> (705, 75, 145, 210));
+    EXPECT_EQ (editor->getListBounds (1), juce::Rectangle<float> (705, 225, 145, 145));
+    editor->setSize (1024, 335);
+    EXPECT_EQ (editor->getListBounds (0), juce::Rectangle<float> (705, -1.5f, 145, 210));
+    EXPECT_EQ (editor->getListBounds (1), juce::Rectangle<float> (705, 148.5f, 145, 145));
+    editor->setSize (1024, 488);
+
+    // A choice sets the processor's field (out-of-range choices fall back to the first entry).
+    editor->listItemChanged (0, 8);
+    EXPECT_EQ (p.reverbType.load(), 8);
+    editor->listItemChanged (1, 3);
+    EXPECT_EQ (p.roomType.load(), 3);
+    editor->listItemChanged (0, 9);
+    EXPECT_EQ (p.reverbType.load(), 0);
+    editor->listItemChanged (1, -1);
+    EXPECT_EQ (p.roomType.load(), 0);
+}
+
 TEST (PluginEditor, TextDrawsWithTheEmbeddedOverpassByDefault)
 {
     TizzoAudioProcessor p;
@@ -183,20 +270,31 @@ TEST (PluginEditor, LayoutFollowsTheWindowSize)
     struct Case
     {
         int w, h;
-        Rect versionLabel, meterLeft, meterRight, presetDisplay, presetScreen;
+        Rect pad0, pad11, knobHiShelf, outputFader, reverbTypeList, versionLabel, meterLeft, meterRight,
+             presetDisplay, presetScreen, sequencerWindow, slotPanel;
     };
 
     const Case cases[] = {
         // Desktop at its own size.
-        { 1024, 488, { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 } },
+        { 1024, 488, { 32, 32, 168, 136 }, { 560, 320, 168, 136 }, { 800, 373, 48, 48 }, { 909, 336, 36, 120 }, { 782, 170, 100, 23 },
+          { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 },
+          { 0, 0, 1024, 320 }, { 0, 320, 1024, 168 } },
         // One row less: compact, y0 = 243.5 - 167.5 = 76.
-        { 1024, 487, { 788, 349, 39, 17 }, { 1003, 274, 2, 107 }, { 1006, 274, 2, 107 }, { 752, 93, 228, 31 }, { 655, 86, 370, 305 } },
-        // Narrower by one: x0 = -0.5, positions truncate toward zero.
-        { 1023, 488, { 902, 21, 39, 17 }, { 959, 341, 2, 110 }, { 962, 341, 2, 110 }, { 775, 72, 226, 31 }, { 654, 40, 370, 335 } },
-        // Wider by one: x0 = 0.5 is dropped.
-        { 1025, 488, { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 } },
+        { 1024, 487, { 17, 93, 158, 95 }, { 521, 301, 158, 95 }, { 875, 332, 48, 48 }, { 960, 271, 36, 120 }, { 726, 175, 100, 23 },
+          { 788, 349, 39, 17 }, { 1003, 274, 2, 107 }, { 1006, 274, 2, 107 }, { 752, 93, 228, 31 }, { 655, 86, 370, 305 },
+          { 0, 76, 743, 319 }, { 743, 76, 281, 335 } },
+        // Narrower by one: x0 = -0.5, positions truncate toward zero (column 0's pads at 31).
+        { 1023, 488, { 31, 32, 168, 136 }, { 559, 320, 168, 136 }, { 799, 373, 48, 48 }, { 908, 336, 36, 120 }, { 781, 170, 100, 23 },
+          { 902, 21, 39, 17 }, { 959, 341, 2, 110 }, { 962, 341, 2, 110 }, { 775, 72, 226, 31 }, { 654, 40, 370, 335 },
+          { 0, 0, 1024, 320 }, { 0, 320, 1024, 168 } },
+        // Wider by one: x0 = 0.5 is dropped (the pattern windows at x 0).
+        { 1025, 488, { 32, 32, 168, 136 }, { 560, 320, 168, 136 }, { 800, 373, 48, 48 }, { 909, 336, 36, 120 }, { 782, 170, 100, 23 },
+          { 903, 21, 39, 17 }, { 960, 341, 2, 110 }, { 963, 341, 2, 110 }, { 776, 72, 226, 31 }, { 655, 40, 370, 335 },
+          { 0, 0, 1024, 320 }, { 0, 320, 1024, 168 } },
         // Larger: x0 = 88, y0 = 106.
-        { 1200, 700, { 991, 127, 39, 17 }, { 1048, 447, 2, 110 }, { 1051, 447, 2, 110 }, { 864, 178, 226, 31 }, { 743, 146, 370, 335 } },
+        { 1200, 700, { 120, 138, 168, 136 }, { 648, 426, 168, 136 }, { 888, 479, 48, 48 }, { 997, 442, 36, 120 }, { 870, 276, 100, 23 },
+          { 991, 127, 39, 17 }, { 1048, 447, 2, 110 }, { 1051, 447, 2, 110 }, { 864, 178, 226, 31 }, { 743, 146, 370, 335 },
+          { 88, 106, 1024, 320 }, { 88, 426, 1024, 168 } },
     };
 
     for (const auto& c : cases)
@@ -206,12 +304,27 @@ TEST (PluginEditor, LayoutFollowsTheWindowSize)
 
         EXPECT_EQ (editor->generalView.getBounds(), Rect (0, 0, c.w, c.h));
         EXPECT_EQ (editor->editorView.getBounds(), Rect (0, 0, c.w, c.h));
+        EXPECT_EQ (editor->pads[0].getBounds(), c.pad0);
+        EXPECT_EQ (editor->pads[11].getBounds(), c.pad11);
+        EXPECT_EQ (editor->knobHiShelf.getBounds(), c.knobHiShelf);
+        EXPECT_EQ (editor->outputFader.getBounds(), c.outputFader);
+        EXPECT_EQ (editor->reverbTypeList.revealButton.getBounds(), c.reverbTypeList);
         EXPECT_EQ (editor->versionLabel.getBounds(), c.versionLabel);
         EXPECT_EQ (editor->meterLeft.getBounds(), c.meterLeft);
         EXPECT_EQ (editor->meterRight.getBounds(), c.meterRight);
-        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::presetDisplay, c.w, c.h), c.presetDisplay);
-        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::presetScreen, c.w, c.h), c.presetScreen);
+        EXPECT_EQ (editor->presetController.getHeaderDisplay().getBounds(), c.presetDisplay);
+        EXPECT_EQ (editor->presetController.getView().getBounds(), c.presetScreen);
+        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::sequencerWindow, c.w, c.h), c.sequencerWindow);
+        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::slotPanel, c.w, c.h), c.slotPanel);
     }
+
+    // The pads switch design with the window: mini knobs on the desktop, sync buttons when compact.
+    editor->setSize (1024, 488);
+    EXPECT_TRUE (editor->pads[5].gainKnob.isVisible());
+    EXPECT_FALSE (editor->pads[5].syncButtons.isVisible());
+    editor->setSize (1024, 487);
+    EXPECT_FALSE (editor->pads[5].gainKnob.isVisible());
+    EXPECT_TRUE (editor->pads[5].syncButtons.isVisible());
 }
 
 TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
@@ -461,6 +574,14 @@ TEST (PluginEditor, OverlayPlacement)
     editor->endChangeView();
     EXPECT_FALSE (editor->changeView.showing);
     editor->openSlotPanel = nullptr;
+
+    // No slot open: a pad's knob, from its pad's position (pad 5 at (208, 176) on the desktop).
+    auto& knob = editor->pads[5].gainKnob;
+    editor->paramStartChange (&knob, knob.getParamId(), {});
+    EXPECT_EQ (editor->changeView.getBounds(),
+               Rect (208 + knob.getX() + knob.getWidth() / 2 - 25, 176 + knob.getY() - 25, 50, 18));
+    EXPECT_EQ (editor->changeView.valueText, "-3.00 dB") << "a slot's gain at its default";
+    editor->paramEndChange (&knob, knob.getParamId());
 }
 
 //==============================================================================

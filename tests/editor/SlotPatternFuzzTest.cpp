@@ -1,8 +1,8 @@
 // Deterministic mutation loop over the slot pattern reader. Every mutated file must be either refused
 // whole (the pattern unchanged) or read into a pattern that writes, reads back identically and that the
 // sequencer accepts and writes back byte for byte. Run under AddressSanitizer and UBSan in CI.
-#include "editor/SlotPattern.h"
-#include "editor/factory/FactoryPatternTables.h"
+#include "SlotPattern.h"
+#include "FactoryPatternTables.h"
 #include "EmbeddedResources.h"
 #include "ZQSequencer.h"
 

@@ -1,7 +1,7 @@
 // The slot pattern codec: the byte layout, the empty pattern, write-read-write round trips, the
 // refusal of malformed files, and agreement with the sequencer's own state reader and writer.
-#include "editor/SlotPattern.h"
-#include "editor/factory/FactoryPatternTables.h"
+#include "SlotPattern.h"
+#include "FactoryPatternTables.h"
 #include "EmbeddedResources.h"
 #include "ZQSequencer.h"
 

@@ -297,3 +297,21 @@ TEST (AlertNotifier, TheProcessNotifierCanBeReplacedByARecorder)
     EXPECT_EQ (alerts[1].message, "two");
     EXPECT_NE (&getAlertNotifier(), static_cast<AlertNotifier*> (&recorder));
 }
+
+//==============================================================================
+TEST (FileDialog, TheScriptedDialogAnswersOnceAndRefusesASecondWhileOpen)
+{
+    ScriptedFileDialog dialog;
+    juce::Array<juce::File> answers;
+    FileDialogRequest request;
+    request.title = "Pick";
+
+    EXPECT_TRUE (dialog.open (request, [&] (const juce::File& f) { answers.add (f); }));
+    EXPECT_FALSE (dialog.open (request, [&] (const juce::File& f) { answers.add (f); }));
+    EXPECT_TRUE (answers.isEmpty()) << "never answered from inside open()";
+
+    EXPECT_TRUE (dialog.answer (juce::File ("/tmp/x")));
+    EXPECT_FALSE (dialog.cancel());
+    EXPECT_EQ (answers.size(), 1);
+    EXPECT_EQ (dialog.requests.size(), 1u);
+}

@@ -5,7 +5,7 @@
 
 #include "ProcessorState.h"
 #include "ZQSequencer.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 
 #include <cstring>
 #include <limits>

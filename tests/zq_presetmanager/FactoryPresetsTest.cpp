@@ -4,7 +4,7 @@
 #include "PresetManagerModel.h"
 #include "ProcessorState.h"
 #include "SlotPattern.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 
 #include <gtest/gtest.h>
 

@@ -256,7 +256,9 @@ TEST_F (ControllerTest, RemoveTable)
         EXPECT_EQ (screen->view().revealButton.preset.valid, c.selectionValid);
 
         if (c.fileGone)
+        {
             EXPECT_EQ (screen->view().presetList.getNumItems(), 1);
+        }
     }
 }
 

@@ -172,9 +172,13 @@ TEST_F (ViewTest, ArrowsTable)
         click (arrow);
 
         if (c.loaded == nullptr)
+        {
             EXPECT_TRUE (s.provider.applied.isEmpty());
+        }
         else
+        {
             EXPECT_EQ (s.provider.applied, juce::StringArray (c.loaded));
+        }
 
         const auto sel = s.model->getSelectedPreset();
         EXPECT_TRUE (sel.valid);

@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <iostream>
@@ -13,26 +15,68 @@ namespace tizzohost
 {
 namespace
 {
-    // A steady transport: tempo fixed, position advanced block by block.
-    class SteadyPlayHead final : public juce::AudioPlayHead
+    // The host's transport: a tempo, maybe one tempo change, the position advanced block by block.
+    // Depending on the settings it is reported every block, or only where an LV2 host would send a
+    // time position: in the first block and where the tempo changes (nothing in between).
+    class ScriptedPlayHead final : public juce::AudioPlayHead
     {
     public:
-        double bpm = 120.0, sampleRate = 48000.0;
-        bool playing = true;
-        juce::int64 samplePosition = 0;
+        explicit ScriptedPlayHead (const RenderSettings& s)
+            : settings (s),
+              startTime ((juce::int64) std::llround (s.startSeconds * s.sampleRate)),
+              changeAt (s.tempoChangeSeconds >= 0.0 ? (juce::int64) std::llround (s.tempoChangeSeconds * s.sampleRate) : -1)
+        {
+        }
+
+        // The block about to be rendered starts at render sample `at`.
+        void moveTo (juce::int64 at) { blockStart = at; }
+
+        // The render sample where the tempo changes, or -1.
+        juce::int64 tempoChangeSample() const { return changeAt; }
 
         juce::Optional<PositionInfo> getPosition() const override
         {
+            const bool changed = changeAt >= 0 && blockStart >= changeAt;
+            const bool reports = settings.transport == Transport::full || blockStart == 0 || blockStart == changeAt;
+            if (! reports)
+                return {};
+
+            // A stopped transport stays where it is.
+            const juce::int64 moved = settings.playing ? blockStart : 0;
+            const double rate = settings.sampleRate;
+            const double startPpq = (double) startTime / rate * settings.bpm / 60.0;
+            double ppq;
+            if (! changed || ! settings.playing)
+                ppq = startPpq + (double) moved / rate * settings.bpm / 60.0;
+            else
+                ppq = startPpq + (double) changeAt / rate * settings.bpm / 60.0
+                      + (double) (blockStart - changeAt) / rate * settings.bpmAfterChange / 60.0;
+
             PositionInfo info;
-            info.setBpm (bpm);
-            info.setIsPlaying (playing);
-            info.setTimeInSamples (samplePosition);
-            info.setTimeInSeconds ((double) samplePosition / sampleRate);
-            info.setPpqPosition ((double) samplePosition / sampleRate * bpm / 60.0);
+            info.setBpm (changed ? settings.bpmAfterChange : settings.bpm);
+            info.setIsPlaying (settings.playing);
+            info.setTimeInSamples (startTime + moved);
+            info.setTimeInSeconds ((double) (startTime + moved) / rate);
+            if (settings.transport != Transport::sparseWithoutBeat)
+                info.setPpqPosition (ppq);
             info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
             return info;
         }
+
+    private:
+        const RenderSettings& settings;
+        const juce::int64 startTime, changeAt;
+        juce::int64 blockStart = 0;
     };
+
+    bool allFinite (const juce::AudioBuffer<float>& audio)
+    {
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                if (! std::isfinite (audio.getSample (ch, i)))
+                    return false;
+        return true;
+    }
 
     struct Checker
     {
@@ -44,6 +88,103 @@ namespace
             ok = ok && condition;
         }
     };
+
+    // Slot E's pattern (note 64) for four bars at 120 bpm, turning to 90 bpm half-way, dry and without
+    // humanize so that two renders hit at the same samples.
+    RenderSettings timingSettings (int blockSize, Transport transport)
+    {
+        RenderSettings s;
+        s.seconds = 8.0;
+        s.blockSize = blockSize;
+        s.bpm = 120.0;
+        s.tempoChangeSeconds = 4.0;
+        s.bpmAfterChange = 90.0;
+        s.firstNote = 64;
+        s.numNotes = 1;
+        s.transport = transport;
+        for (int slot = 0; slot < ZQ_NUM_SLOTS; ++slot)
+            s.tableParameters.push_back ({ zqSlotParamIndex (slot, ZQSlotParamHumanize), 0.0f });
+        s.tableParameters.push_back ({ ZQParamRoomLevel, 0.0f });
+        s.tableParameters.push_back ({ ZQParamReverbLevel, 0.0f });
+        return s;
+    }
+
+    bool renderFresh (const juce::String& path, const RenderSettings& s, juce::AudioBuffer<float>& out)
+    {
+        juce::String error;
+        auto plugin = loadPlugin (path, s.sampleRate, s.blockSize, error);
+        return plugin != nullptr && render (*plugin, s, out);
+    }
+
+    // How many of `of` lie within `tolerance` samples of one of `in`, and the largest such distance.
+    std::pair<int, juce::int64> countMatches (const std::vector<juce::int64>& of, const std::vector<juce::int64>& in,
+                                              juce::int64 tolerance)
+    {
+        int matched = 0;
+        juce::int64 worst = 0;
+        for (auto x : of)
+        {
+            juce::int64 nearest = std::numeric_limits<juce::int64>::max();
+            const auto it = std::lower_bound (in.begin(), in.end(), x);
+            if (it != in.end())
+                nearest = *it - x;
+            if (it != in.begin())
+                nearest = std::min (nearest, x - *std::prev (it));
+            if (nearest <= tolerance)
+            {
+                ++matched;
+                worst = std::max (worst, nearest);
+            }
+        }
+        return { matched, worst };
+    }
+
+    // The plug-in under an LV2 host's sparse transport hits where the reference does under a full one.
+    void checkSparseTransport (Checker& c, const juce::String& path, const juce::String& referencePath)
+    {
+        const double rate = 48000.0;
+        const auto tolerance = (juce::int64) (0.003 * rate);
+
+        for (int blockSize : { 1024, 8192 })
+        {
+            juce::AudioBuffer<float> reference;
+            const bool rendered = renderFresh (referencePath, timingSettings (blockSize, Transport::full), reference);
+            c.expect (rendered && allFinite (reference), "reference " + referencePath + " renders in blocks of " + juce::String (blockSize));
+            if (! rendered)
+                return;
+
+            const auto expected = detectOnsets (reference);
+            // Four bars of a pattern: many hits, spread over the whole render.
+            c.expect (expected.size() >= 16 && expected.back() > (juce::int64) (6.0 * rate),
+                      "reference hits found (" + juce::String ((int) expected.size()) + ")");
+
+            for (auto transport : { Transport::sparse, Transport::sparseWithoutBeat })
+            {
+                juce::AudioBuffer<float> audio;
+                const auto what = "blocks of " + juce::String (blockSize) + ", " + transportName (transport) + " transport";
+                if (! renderFresh (path, timingSettings (blockSize, transport), audio))
+                {
+                    c.expect (false, "renders with " + what);
+                    continue;
+                }
+
+                const auto found = detectOnsets (audio);
+                const auto [foundMatched, worstFound] = countMatches (found, expected, tolerance);
+                const auto [expectedMatched, worstExpected] = countMatches (expected, found, tolerance);
+                const auto worstMs = 1000.0 * (double) std::max (worstFound, worstExpected) / rate;
+
+                // Nearly every hit on both sides has its partner within 3 ms: one hit per block, or a
+                // pattern restarted every block, matches only by chance.
+                const bool same = allFinite (audio) && ! found.empty() && ! expected.empty()
+                                  && foundMatched >= (int) std::ceil (0.95 * (double) found.size())
+                                  && expectedMatched >= (int) std::ceil (0.95 * (double) expected.size());
+                c.expect (same, what + ": " + juce::String ((int) found.size()) + " hits, " + juce::String (foundMatched)
+                                    + " within 3 ms of the reference's " + juce::String ((int) expected.size()) + " ("
+                                    + juce::String (expectedMatched) + " matched), largest offset "
+                                    + juce::String (worstMs, 2) + " ms" + (allFinite (audio) ? "" : ", output not finite"));
+            }
+        }
+    }
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path, double sampleRate,
@@ -86,17 +227,20 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path,
 
 bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out)
 {
-    SteadyPlayHead playHead;
-    playHead.bpm = settings.bpm;
-    playHead.sampleRate = settings.sampleRate;
-    playHead.playing = settings.playing;
-
+    ScriptedPlayHead playHead (settings);
     plugin.setPlayHead (&playHead);
 
     const auto& params = plugin.getParameters();
     for (const auto& [index, value] : settings.parameters)
         if (juce::isPositiveAndBelow (index, params.size()))
             params[index]->setValueNotifyingHost (value);
+
+    // Table rows are found by name: an LV2 host lists the parameters in its own order.
+    for (const auto& [row, value] : settings.tableParameters)
+        if (juce::isPositiveAndBelow (row, ZQ_NUM_PARAMS))
+            for (auto* p : params)
+                if (p->getName (128) == ZQ_PARAMS[row].name)
+                    p->setValueNotifyingHost (value);
 
     plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
     plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
@@ -109,9 +253,13 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
     juce::AudioBuffer<float> block (channels, settings.blockSize);
     juce::MidiBuffer midi;
 
-    for (int pos = 0; pos < total; pos += settings.blockSize)
+    for (int pos = 0; pos < total;)
     {
-        const int n = juce::jmin (settings.blockSize, total - pos);
+        // A block ends where the tempo changes, so the change is reported at its own sample.
+        int n = juce::jmin (settings.blockSize, total - pos);
+        if (const auto change = playHead.tempoChangeSample(); change > pos && change < pos + n)
+            n = (int) (change - pos);
+
         block.setSize (channels, n, false, false, true);
         block.clear();
         midi.clear();
@@ -120,16 +268,92 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
             for (int i = 0; i < settings.numNotes; ++i)
                 midi.addEvent (juce::MidiMessage::noteOn (1, settings.firstNote + i, (juce::uint8) settings.velocity), 0);
 
-        playHead.samplePosition = pos;
+        playHead.moveTo (pos);
         plugin.processBlock (block, midi);
 
         for (int ch = 0; ch < 2; ++ch)
             out.copyFrom (ch, pos, block, ch, 0, n);
+
+        pos += n;
     }
 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
     return true;
+}
+
+bool parseTransport (const juce::String& name, Transport& transport)
+{
+    for (auto t : { Transport::full, Transport::sparse, Transport::sparseWithoutBeat })
+    {
+        if (name == transportName (t))
+        {
+            transport = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+juce::String transportName (Transport transport)
+{
+    switch (transport)
+    {
+        case Transport::sparse: return "sparse";
+        case Transport::sparseWithoutBeat: return "sparse-no-beat";
+        case Transport::full: break;
+    }
+    return "full";
+}
+
+std::vector<juce::int64> detectOnsets (const juce::AudioBuffer<float>& audio)
+{
+    // Energy of overlapping windows, one per hop; a hit begins where a window's energy is many times
+    // that of every window in the stretch before it and clearly above the render's noise. Two hits
+    // closer than the refractory time count as one.
+    constexpr int hop = 32, window = 64, lookBack = 16, refractory = 24; // hops: 10.7 ms back, 16 ms apart at 48 kHz
+    constexpr double rise = 8.0, floorBelowPeak = 1.0e-4;
+
+    const int n = audio.getNumSamples();
+    const int frames = n / hop;
+    std::vector<double> energy ((size_t) juce::jmax (0, frames));
+    double peak = 0.0;
+    for (int k = 0; k < frames; ++k)
+    {
+        double e = 0.0;
+        for (int i = k * hop; i < juce::jmin (n, k * hop + window); ++i)
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                e += (double) audio.getSample (ch, i) * (double) audio.getSample (ch, i);
+        energy[(size_t) k] = e;
+        peak = juce::jmax (peak, e);
+    }
+
+    std::vector<juce::int64> onsets;
+    int last = -refractory;
+    for (int k = 0; k < frames; ++k)
+    {
+        double before = 0.0;
+        for (int j = juce::jmax (0, k - lookBack); j < k; ++j)
+            before = juce::jmax (before, energy[(size_t) j]);
+
+        if (energy[(size_t) k] > peak * floorBelowPeak && energy[(size_t) k] > rise * before && k - last >= refractory)
+        {
+            // The hit's first audible sample within the window.
+            juce::int64 at = (juce::int64) k * hop;
+            const double threshold = 1.0e-3 * std::sqrt (peak / window);
+            for (int i = k * hop; i < juce::jmin (n, k * hop + window); ++i)
+            {
+                if (std::abs (audio.getSample (0, i)) + std::abs (audio.getSample (audio.getNumChannels() - 1, i)) > threshold)
+                {
+                    at = i;
+                    break;
+                }
+            }
+            onsets.push_back (at);
+            last = k;
+        }
+    }
+    return onsets;
 }
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
@@ -159,7 +383,7 @@ juce::int64 residentBytes()
     return -1;
 }
 
-bool checkPlugin (const juce::String& path)
+bool checkPlugin (const juce::String& path, const juce::String& referencePath)
 {
     Checker c;
     juce::String error;
@@ -233,11 +457,7 @@ bool checkPlugin (const juce::String& path)
     settings.blockSize = 512;
     juce::AudioBuffer<float> audio;
     render (*plugin, settings, audio);
-    bool finite = true;
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            finite = finite && std::isfinite (audio.getSample (ch, i));
-    c.expect (finite, "rendered audio is finite");
+    c.expect (allFinite (audio), "rendered audio is finite");
 
     juce::MemoryBlock first, second;
     plugin->getStateInformation (first);
@@ -251,6 +471,9 @@ bool checkPlugin (const juce::String& path)
                   "state saved, restored on a fresh instance and saved again is identical ("
                       + juce::String ((juce::int64) first.getSize()) + " bytes)");
     }
+
+    if (referencePath.isNotEmpty())
+        checkSparseTransport (c, path, referencePath);
 
     std::cout << (c.ok ? "PASS" : "FAILED") << std::endl;
     return c.ok;

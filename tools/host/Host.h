@@ -13,7 +13,21 @@ namespace tizzohost
                                                            int blockSize, juce::String& error);
 
     // Prints one line per check; returns true when everything holds.
-    bool checkPlugin (const juce::String& path);
+    // With a reference (the VST3 of the same build), an LV2 is also rendered under a sparse transport
+    // and its hit times are compared with the reference's under a full one.
+    bool checkPlugin (const juce::String& path, const juce::String& referencePath = {});
+
+    // How the host reports its transport to the plug-in.
+    enum class Transport
+    {
+        full,              // beat position, sample time, tempo and playing flag in every block
+        sparse,            // the same, only in the first block and where the tempo changes (an LV2 host)
+        sparseWithoutBeat, // sample time, tempo and playing flag, only then (Ardour's LV2 messages)
+    };
+
+    // "full", "sparse", "sparse-no-beat"; false for anything else.
+    bool parseTransport (const juce::String& name, Transport& transport);
+    juce::String transportName (Transport transport);
 
     struct RenderSettings
     {
@@ -25,11 +39,20 @@ namespace tizzohost
         int numNotes = 12;
         int velocity = 100;
         bool playing = true;
+        Transport transport = Transport::full;
+        double startSeconds = 0.0;        // host time of the first sample
+        double tempoChangeSeconds = -1.0; // render time at which the tempo becomes bpmAfterChange (< 0: never)
+        double bpmAfterChange = 120.0;
         std::vector<std::pair<int, float>> parameters; // (index, normalised value) set before rendering
+        std::vector<std::pair<int, float>> tableParameters; // (row of the parameter table, value), by name
     };
 
     // Renders into a stereo buffer of settings.seconds length.
     bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out);
+
+    // Sample positions where a hit begins: a rise of the short-time energy well above what came just
+    // before it. Meant for renders of dry percussion (no reverb or room).
+    std::vector<juce::int64> detectOnsets (const juce::AudioBuffer<float>& audio);
 
     bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 

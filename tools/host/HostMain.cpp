@@ -1,6 +1,17 @@
-// tizzo-host check <plugin>                 checks a built VST3 or LV2 as a host would
+// tizzo-host check <plugin> [--reference <plugin>]
+//                                            checks a built VST3 or LV2 as a host would; with a
+//                                            reference (the VST3 of the same build) it also renders
+//                                            the plug-in under a sparse transport, as LV2 hosts
+//                                            report it, and compares its hit times with the
+//                                            reference's under a full transport
 // tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
-//                                            renders N held notes from C4 up and writes a WAV
+//               [--first-note N] [--transport full|sparse|sparse-no-beat] [--start S]
+//               [--tempo-change S=B] [--onsets]
+//                                            renders N held notes from C4 (or the first note) up and
+//                                            writes a WAV; the transport is reported every block
+//                                            (full) or only in the first block and at the tempo
+//                                            change, with or without a beat position; the host time
+//                                            starts at S seconds; --onsets lists the detected hits
 // tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--param I=V ...]
 //                                            reports the plug-in's load time and resident memory and
 //                                            the real-time multiple of rendering; --param sets
@@ -32,6 +43,18 @@ namespace
         s.sampleRate = numberAfter (args, "--rate", s.sampleRate);
         s.blockSize = juce::jmax (1, (int) numberAfter (args, "--block", s.blockSize));
         s.numNotes = juce::jlimit (0, 12, (int) numberAfter (args, "--notes", s.numNotes));
+        s.firstNote = juce::jlimit (0, 127 - s.numNotes, (int) numberAfter (args, "--first-note", s.firstNote));
+        s.startSeconds = numberAfter (args, "--start", s.startSeconds);
+
+        if (const int i = args.indexOf ("--transport"); i >= 0 && i + 1 < args.size())
+            if (! tizzohost::parseTransport (args[i + 1], s.transport))
+                std::cerr << "unknown transport '" << args[i + 1] << "', using full\n";
+
+        if (const int i = args.indexOf ("--tempo-change"); i >= 0 && i + 1 < args.size() && args[i + 1].containsChar ('='))
+        {
+            s.tempoChangeSeconds = args[i + 1].upToFirstOccurrenceOf ("=", false, false).getDoubleValue();
+            s.bpmAfterChange = args[i + 1].fromFirstOccurrenceOf ("=", false, false).getDoubleValue();
+        }
 
         for (int i = 0; i + 1 < args.size(); ++i)
             if (args[i] == "--param" && args[i + 1].containsChar ('='))
@@ -42,7 +65,7 @@ namespace
 
     int usage()
     {
-        std::cerr << "usage: tizzo-host check <plugin> | render <plugin> <out.wav> [options] | bench <plugin> [options]"
+        std::cerr << "usage: tizzo-host check <plugin> [--reference <plugin>] | render <plugin> <out.wav> [options] | bench <plugin> [options]"
                      " | construct [--count N]\n";
         return 2;
     }
@@ -91,7 +114,12 @@ int main (int argc, char** argv)
     const auto pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]).getFullPathName();
 
     if (command == "check")
-        return tizzohost::checkPlugin (pluginPath) ? 0 : 1;
+    {
+        juce::String reference;
+        if (const int i = args.indexOf ("--reference"); i >= 0 && i + 1 < args.size())
+            reference = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]).getFullPathName();
+        return tizzohost::checkPlugin (pluginPath, reference) ? 0 : 1;
+    }
 
     if (command == "render" || command == "bench")
     {
@@ -134,6 +162,14 @@ int main (int argc, char** argv)
         {
             std::cerr << "cannot write " << outFile.getFullPathName() << "\n";
             return 1;
+        }
+
+        if (args.contains ("--onsets"))
+        {
+            std::cout << "onsets (s):";
+            for (auto at : tizzohost::detectOnsets (audio))
+                std::cout << " " << juce::String ((double) at / settings.sampleRate, 4);
+            std::cout << "\n";
         }
 
         std::cout << "wrote " << outFile.getFullPathName() << ": " << (double) audio.getNumSamples() / settings.sampleRate

@@ -1,7 +1,7 @@
 #include "PatternLibrary.h"
 #include "Recipes.h"
 
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 
 #include <stdexcept>
 

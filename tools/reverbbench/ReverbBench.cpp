@@ -4,7 +4,7 @@
 // same stereo noise. The "realtime" counter is seconds of audio processed per
 // CPU second.
 
-#include "engine/ZQReverb.h"
+#include "ZQReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>

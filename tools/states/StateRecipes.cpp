@@ -3,7 +3,7 @@
 #include "EmbeddedResources.h"
 #include "PatternLibrary.h"
 #include "SlotPattern.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
 
 #include <array>
 #include <cstring>

@@ -1,7 +1,8 @@
 // The factory-pattern popup: stepping through all patterns across category ends, the selection it
 // shows, the layout of its two panels, and what it tells its owner (and when it closes).
 #include "factory/FactoryPopup.h"
-#include "factory/FactoryPatternTables.h"
+#include "FactoryPatternTables.h"
+#include "ImageHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -395,4 +396,21 @@ TEST (FactoryPopup, PanelsArePaintedWithTheirShadows)
     EXPECT_EQ (img.getPixelAt (cat.getX() + 4, cat.getBottom() - 4), juce::Colour (ZQPopupFactoryList::categoryPanelColour));
     EXPECT_EQ (img.getPixelAt (ttl.getRight() - 5, ttl.getBottom() - 5), juce::Colour (ZQPopupFactoryList::titlePanelColour));
     EXPECT_EQ (img.getPixelAt (1000, 480).getAlpha(), 0);
+}
+
+TEST (FactoryPopup, ShadowsAroundThePanels)
+{
+    if (! ZQGraphics::GetImage ("popupshadow_W").isValid())
+        GTEST_SKIP() << "the popup shadows are not embedded yet";
+
+    ZQGraphics::setDisplayScaleOverride (1.0);
+    Fixture f;
+    f.popup.setSelectedPreset (3, 1, true);
+    f.open();
+    const auto img = f.popup.createComponentSnapshot (f.popup.getLocalBounds(), true, 1.0f);
+    const auto cat = f.popup.categoryList.getBounds();
+    // A soft shadow just left of the category panel, nothing further out.
+    EXPECT_GT (img.getPixelAt (cat.getX() - 2, cat.getCentreY()).getAlpha(), 0);
+    EXPECT_EQ (img.getPixelAt (cat.getX() - 14, cat.getCentreY()).getAlpha(), 0);
+    ZQGraphics::setDisplayScaleOverride (0.0);
 }

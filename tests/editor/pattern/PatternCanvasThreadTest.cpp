@@ -41,7 +41,9 @@ void expectWholeLists (const ZQSequencer& seq)
         {
             EXPECT_EQ (node->prev, prev);
             if (prev != nullptr)
+            {
                 EXPECT_LE (prev->time, node->time);
+            }
             prev = node;
             ++n;
         }

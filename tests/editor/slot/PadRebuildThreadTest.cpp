@@ -1,7 +1,7 @@
 // Pads rebuild their thumbnails on the message thread while a host thread restores slot states:
 // the rebuild holds the slot's edit mutex, so the restore never frees events underneath it. Run
 // under ThreadSanitizer.
-#include "slot/PatternThumbnail.h"
+#include "slot/SlotPad.h"
 #include "ZQSequencer.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +26,33 @@ namespace
         }
         return source.getState();
     }
+
+    struct Window : PadButton::Delegate, ZQUICallback
+    {
+        void showEditor (int) override {}
+        void instrumentChange (int, int) override {}
+        void hostSyncChange (int, int) override {}
+        void slotPresetChanged (int, int, int) override {}
+        void loadSlot (int) override {}
+        void saveSlot (int) override {}
+        void valueChanged (EComponent*, int, float) override {}
+        float currentValueForParamId (int id) override { return (float) (id % 7) / 7.0f; }
+    };
 }
 
-TEST (PadRebuildThread, ThumbnailsRebuildWhileAHostThreadRestoresStates)
+TEST (PadRebuildThread, PadsRebuildWhileAHostThreadRestoresStates)
 {
     constexpr int numSlots = 12;
     std::array<ZQSequencer, numSlots> sequencers;
-    std::array<SeqRep, numSlots> thumbnails;
-    for (auto& t : thumbnails)
-        t.setBounds (0, 0, 152, 52);
+    juce::Component editor;
+    editor.setSize (1024, 488);
+    Window window;
+    std::array<PadButton, numSlots> pads;
+    for (int i = 0; i < numSlots; ++i)
+    {
+        pads[(size_t) i].setUp (i, &sequencers[(size_t) i], &editor, &window, &window);
+        pads[(size_t) i].setBounds (0, 0, 168, 136);
+    }
 
     const std::vector<juce::MemoryBlock> states = { makeState (4, 0), makeState (1, 40), makeState (8, 300),
                                                     makeState (16, 1500) };
@@ -61,12 +79,13 @@ TEST (PadRebuildThread, ThumbnailsRebuildWhileAHostThreadRestoresStates)
     {
         for (int i = 0; i < numSlots; ++i)
         {
-            auto& t = thumbnails[(size_t) i];
-            t.rebuild (sequencers[(size_t) i]);
+            auto& pad = pads[(size_t) i];
+            pad.updatePatternAndParameters();
+            const auto& t = pad.seqRep;
             marksInRange = marksInRange && t.eventCount >= 0 && t.eventCount <= SeqRep::maxMarks;
             for (int e = 0; e < t.eventCount; ++e)
                 marksInRange = marksInRange && t.eventPositions[e] >= 0.0f && t.eventPositions[e] < 1.0f;
-            t.followPlayhead (sequencers[(size_t) i]);
+            pad.tick();
         }
         ++rebuilds;
     }

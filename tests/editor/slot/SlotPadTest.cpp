@@ -3,6 +3,7 @@
 #include "slot/SlotPad.h"
 #include "ZQSequencer.h"
 #include "FontManager.h"
+#include "ImageHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -382,4 +383,56 @@ TEST (SlotPad, SnapshotOfAPadWithAKnownPattern)
         EXPECT_EQ (img.getPixelAt (x + 1, y).getAlpha(), 128) << x;
     }
     EXPECT_EQ (img.getPixelAt (8 + 50, y).getAlpha(), 0);
+}
+
+TEST (SlotPad, InstrumentListThroughItsPanel)
+{
+    // Through the real list: a release on a new row reports it and the pad closes the popup; a
+    // release on the selected row closes it and reports nothing (the list's rule).
+    Page page;
+    auto& pad = page.pads[4];
+    auto& list = pad.instrumentList;
+    pad.instrumentList.setItemIndex (0);
+
+    list.revealButtonClicked (&list.revealButton);
+    ASSERT_TRUE (list.isOpen);
+    EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (pad.getX() + 90, pad.getY() - 30, 230, 155));
+    list.mouseDown (mouseAt (list, 150, 80));
+    list.mouseUp (mouseAt (list, 150, 80));
+    EXPECT_FALSE (list.isOpen);
+    EXPECT_EQ (page.window.calls, (std::vector<juce::String> { "instrument 4 5" }));
+
+    list.revealButtonClicked (&list.revealButton);
+    ASSERT_TRUE (list.isOpen);
+    list.mouseDown (mouseAt (list, 150, 80));
+    list.mouseUp (mouseAt (list, 150, 80));
+    EXPECT_FALSE (list.isOpen);
+    EXPECT_EQ (page.window.calls.size(), 1u);
+}
+
+TEST (SlotPad, ArtProbes)
+{
+    // These look at the embedded pictures and wait for them.
+    if (! ZQGraphics::GetImage ("knob_front_xxs").isValid() || ! ZQGraphics::GetImage ("button_patterns_default").isValid())
+        GTEST_SKIP() << "the pad's pictures are not embedded yet";
+
+    SharedFonts fonts;
+    ZQGraphics::setDisplayScaleOverride (1.0);
+    Page page;
+    auto& pad = page.pads[0];
+    const auto img = pad.createComponentSnapshot (pad.getLocalBounds(), true, 1.0f);
+
+    // The knob caps and the patterns glyph draw something inside their boxes; the area between
+    // the knobs and the patterns button stays clear.
+    int knobPixels = 0, buttonPixels = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+        {
+            knobPixels += img.getPixelAt (8 + x, 104 + y).getAlpha() > 0 ? 1 : 0;
+            buttonPixels += img.getPixelAt (136 + x, 105 + y).getAlpha() > 0 ? 1 : 0;
+        }
+    EXPECT_GT (knobPixels, 100);
+    EXPECT_GT (buttonPixels, 20);
+    EXPECT_EQ (img.getPixelAt (115, 116).getAlpha(), 0);
+    ZQGraphics::setDisplayScaleOverride (0.0);
 }

@@ -1,8 +1,8 @@
 // The factory pattern tables and the embedded patterns they name: counts, titles and names, the
 // bounds-checked accessor, and every one of the 170 patterns read back and held to the limits a
 // factory pattern keeps.
-#include "editor/factory/FactoryPatternTables.h"
-#include "editor/SlotPattern.h"
+#include "FactoryPatternTables.h"
+#include "SlotPattern.h"
 #include "EmbeddedResources.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,161 @@
+// Screenshots of the plug-in window: for each scale (1 and 2) and design (desktop 1024 x 488,
+// compact 1024 x 335) a processor's window is opened on the display, given time to settle, and
+// rendered to <folder>/window-<design>@<scale>x.png. Without a display the window is rendered
+// off-screen, the same way.
+//
+//   tizzo-screenshot [output folder]
+#include "ImageHelpers.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <dlfcn.h>
+
+namespace juce
+{
+    // The framework's own "dispatch what is queued" step: delivers messages without a modal loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that the
+    // framework looks up "if they exist" and then uses unchecked; make them exist first, from a
+    // connection of our own that stays open for the whole run.
+    void internWindowManagerAtoms()
+    {
+        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return;
+
+        using OpenDisplay = void* (*) (const char*);
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+        using Flush = int (*) (void*);
+        auto open = (OpenDisplay) dlsym (x11, "XOpenDisplay");
+        auto intern = (InternAtom) dlsym (x11, "XInternAtom");
+        auto flush = (Flush) dlsym (x11, "XFlush");
+        if (open == nullptr || intern == nullptr || flush == nullptr)
+            return;
+
+        if (auto* display = open (nullptr))
+        {
+            for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                "_NET_WM_STATE_HIDDEN", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
+                intern (display, name, 0);
+            flush (display);
+        }
+    }
+
+    const bool atomsInterned = [] { if (std::getenv ("DISPLAY") != nullptr) internWindowManagerAtoms(); return true; }();
+}
+#endif
+
+namespace
+{
+    void pumpMessages (int milliseconds)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+       #else
+        juce::ignoreUnused (milliseconds);
+       #endif
+    }
+
+    bool haveDisplay()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+            && ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    }
+
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    int run (const juce::File& folder)
+    {
+        if (! folder.createDirectory())
+        {
+            std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+            return 1;
+        }
+
+        const bool onScreen = haveDisplay();
+        std::cout << (onScreen ? "rendering real windows on the display\n" : "no display: rendering off-screen\n");
+
+        TizzoAudioProcessor processor;
+
+        struct Design { const char* name; int width, height; };
+        const Design designs[] = { { "desktop", 1024, 488 }, { "compact", 1024, 335 } };
+
+        int failures = 0;
+        for (int scale : { 1, 2 })
+        {
+            // The window picks its pictures for the display's scale when it is built.
+            ZQGraphics::setDisplayScaleOverride ((double) scale);
+
+            for (const auto& design : designs)
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                editor->setSize (design.width, design.height);
+
+                if (onScreen)
+                {
+                    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+                    editor->setVisible (true);
+                }
+
+                pumpMessages (onScreen ? 400 : 0);
+
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+                const auto file = folder.getChildFile ("window-" + juce::String (design.name) + "@" + juce::String (scale) + "x.png");
+
+                if (writePng (image, file))
+                    std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+                else
+                {
+                    std::cerr << "could not write " << file.getFullPathName() << "\n";
+                    ++failures;
+                }
+
+                if (onScreen)
+                    editor->removeFromDesktop();
+
+                editor.reset();
+                pumpMessages (onScreen ? 50 : 0);
+            }
+        }
+
+        ZQGraphics::setDisplayScaleOverride (0.0);
+        return failures == 0 ? 0 : 1;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                                       : juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        result = run (folder);
+    }
+    return result;
+}
