@@ -135,6 +135,8 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
         generalView.addAndMakeVisible (pads[(size_t) slot]);
     }
 
+    setUpSlotPage();
+
     processor.outputPeak[0].store (0.0f);
     processor.outputPeak[1].store (0.0f);
 
@@ -204,6 +206,8 @@ void TizzoAudioProcessorEditor::resized()
     for (int slot = 0; slot < (int) pads.size(); ++slot)
         pads[(size_t) slot].setBounds (layoutBounds (M::pad (slot, Layout::isDesktop (h)), w, h));
 
+    layOutSlotPage();
+
     versionLabel.setBounds (at (M::versionLabel));
     knobHiShelf.setBounds (at (M::knobHiShelf));
     knobRoomLevel.setBounds (at (M::knobRoomLevel));
@@ -224,6 +228,8 @@ void TizzoAudioProcessorEditor::timerCallback()
     for (auto& pad : pads)
         pad.tick();
 
+    tickSlotPanels();
+
     for (auto* control : masterControls)
         control->refresh (false);
 
@@ -238,23 +244,7 @@ void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
     hasNewState();
 }
 
-void TizzoAudioProcessorEditor::hasNewState()
-{
-    presetController.presetWasChangedByHost();
-
-    for (size_t slot = 0; slot < pads.size(); ++slot)
-    {
-        auto& pad = pads[slot];
-        const auto& sequencer = processor.synth.slotSequencers[slot];
-        pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));
-        pad.syncButtons.setSelectedIndex (sequencer.syncMode.load (std::memory_order_relaxed));
-        pad.popup.setSelectedPreset (processor.slotPresetCategory[slot].load (std::memory_order_relaxed),
-                                     processor.slotPresetIndex[slot].load (std::memory_order_relaxed), true);
-        pad.updatePatternAndParameters();
-    }
-
-    repaint();
-}
+// hasNewState, the state pull, lives with the slot handlers (SlotHandlers.cpp).
 
 //==============================================================================
 std::unique_ptr<juce::MemoryBlock> TizzoAudioProcessorEditor::getCurrentPresetState()

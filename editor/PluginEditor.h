@@ -13,6 +13,8 @@
 #include "widgets/ImageKnob.h"
 #include "widgets/ListSelector.h"
 #include "slot/SlotPad.h"
+#include "slot/SlotPanel.h"
+#include "SlotFiles.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +39,7 @@ public:
 class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public PresetManagerController::PresetDataProvider,
                                   public PadButton::Delegate,
+                                  public SlotParameterView::Delegate,
                                   public ZQUICallback,
                                   public juce::Timer,
                                   public ZQList::Delegate,
@@ -62,24 +65,6 @@ public:
 
     // Pulls the processor's whole state into the views.
     void hasNewState();
-
-    //==============================================================================
-    // What the pads ask for. For now the window only notes the last request; the slot page, the
-    // slot files and the factory patterns act on them.
-    struct PadRequest
-    {
-        enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot };
-        Kind kind = none;
-        int slot = -1, first = -1, second = -1;
-    };
-    PadRequest lastPadRequest;
-
-    void showEditor (int slot) override                          { lastPadRequest = { PadRequest::showEditor, slot }; }
-    void instrumentChange (int slot, int instrument) override     { lastPadRequest = { PadRequest::instrumentChange, slot, instrument }; }
-    void hostSyncChange (int slot, int mode) override             { lastPadRequest = { PadRequest::hostSyncChange, slot, mode }; }
-    void slotPresetChanged (int slot, int category, int index) override { lastPadRequest = { PadRequest::slotPresetChanged, slot, category, index }; }
-    void loadSlot (int slot) override                             { lastPadRequest = { PadRequest::loadSlot, slot }; }
-    void saveSlot (int slot) override                             { lastPadRequest = { PadRequest::saveSlot, slot }; }
 
     //==============================================================================
     // The reverb-type list (id 0) and the room list (id 1).
@@ -155,6 +140,55 @@ public:
 
     TizzoAudioProcessor& processor;
     PresetManagerController presetController;
+
+    //==============================================================================
+    // Slot page and slot handling (SlotHandlers.cpp): the slot page opened from a pad's thumbnail
+    // and closed again, instrument and sync choices kept in step between pad, panel and pattern
+    // editor, slot pattern files, factory and new patterns, and the state pull (hasNewState).
+
+    // PadButton::Delegate and SlotParameterView::Delegate
+    void showEditor (int slot) override;
+    void closeEditor (int slot) override;
+    void instrumentChange (int slot, int instrument) override;
+    void instrumentChangeFromEditor (int slot, int instrument) override;
+    // Stores the mode and shows it in both of the slot's sync groups at once.
+    void hostSyncChange (int slot, int mode) override;
+    void slotPresetChanged (int slot, int category, int index) override;
+    void loadSlot (int slot) override;
+    void saveSlot (int slot) override;
+
+    // The pattern editor window's requests.
+    void sequencerIsClosed (int slot);
+    void saveSlotFromSequencer (int slot);
+    void loadSlotFromSequencer (int slot);
+    void slotPresetChangeFromSequencer (int slot, int category, int index);
+    void newDocumentFromSequencer (int slot);
+
+    // Applies a slot pattern held in memory to the slot and refreshes the slot's views; a block
+    // that is not a complete, in-range slot pattern is refused whole (false, nothing changed).
+    bool loadSlot (int slot, const void* data, int size, bool clearFactorySelection);
+
+    // The factory pattern (category, index) into the slot; false, and nothing changed, for a pair
+    // outside the tables.
+    bool loadFactoryPattern (int slot, int category, int index);
+
+    // The slot whose page is open, -1 while the main page shows.
+    int getOpenSlot() const noexcept { return openSlot; }
+
+    std::array<SlotParameterView, 12> slotViews;
+    // The slot file dialogs; destroyed with the window, so an answer after it closed reaches nobody.
+    SlotFileDialogs slotFiles;
+
+private:
+    void setUpSlotPage();
+    void layOutSlotPage();
+    void tickSlotPanels();
+    void setSlotInstrument (int slot, int instrument);
+    void pullSlot (int slot);
+
+    int openSlot = -1;
+    // End of the slot page block.
+    //==============================================================================
 
 private:
     juce::RangedAudioParameter* parameter (int id) const noexcept;

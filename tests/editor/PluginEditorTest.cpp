@@ -207,14 +207,13 @@ TEST (PluginEditor, PadRequestsReachTheWindow)
     auto editor = openWindow (p);
 
     editor->pads[4].seqRepClick();
-    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::showEditor);
-    EXPECT_EQ (editor->lastPadRequest.slot, 4);
+    EXPECT_EQ (editor->getOpenSlot(), 4);
+    editor->closeEditor (4);
+    EXPECT_EQ (editor->getOpenSlot(), -1);
 
     editor->pads[7].factoryPresetChange (2, 3);
-    EXPECT_EQ (editor->lastPadRequest.kind, TizzoAudioProcessorEditor::PadRequest::slotPresetChanged);
-    EXPECT_EQ (editor->lastPadRequest.slot, 7);
-    EXPECT_EQ (editor->lastPadRequest.first, 2);
-    EXPECT_EQ (editor->lastPadRequest.second, 3);
+    EXPECT_EQ (p.slotPresetCategory[7].load(), 2);
+    EXPECT_EQ (p.slotPresetIndex[7].load(), 3);
 }
 
 TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
