@@ -101,7 +101,9 @@ TEST (SlotHandlers, ThumbnailOpensTheSlotAndCloseReturnsWithTheEdits)
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
         if (s != 4)
+        {
             EXPECT_EQ (editor->slotViews[(size_t) s].getParentComponent(), nullptr) << s;
+        }
     }
 
     // The panel shows the slot as it is.
@@ -209,7 +211,9 @@ TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
         if (s != 5)
+        {
             EXPECT_EQ (after[(size_t) s], before[(size_t) s]) << s;
+        }
     }
 
     // Both of the slot's popups name it once the state is pulled (the pad's made the choice).
