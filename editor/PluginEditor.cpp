@@ -131,6 +131,10 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
 
     for (int slot = 0; slot < (int) pads.size(); ++slot)
     {
+        auto& window = sequencerWindows[(size_t) slot];
+        window = std::make_unique<Sequencer> (processor.synth.slotSequencers[(size_t) slot], slot, this, &editorView);
+        window->syncValuesWithDSP();
+
         pads[(size_t) slot].setUp (slot, &processor.synth.slotSequencers[(size_t) slot], this, this, this);
         generalView.addAndMakeVisible (pads[(size_t) slot]);
     }
@@ -166,6 +170,9 @@ TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
     stopTimer();
     processor.removeChangeListener (this);
     FontManager::release();
+
+    for (auto& window : sequencerWindows)
+        window.reset();
 
    #if TIZZO_USE_OPENGL
     openGLContext.detach();
@@ -204,7 +211,12 @@ void TizzoAudioProcessorEditor::resized()
     editorView.setBounds (0, 0, w, h);
 
     for (int slot = 0; slot < (int) pads.size(); ++slot)
+    {
+        if (auto& window = sequencerWindows[(size_t) slot])
+            window->setBounds (at (M::sequencerWindow));
+
         pads[(size_t) slot].setBounds (layoutBounds (M::pad (slot, Layout::isDesktop (h)), w, h));
+    }
 
     layOutSlotPage();
 
@@ -225,8 +237,13 @@ void TizzoAudioProcessorEditor::resized()
 //==============================================================================
 void TizzoAudioProcessorEditor::timerCallback()
 {
-    for (auto& pad : pads)
-        pad.tick();
+    for (size_t slot = 0; slot < pads.size(); ++slot)
+    {
+        if (auto& window = sequencerWindows[slot])
+            window->tick();
+
+        pads[slot].tick();
+    }
 
     tickSlotPanels();
 

@@ -12,6 +12,7 @@
 #include "widgets/ImageFader.h"
 #include "widgets/ImageKnob.h"
 #include "widgets/ListSelector.h"
+#include "pattern/PatternWindow.h"
 #include "slot/SlotPad.h"
 #include "slot/SlotPanel.h"
 #include "SlotFiles.h"
@@ -24,6 +25,7 @@
 #endif
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class TizzoAudioProcessor;
@@ -38,6 +40,7 @@ public:
 
 class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public PresetManagerController::PresetDataProvider,
+                                  public SequencerCallbacks,
                                   public PadButton::Delegate,
                                   public SlotParameterView::Delegate,
                                   public ZQUICallback,
@@ -132,7 +135,9 @@ public:
     // What the tick re-reads: reverb level, reverb decay, hi shelf, room level, output fader.
     std::vector<EComponent*> masterControls;
 
-    // One pad per slot (slot = MIDI note modulo 12).
+    // Per slot (slot = MIDI note modulo 12): the pattern-editor window, a child of the slot page only
+    // while its slot is open, and the pad on the main page.
+    std::array<std::unique_ptr<Sequencer>, 12> sequencerWindows;
     std::array<PadButton, 12> pads;
 
     // The slot panel on the slot page, null while the main page shows (set when a slot opens).
@@ -146,7 +151,7 @@ public:
     // and closed again, instrument and sync choices kept in step between pad, panel and pattern
     // editor, slot pattern files, factory and new patterns, and the state pull (hasNewState).
 
-    // PadButton::Delegate and SlotParameterView::Delegate
+    // PadButton::Delegate, SlotParameterView::Delegate and (closeEditor) SequencerCallbacks
     void showEditor (int slot) override;
     void closeEditor (int slot) override;
     void instrumentChange (int slot, int instrument) override;
@@ -157,12 +162,12 @@ public:
     void loadSlot (int slot) override;
     void saveSlot (int slot) override;
 
-    // The pattern editor window's requests.
-    void sequencerIsClosed (int slot);
-    void saveSlotFromSequencer (int slot);
-    void loadSlotFromSequencer (int slot);
-    void slotPresetChangeFromSequencer (int slot, int category, int index);
-    void newDocumentFromSequencer (int slot);
+    // SequencerCallbacks: the pattern editor window's requests.
+    void sequencerIsClosed (int slot) override;
+    void saveSlotFromSequencer (int slot) override;
+    void loadSlotFromSequencer (int slot) override;
+    void slotPresetChangeFromSequencer (int slot, int category, int index) override;
+    void newDocumentFromSequencer (int slot) override;
 
     // Applies a slot pattern held in memory to the slot and refreshes the slot's views; a block
     // that is not a complete, in-range slot pattern is refused whole (false, nothing changed).

@@ -45,6 +45,13 @@ void TizzoAudioProcessorEditor::showEditor (int slot)
     if (openSlot >= 0 && openSlot != slot)
         closeEditor (openSlot);
 
+    if (auto* window = sequencerWindows[(size_t) slot].get())
+    {
+        window->setVisible (true);
+        editorView.addAndMakeVisible (window);
+        window->toFront (false);
+    }
+
     auto& panel = slotViews[(size_t) slot];
     panel.hasNewState();
     panel.setVisible (true);
@@ -65,6 +72,9 @@ void TizzoAudioProcessorEditor::closeEditor (int slot)
     auto& pad = pads[(size_t) slot];
     pad.updatePatternAndParameters();
     pad.instrumentList.setItemIndex (processor.synth.slotSequencers[(size_t) slot].viewState.instrument.load (std::memory_order_relaxed));
+
+    if (auto* window = sequencerWindows[(size_t) slot].get(); window != nullptr && window->getParentComponent() == &editorView)
+        editorView.removeChildComponent (window);
 
     auto& panel = slotViews[(size_t) slot];
     if (panel.getParentComponent() == &editorView)
@@ -93,7 +103,14 @@ void TizzoAudioProcessorEditor::setSlotInstrument (int slot, int instrument)
         return;
 
     // The instrument and the note of every event go together: the events play the sampler note
-    // under which the instrument is registered.
+    // under which the instrument is registered. The pattern window does both and draws new events
+    // with the new note.
+    if (auto* window = sequencerWindows[(size_t) slot].get())
+    {
+        window->instrumentChange (instrument);
+        return;
+    }
+
     auto& sequencer = processor.synth.slotSequencers[(size_t) slot];
     sequencer.viewState.instrument.store (instrument, std::memory_order_relaxed);
     sequencer.setMidiNoteForAllEvents (instrumentMidiNotes[instrument]);
@@ -161,7 +178,11 @@ bool TizzoAudioProcessorEditor::loadSlot (int slot, const void* data, int size, 
 
     const auto& sequencer = processor.synth.slotSequencers[(size_t) slot];
     auto& pad = pads[(size_t) slot];
+    auto* window = sequencerWindows[(size_t) slot].get();
     const int syncMode = sequencer.syncMode.load (std::memory_order_relaxed);
+
+    if (window != nullptr)
+        window->syncValuesWithDSP();
 
     pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));
     pad.syncButtons.setSelectedIndex (syncMode);
@@ -171,6 +192,8 @@ bool TizzoAudioProcessorEditor::loadSlot (int slot, const void* data, int size, 
     if (clearFactorySelection)
     {
         pad.popup.setSelectedPreset (-1, -1, true);
+        if (window != nullptr)
+            window->header.popup.setSelectedPreset (-1, -1, true);
         processor.slotPresetIndex[(size_t) slot].store (-1, std::memory_order_relaxed);
         processor.slotPresetCategory[(size_t) slot].store (-1, std::memory_order_relaxed);
     }
@@ -206,8 +229,10 @@ bool TizzoAudioProcessorEditor::loadFactoryPattern (int slot, int category, int 
 
 void TizzoAudioProcessorEditor::slotPresetChanged (int slot, int category, int index)
 {
-    // The pad's popup made the choice and already shows it.
-    loadFactoryPattern (slot, category, index);
+    // The pad's popup made the choice and already shows it; the pattern window's follows.
+    if (loadFactoryPattern (slot, category, index))
+        if (auto* window = sequencerWindows[(size_t) slot].get())
+            window->header.popup.setSelectedPreset (category, index, true);
 }
 
 void TizzoAudioProcessorEditor::slotPresetChangeFromSequencer (int slot, int category, int index)
@@ -237,6 +262,12 @@ void TizzoAudioProcessorEditor::pullSlot (int slot)
     const int category = processor.slotPresetCategory[(size_t) slot].load (std::memory_order_relaxed);
     const int index = processor.slotPresetIndex[(size_t) slot].load (std::memory_order_relaxed);
     const int syncMode = sequencer.syncMode.load (std::memory_order_relaxed);
+
+    if (auto* window = sequencerWindows[(size_t) slot].get())
+    {
+        window->syncValuesWithDSP();
+        window->header.popup.setSelectedPreset (category, index, true);
+    }
 
     auto& pad = pads[(size_t) slot];
     pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));

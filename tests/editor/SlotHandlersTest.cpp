@@ -96,6 +96,19 @@ TEST (SlotHandlers, ThumbnailOpensTheSlotAndCloseReturnsWithTheEdits)
     EXPECT_TRUE (editor->editorView.isVisible());
     EXPECT_EQ (panel.getParentComponent(), &editor->editorView);
     EXPECT_TRUE (panel.isVisible());
+    // The slot's pattern window lies under its panel; no other slot's is on the page.
+    auto* window = editor->sequencerWindows[4].get();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getParentComponent(), &editor->editorView);
+    EXPECT_LT (editor->editorView.getIndexOfChildComponent (window), editor->editorView.getIndexOfChildComponent (&panel));
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (0, 0, 1024, 320));
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        if (s != 4)
+        {
+            EXPECT_EQ (editor->sequencerWindows[(size_t) s]->getParentComponent(), nullptr) << s;
+        }
+    }
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 320, 1024, 168));
     EXPECT_EQ (editor->openSlotPanel, &panel);
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
@@ -124,7 +137,15 @@ TEST (SlotHandlers, ThumbnailOpensTheSlotAndCloseReturnsWithTheEdits)
     EXPECT_TRUE (editor->generalView.isVisible());
     EXPECT_FALSE (editor->editorView.isVisible());
     EXPECT_EQ (panel.getParentComponent(), nullptr);
+    EXPECT_EQ (window->getParentComponent(), nullptr);
     EXPECT_EQ (editor->openSlotPanel, nullptr);
+
+    // The window's own close button returns as well.
+    editor->setSize (1024, 488);
+    editor->showEditor (4);
+    window->closeButtonClick();
+    EXPECT_EQ (editor->getOpenSlot(), -1);
+    EXPECT_TRUE (editor->generalView.isVisible());
     EXPECT_EQ (editor->pads[4].instrumentList.selectedIndex, 6);
     EXPECT_EQ (editor->pads[4].seqRep.eventCount, seq.getNumEvents());
 }
@@ -146,6 +167,7 @@ TEST (SlotHandlers, InstrumentFollowsBothWays)
             for (const auto* e : beat.events)
                 EXPECT_EQ (e->data.note, instrumentMidiNotes[5]);
     }
+    EXPECT_EQ (editor->sequencerWindows[2]->pattern.instrumentNote, instrumentMidiNotes[5]);
     editor->showEditor (2);
     EXPECT_EQ (editor->slotViews[2].instrumentList.selectedIndex, 5);
     EXPECT_EQ (editor->slotViews[2].overlayInstrument, 5);
@@ -155,6 +177,7 @@ TEST (SlotHandlers, InstrumentFollowsBothWays)
     EXPECT_EQ (seq.viewState.instrument.load(), 1);
     EXPECT_EQ (editor->pads[2].instrumentList.selectedIndex, 1);
     EXPECT_EQ (editor->slotViews[2].overlayInstrument, 1);
+    EXPECT_EQ (editor->sequencerWindows[2]->pattern.instrumentNote, instrumentMidiNotes[1]);
     {
         const auto lock = seq.lockForEditing();
         for (const auto& beat : seq.beats)
@@ -216,9 +239,18 @@ TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
         }
     }
 
-    // Both of the slot's popups name it once the state is pulled (the pad's made the choice).
+    // The header's popup shows the choice at once; the pad's made it (and shows it after a pull).
+    EXPECT_EQ (editor->sequencerWindows[5]->header.popup.titleButton.title, "Shaker 8th");
     editor->hasNewState();
     EXPECT_EQ (editor->pads[5].popup.titleButton.title, "Shaker 8th");
+
+    // A choice in the header's popup reaches the pad's the same way.
+    editor->sequencerWindows[5]->categoryAndPresetChange (1, 2);
+    EXPECT_EQ (p.slotPresetCategory[5].load(), 1);
+    EXPECT_EQ (p.slotPresetIndex[5].load(), 2);
+    EXPECT_EQ (editor->pads[5].popup.titleButton.title, juce::String (getFactoryPattern (1, 2).title));
+    EXPECT_EQ (SlotFiles::capture (p, 5), factoryBytes (1, 2));
+    editor->sequencerWindows[5]->categoryAndPresetChange (0, 0);
 
     // The same pair again discards the edits made since.
     p.getParameterByIndex (zqSlotParamIndex (5, 0))->setValueNotifyingHost (0.01f);
@@ -251,7 +283,7 @@ TEST (SlotHandlers, NewPatternOnSlotTwo)
     editor->hasNewState();
     ASSERT_NE (editor->pads[2].popup.titleButton.title, "---");
 
-    editor->newDocumentFromSequencer (2);
+    editor->sequencerWindows[2]->newDocument();
 
     for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
         EXPECT_FLOAT_EQ (param (p, zqSlotParamIndex (2, k)), SlotPattern::defaultParameters[(size_t) k]) << k;
@@ -259,6 +291,7 @@ TEST (SlotHandlers, NewPatternOnSlotTwo)
     EXPECT_EQ (seq.length.load(), 4);
     EXPECT_EQ (seq.getNumEvents(), 0);
     EXPECT_EQ (editor->pads[2].popup.titleButton.title, "---");
+    EXPECT_EQ (editor->sequencerWindows[2]->header.popup.titleButton.title, "---");
     EXPECT_EQ (editor->pads[2].instrumentList.selectedIndex, 0);
 
     juce::MemoryBlock state;
@@ -419,6 +452,7 @@ TEST (SlotHandlers, PullShowsAWholeNewStateInEveryView)
             const auto title = none ? juce::String ("---")
                                     : juce::String (getFactoryPattern (s % SLOT_PRESET_NUM_CATEGORIES, s % 5).title);
             EXPECT_EQ (pad.popup.titleButton.title, title);
+            EXPECT_EQ (editor->sequencerWindows[(size_t) s]->header.popup.titleButton.title, title);
             EXPECT_EQ (pad.popup.selectedCategory, none ? -1 : s % SLOT_PRESET_NUM_CATEGORIES);
         }
         EXPECT_EQ (editor->getOpenSlot(), openSlot);
