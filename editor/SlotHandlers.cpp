@@ -194,8 +194,7 @@ bool TizzoAudioProcessorEditor::loadSlot (int slot, const void* data, int size, 
         pad.popup.setSelectedPreset (-1, -1, true);
         if (window != nullptr)
             window->header.popup.setSelectedPreset (-1, -1, true);
-        processor.slotPresetIndex[(size_t) slot].store (-1, std::memory_order_relaxed);
-        processor.slotPresetCategory[(size_t) slot].store (-1, std::memory_order_relaxed);
+        processor.setSlotFactorySelection (slot, -1, -1);
     }
 
     slotViews[(size_t) slot].hasNewState();
@@ -222,8 +221,7 @@ bool TizzoAudioProcessorEditor::loadFactoryPattern (int slot, int category, int 
     if (! loadSlot (slot, data, size, false))
         return false;
 
-    processor.slotPresetCategory[(size_t) slot].store (category, std::memory_order_relaxed);
-    processor.slotPresetIndex[(size_t) slot].store (index, std::memory_order_relaxed);
+    processor.setSlotFactorySelection (slot, category, index);
     return true;
 }
 
@@ -259,8 +257,9 @@ void TizzoAudioProcessorEditor::pullSlot (int slot)
     // (settings and events) is taken whole, before or after.
     const auto lock = sequencer.lockForEditing();
 
-    const int category = processor.slotPresetCategory[(size_t) slot].load (std::memory_order_relaxed);
-    const int index = processor.slotPresetIndex[(size_t) slot].load (std::memory_order_relaxed);
+    const auto selection = processor.getSlotFactorySelection (slot);
+    const int category = selection.category;
+    const int index = selection.index;
     const int syncMode = sequencer.syncMode.load (std::memory_order_relaxed);
 
     if (auto* window = sequencerWindows[(size_t) slot].get())

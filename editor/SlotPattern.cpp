@@ -1,5 +1,6 @@
 #include "SlotPattern.h"
 
+#include "LittleEndian.h"
 #include "ZQSequencer.h"
 
 #include <cmath>
@@ -49,86 +50,15 @@ namespace
     };
 
     // Callers have checked that the four bytes lie inside the block.
-    int32_t readI32 (const uint8_t* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        int32_t v;
-        std::memcpy (&v, &u, sizeof (v));
-        return v;
-    }
-
-    float readF32 (const uint8_t* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        float v;
-        std::memcpy (&v, &u, sizeof (v));
-        return v;
-    }
+    using LittleEndian::readI32;
+    using LittleEndian::readF32;
 
     bool inRange (float v, float lo, float hi) noexcept { return std::isfinite (v) && v >= lo && v <= hi; }
-    bool inRange (int32_t v, int32_t lo, int32_t hi) noexcept { return v >= lo && v <= hi; }
 
-    // Number of whole event records in a sequencer state block, or -1 when the block is too short or
-    // holds more than the cap. Bytes after the last whole record do not count.
-    int64_t countRecords (size_t size) noexcept
-    {
-        const uint64_t total = (uint64_t) size;
-        if (total < SlotPattern::sequencerHeaderBytes)
-            return -1;
-
-        const uint64_t n = (total - SlotPattern::sequencerHeaderBytes) / SlotPattern::eventBytes;
-        return n <= SlotPattern::maxEvents ? (int64_t) n : -1;
-    }
-
-    bool sequencerHeaderIsValid (const uint8_t* h) noexcept
-    {
-        if (h[offSnapOn] > 1 || h[offDragModeHoriz] > 1 || h[offDragModeVert] > 1)
-            return false;
-
-        if (! inRange (readI32 (h + offEditMode), 0, 3) || ! inRange (readI32 (h + offEditModeAlt), 0, 3))
-            return false;
-
-        if (! inRange (readI32 (h + offInstrument), 0, 7) || ! inRange (readI32 (h + offSnapIndex), 0, 7))
-            return false;
-
-        if (! inRange (readI32 (h + offLength), 1, SlotPattern::maxBeats))
-            return false;
-
-        if (! inRange (readI32 (h + offShuffleMode), 0, 1) || ! inRange (readI32 (h + offSyncMode), 0, 2))
-            return false;
-
-        for (int i = 0; i < SlotPattern::numHumanizeAmounts; ++i)
-            if (! inRange (readF32 (h + offHumanize + 4 * (size_t) i), 0.0f, 1.0f))
-                return false;
-
-        return true;
-    }
-
-    bool eventIsValid (const uint8_t* e) noexcept
-    {
-        const float time = readF32 (e + evTime);
-
-        return inRange (readI32 (e + evBeat), 0, SlotPattern::maxBeats - 1)
-            && std::isfinite (time) && time >= 0.0f && time < 1.0f
-            && inRange (readI32 (e + evNote), SlotPattern::minNote, SlotPattern::maxNote)
-            && inRange (readF32 (e + evVelocity), SlotPattern::minVelocity, SlotPattern::maxVelocity)
-            && inRange (readF32 (e + evPitch), SlotPattern::minPitch, SlotPattern::maxPitch)
-            && inRange (readF32 (e + evDuration), SlotPattern::minDuration, SlotPattern::maxDuration)
-            && inRange (readF32 (e + evGain), SlotPattern::minGain, SlotPattern::maxGain);
-    }
-
-    // Our ranges are those the editor works in, narrower than what the sequencer can hold without
-    // harm; the sequencer's own check must pass too, so a block we accept is one it will take.
+    // The sequencer's own reader decides what a pattern may hold, so that a pattern the engine took
+    // from a host state can always be saved as a slot and loaded again.
     bool sequencerStateIsValid (const uint8_t* state, size_t size) noexcept
     {
-        const int64_t n = countRecords (size);
-        if (n < 0 || ! sequencerHeaderIsValid (state))
-            return false;
-
-        for (int64_t i = 0; i < n; ++i)
-            if (! eventIsValid (state + SlotPattern::sequencerHeaderBytes + (size_t) i * SlotPattern::eventBytes))
-                return false;
-
         return ZQSequencer::validateState (state, size);
     }
 }

@@ -6,9 +6,10 @@
 //   44   60 bytes   the sequencer header (view state, length, shuffle mode, humanize amounts, sync mode)
 //   104  32 x n     the events, beat by beat, each beat in its insertion order
 //
-// Bytes 44 to the end are exactly the sequencer's own state block. The reader checks the whole file
-// before it takes anything from it and refuses a bad file whole; the writer writes field by field, so
-// the layout does not depend on the compiler's record layout.
+// Bytes 44 to the end are exactly the sequencer's own state block, checked by the sequencer's own
+// rule. The reader checks the whole file before it takes anything from it and refuses a bad file
+// whole; the writer writes field by field, so the layout does not depend on the compiler's record
+// layout.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -37,7 +38,9 @@ struct SlotPattern
 
     static constexpr size_t sizeForEvents (size_t numEvents) noexcept { return headerBytes + eventBytes * numEvents; }
 
-    // Ranges of the stored values. Outside them a file is refused.
+    // Ranges the format gives the stored values: the editor and the factory patterns keep to them.
+    // The reader accepts what the sequencer's reader accepts (ZQSequencer::validateState), which is
+    // wider, so that whatever a slot holds (a host may have restored it) saves and loads again.
     static constexpr int32_t minNote = 1, maxNote = 8;
     static constexpr float minVelocity = 1.0f, maxVelocity = 127.0f;
     static constexpr float minPitch = 0.1f, maxPitch = 1.9999f;
@@ -82,8 +85,8 @@ struct SlotPattern
     // Written beat by beat in this order; events in beats at or beyond length are not written.
     std::vector<Event> events;
 
-    // True when the bytes are a complete, in-range slot pattern that the sequencer also accepts.
-    // Never reads outside [data, data + size).
+    // True when the bytes are a complete slot pattern: eleven parameters within 0..1 and a sequencer
+    // state the sequencer accepts. Never reads outside [data, data + size).
     static bool isValid (const void* data, size_t size) noexcept;
 
     // The same checks for a sequencer state block alone (the bytes from offset 44 of a slot pattern).

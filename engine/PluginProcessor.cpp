@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "AtomicPeak.h"
 #include "EmbeddedResources.h"
 #include "FactoryPatternTables.h"
 #include "ProcessorState.h"
@@ -25,13 +26,10 @@ namespace
     float squareLaw (float v) noexcept { return 2.0f * v * v; }
     float linearLaw (float v) noexcept { return 2.0f * v; }
 
-    void raisePeak (std::atomic<float>& peak, float value) noexcept
-    {
-        auto current = peak.load (std::memory_order_relaxed);
-        while (value > current && ! peak.compare_exchange_weak (current, value, std::memory_order_relaxed))
-        {
-        }
-    }
+    // "Reverb Decay": 0.2 s at 0 to 5 s at 1, linearly.
+    constexpr float shortestReverbDecaySeconds = 0.2f;
+    constexpr float reverbDecayRangeSeconds = 4.8f;
+    float reverbDecaySeconds (float v) noexcept { return reverbDecayRangeSeconds * v + shortestReverbDecaySeconds; }
 
     // Left and right gains of a slot's pan value.
     void panGains (float v, float& left, float& right) noexcept
@@ -76,7 +74,6 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
     reverbBufferRight.reset (new float[maxChunkSize]());
     roomBufferLeft.reset (new float[maxChunkSize]());
     roomBufferRight.reset (new float[maxChunkSize]());
-    blockMidi.ensureSize (maxMidiEventsPerBlock * 16);
 
     roomType = 0;
     reverbType = 0;
@@ -122,8 +119,7 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
 
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
-        slotPresetCategory[(size_t) s] = 0;
-        slotPresetIndex[(size_t) s] = 0;
+        setSlotFactorySelection (s, 0, 0);
     }
 
     applyStartupState();
@@ -235,19 +231,6 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         return;
     }
 
-    // Only note-ons and note-offs reach the slots; the host's buffer stays as it is. An event the
-    // host placed outside the block still counts (at the nearest sample), so no note-off is lost.
-    blockMidi.clear();
-    int kept = 0;
-    for (const auto meta : midi)
-    {
-        if (meta.numBytes < 1 || (meta.data[0] & 0xe0) != 0x80)
-            continue;
-        if (++kept > maxMidiEventsPerBlock)
-            break;
-        blockMidi.addEvent (meta.data, meta.numBytes, juce::jlimit (0, n - 1, meta.samplePosition));
-    }
-
     // Globals: one-block ramps for the output stage, the reverb's own ramp for its decay.
     for (auto* v : { &outputGain, &reverbLevel, &roomLevel, &hiShelfGain })
         v->rampLength = n;
@@ -256,7 +239,7 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     reverbLevel.setTarget (linearLaw (parameterValue (ZQParamReverbLevel)));
     roomLevel.setTarget (linearLaw (parameterValue (ZQParamRoomLevel)));
     hiShelfGain.setTarget (squareLaw (parameterValue (ZQParamHiShelf)));
-    reverb.setDecayTarget (4.8f * parameterValue (ZQParamReverbDecay) + 0.2f);
+    reverb.setDecayTarget (reverbDecaySeconds (parameterValue (ZQParamReverbDecay)));
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, n);
@@ -295,10 +278,11 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     synth.setHostPosition (transport.ppq, transport.bpm, transport.playing);
 
     for (int start = 0; start < n; start += chunkSize)
-        renderChunk (buffer, start, juce::jmin (chunkSize, n - start), start + chunkSize >= n);
+        renderChunk (buffer, midi, start, juce::jmin (chunkSize, n - start), start + chunkSize >= n);
 }
 
-void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, bool lastOfBlock)
+void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n,
+                                       bool lastOfBlock)
 {
     float* outL = buffer.getWritePointer (0, start);
     float* outR = buffer.getWritePointer (1, start);
@@ -307,7 +291,9 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, int sta
     // the sample it belongs to.
     std::fill (reverbBufferLeft.get(), reverbBufferLeft.get() + n, 0.0f);
     std::fill (reverbBufferRight.get(), reverbBufferRight.get() + n, 0.0f);
-    synth.renderBlock (outL, outR, reverbBufferLeft.get(), reverbBufferRight.get(), start, n, blockMidi, lastOfBlock);
+    // The host's MIDI as it is, however many events it holds: the synthesiser acts on note-ons and
+    // note-offs only and places events outside the block at its nearest edge, so no note-off is lost.
+    synth.renderBlock (outL, outR, reverbBufferLeft.get(), reverbBufferRight.get(), start, n, midi, lastOfBlock);
 
     reverb.process (reverbBufferLeft.get(), reverbBufferRight.get(), n);
 
@@ -403,8 +389,9 @@ void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool
     c.settings.roomType = roomType.load (std::memory_order_relaxed);
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
-        c.settings.slotPresetCategory[(size_t) s] = slotPresetCategory[(size_t) s].load (std::memory_order_relaxed);
-        c.settings.slotPresetIndex[(size_t) s] = slotPresetIndex[(size_t) s].load (std::memory_order_relaxed);
+        const auto selection = getSlotFactorySelection (s);
+        c.settings.slotPresetCategory[(size_t) s] = selection.category;
+        c.settings.slotPresetIndex[(size_t) s] = selection.index;
     }
 
     if (! isPreset)
@@ -447,13 +434,7 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     // Selections outside the factory tables would index past them in the editor.
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
-    {
-        const int category = c.settings.slotPresetCategory[(size_t) s];
-        const int index = c.settings.slotPresetIndex[(size_t) s];
-        const bool known = getFactoryPattern (category, index).isValid();
-        slotPresetCategory[(size_t) s] = known ? category : -1;
-        slotPresetIndex[(size_t) s] = known ? index : -1;
-    }
+        setSlotFactorySelection (s, c.settings.slotPresetCategory[(size_t) s], c.settings.slotPresetIndex[(size_t) s]);
 
     if (! isPresetLoad)
     {
@@ -484,6 +465,27 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 bool TizzoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+TizzoAudioProcessor::FactorySelection TizzoAudioProcessor::getSlotFactorySelection (int slot) const noexcept
+{
+    if (! juce::isPositiveAndBelow (slot, ZQ_NUM_SLOTS))
+        return {};
+
+    const uint64_t word = slotFactorySelections[(size_t) slot].load (std::memory_order_relaxed);
+    return { (int32_t) (uint32_t) (word >> 32), (int32_t) (uint32_t) word };
+}
+
+void TizzoAudioProcessor::setSlotFactorySelection (int slot, int category, int index) noexcept
+{
+    if (! juce::isPositiveAndBelow (slot, ZQ_NUM_SLOTS))
+        return;
+
+    if (! getFactoryPattern (category, index).isValid())
+        category = index = -1;
+
+    const uint64_t word = ((uint64_t) (uint32_t) category << 32) | (uint64_t) (uint32_t) index;
+    slotFactorySelections[(size_t) slot].store (word, std::memory_order_relaxed);
 }
 
 juce::AudioParameterFloat* TizzoAudioProcessor::getParameterByIndex (int index) const noexcept

@@ -73,9 +73,17 @@ public:
     // Largest absolute output sample per channel since the editor last read and reset it.
     std::array<std::atomic<float>, 2> outputPeak {};
 
-    // Factory pattern last chosen per slot (-1 for none), saved with the state.
-    std::array<std::atomic<int32_t>, ZQ_NUM_SLOTS> slotPresetCategory {};
-    std::array<std::atomic<int32_t>, ZQ_NUM_SLOTS> slotPresetIndex {};
+    // Factory pattern last chosen per slot, saved with the state: a category and an index that name a
+    // pattern of the factory tables, or (-1, -1) for none. Any thread.
+    struct FactorySelection
+    {
+        int32_t category = -1;
+        int32_t index = -1;
+    };
+
+    FactorySelection getSlotFactorySelection (int slot) const noexcept;
+    // A pair outside the tables is kept as (-1, -1). Slots outside 0..11 are ignored.
+    void setSlotFactorySelection (int slot, int category, int index) noexcept;
 
     // Selected room (0 to 3) and reverb type (0 to 8); every writer keeps them in range.
     std::atomic<int32_t> roomType { 0 };
@@ -105,7 +113,7 @@ public:
 private:
     void loadInstrumentArchives (const tizzo::platform::DataFolders& folders);
     void applyStartupState();
-    void renderChunk (juce::AudioBuffer<float>& buffer, int start, int n, bool lastOfBlock);
+    void renderChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n, bool lastOfBlock);
     void updateHiShelfCoefficients (float gain) noexcept;
     float parameterValue (int index) const noexcept;
 
@@ -118,8 +126,11 @@ private:
 
     std::unique_ptr<float[]> reverbBufferLeft, reverbBufferRight, roomBufferLeft, roomBufferRight;
 
-    juce::MidiBuffer blockMidi;     // the block's note-ons and note-offs, capacity kept between blocks
-    static constexpr int maxMidiEventsPerBlock = 2048;
+    // Each slot's factory selection as one word (category in the high half, index in the low), so
+    // that a reader never pairs a new category with an old index.
+    std::array<std::atomic<uint64_t>, ZQ_NUM_SLOTS> slotFactorySelections {};
+    static_assert (std::atomic<uint64_t>::is_always_lock_free, "the selection word must be lock-free");
+
 
     HostTransport hostTransport;    // audio thread: what the slots are told of the host's transport
 

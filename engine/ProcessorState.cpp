@@ -1,5 +1,6 @@
 #include "ProcessorState.h"
 
+#include "LittleEndian.h"
 #include "ZQSequencer.h"
 
 #include <cstring>
@@ -16,16 +17,9 @@ namespace
     void putI32 (juce::MemoryOutputStream& out, int32_t v)  { out.writeInt (v); }
     void putZeros (juce::MemoryOutputStream& out, std::size_t n) { out.writeRepeatedByte (0, n); }
 
-    uint32_t getU32 (const uint8_t* p) noexcept { return juce::ByteOrder::littleEndianInt (p); }
-    int32_t getI32 (const uint8_t* p) noexcept { return (int32_t) getU32 (p); }
-
-    float getF32 (const uint8_t* p) noexcept
-    {
-        const uint32_t bits = getU32 (p);
-        float f;
-        std::memcpy (&f, &bits, sizeof (f));
-        return f;
-    }
+    uint32_t getU32 (const uint8_t* p) noexcept { return LittleEndian::readU32 (p); }
+    int32_t getI32 (const uint8_t* p) noexcept { return LittleEndian::readI32 (p); }
+    float getF32 (const uint8_t* p) noexcept { return LittleEndian::readF32 (p); }
 }
 
 void ProcessorState::write (juce::MemoryBlock& block, const Contents& c)

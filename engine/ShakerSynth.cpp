@@ -18,6 +18,11 @@ ShakerSynth::ShakerSynth()
     for (auto& s : slotSamplers)
         s.setRegistry (&registry);
 
+    // Each slot humanizes from its own place in the generator's sequence: slots started together
+    // must not sound like one player.
+    for (int s = 0; s < numSlots; ++s)
+        slotSequencers[(size_t) s].humanizeRandom = ZQUtilitiesFastRandomStateForSlot (s);
+
     // Note-on picks its voice by slot, never by stealing; MIDI splits the framework's own render
     // path (renderNextBlock) at the exact sample, like renderBlock does.
     setNoteStealingEnabled (false);
@@ -277,10 +282,10 @@ void ShakerSynth::renderBlock (float* dryLeft, float* dryRight, float* sendLeft,
 
     int position = 0;
 
-    for (auto it = midi.findNextSamplePosition (blockOffset); it != midi.cend(); ++it)
+    for (auto it = blockOffset == 0 ? midi.cbegin() : midi.findNextSamplePosition (blockOffset); it != midi.cend(); ++it)
     {
         const auto meta = *it;
-        int at = meta.samplePosition - blockOffset;
+        int at = std::max (0, meta.samplePosition - blockOffset);
 
         if (at >= numSamples)
         {

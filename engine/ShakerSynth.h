@@ -147,7 +147,9 @@ public:
     // dryLeft/dryRight (required) and sendLeft/sendRight (optional) point at the call's first
     // sample; the slots add into them. MIDI events of `midi` are positioned in the host block:
     // those in [blockOffset, blockOffset + numSamples) are dispatched at their exact sample; later
-    // ones are dispatched after the last sample when lastOfBlock is set, else left for later calls.
+    // ones are dispatched after the last sample when lastOfBlock is set, else left for later calls;
+    // earlier ones (a host may place events before the block) at the first sample of the call at
+    // blockOffset 0. Only note-on and note-off act, so the host's buffer can be handed in as it is.
     void renderBlock (float* dryLeft, float* dryRight, float* sendLeft, float* sendRight,
                       int blockOffset, int numSamples, const juce::MidiBuffer& midi, bool lastOfBlock = true) noexcept;
 

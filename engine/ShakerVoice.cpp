@@ -1,5 +1,7 @@
 #include "ShakerVoice.h"
 
+#include "AtomicPeak.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -317,8 +319,7 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
 
     const int s = slot.load (relaxed);
     auto& peak = synth->slotPeaks[(size_t) s];
-    float peakL = peak.left.load (relaxed);
-    float peakR = peak.right.load (relaxed);
+    float peakL = 0.0f, peakR = 0.0f;
 
     const double fadeIn = fadeInTime.load (relaxed);
     const double fadeOut = fadeOutTime.load (relaxed);
@@ -368,8 +369,9 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
             break;
     }
 
-    peak.left.store (peakL, relaxed);
-    peak.right.store (peakR, relaxed);
+    // The editor resets the peak while we render: only raise it, so a reset is never undone.
+    raisePeak (peak.left, peakL);
+    raisePeak (peak.right, peakR);
     fadeLevel.store (level, relaxed);
     fadeState.store (state, relaxed);
 
@@ -435,7 +437,6 @@ void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
         const double start = slotStartPosition (p, length, mode, p);
         alignVariationSequence (start);
         restartWindowAt (start);
-        lastSynced = host.playing && host.ppqValid && mode != 0;
         lastLength = length;
     }
     else
@@ -479,8 +480,6 @@ void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
             else
                 heard += diff;
         }
-
-        lastSynced = synced;
     }
 
     if (! (beatsPerSample > 0.0))
@@ -582,7 +581,7 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
             continue;
 
         // A hit is started earlier by its onset, scaled to its playback speed and to the rate.
-        const auto onsetCorrection = (float) ((double) ((float) variation->onset / h.pitch) * (rate / -44100.0));
+        const auto onsetCorrection = (float) ((double) ((float) variation->onset / h.pitch) * (rate / -ZQPackedFormat::nativeSampleRate));
         const float placed = (float) ((double) e.sampleOffset + (double) lookAheadSamples) + onsetCorrection;
 
         if (! std::isfinite (placed) || std::abs ((double) placed) > maxHitOffset)

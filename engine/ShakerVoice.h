@@ -139,7 +139,6 @@ private:
     // Audio-thread clock state.
     bool pendingStart = false;
     bool windowContinues = false;
-    bool lastSynced = false;
     int lastLength = 0;
     int lookAhead = 8101;
     double heard = 0.0;

@@ -1,5 +1,6 @@
 #include "ZQArchiveWriter.h"
 
+#include "LittleEndian.h"
 #include "ZQSample.h"
 #include "ZQUnarchiver.h"
 
@@ -14,10 +15,7 @@ namespace
 {
 void putU32 (std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
-    out[at] = (uint8_t) v;
-    out[at + 1] = (uint8_t) (v >> 8);
-    out[at + 2] = (uint8_t) (v >> 16);
-    out[at + 3] = (uint8_t) (v >> 24);
+    LittleEndian::writeU32 (out.data() + at, v);
 }
 
 uint32_t bitLength (uint32_t magnitude)
@@ -47,7 +45,7 @@ std::vector<uint8_t> makeHeader (uint32_t frames, int channels, int framesPerBlo
     out[1] = 'q';
     out[2] = 'p';
     out[3] = 'k';
-    putU32 (out, 4, 44100);
+    putU32 (out, 4, (uint32_t) ZQPackedFormat::nativeSampleRate);
     putU32 (out, ZQPackedFormat::frameCountOffset, frames);
     out[ZQPackedFormat::framesPerBlockOffset] = (uint8_t) framesPerBlock;
     out[ZQPackedFormat::framesPerBlockOffset + 1] = (uint8_t) (framesPerBlock >> 8);
@@ -163,7 +161,7 @@ std::vector<uint8_t> makeMetadataEntry (uint32_t onsetFrames, uint32_t frames)
     out[3] = 'm';
     putU32 (out, ZQPackedFormat::metadataOnsetOffset, onsetFrames);
     putU32 (out, 8, frames);
-    putU32 (out, 12, 44100);
+    putU32 (out, 12, (uint32_t) ZQPackedFormat::nativeSampleRate);
     return out;
 }
 

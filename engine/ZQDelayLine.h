@@ -11,6 +11,7 @@
 
 #include "Vexmar.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -113,6 +114,31 @@ public:
         if (buffer != nullptr)
             clearBuffer();
 
+        writeIndex = 0;
+        applyDelay (delay);
+    }
+
+    /** Entries of the buffer (each sample is held twice). */
+    uint32_t numEntries() const noexcept { return buffer != nullptr ? 2 * size : 0; }
+
+    /** Zeroes at most `count` entries from entry `from` on and returns how many it zeroed, so that
+        an owner can clear a long line a share at a time. */
+    uint32_t clearEntries (uint32_t from, uint32_t count) noexcept
+    {
+        const uint32_t end = numEntries();
+        if (from >= end)
+            return 0;
+
+        const uint32_t n = std::min (count, end - from);
+        for (uint32_t i = from; i < from + n; ++i)
+            buffer[i] = Vexmar::v4f();
+        return n;
+    }
+
+    /** Rewinds the write position, keeping the delay and the samples (after a clear made a share
+        at a time). */
+    void rewind() noexcept
+    {
         writeIndex = 0;
         applyDelay (delay);
     }
@@ -265,11 +291,6 @@ public:
     }
 
     /** Damping coefficients for a one-pole low-pass at `hertz` (per lane). */
-    void setLowPassFrequency (const Vexmar::v4f& hertz) noexcept
-    {
-        computeDamping (hertz, sampleRate, dampingA, dampingB);
-    }
-
     static void computeDamping (const Vexmar::v4f& hertz, const Vexmar::v4f& rate,
                                 Vexmar::v4f& a, Vexmar::v4f& b) noexcept
     {
@@ -335,16 +356,13 @@ public:
         return table.values;
     }
 
-    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
+    /** The LFO's value (0..1 per lane), read between two table entries, and its phase moved on
+        by one sample. The table repeats its first entry at the end, so the upper neighbour needs
+        no wrap. */
+    Vexmar::v4f nextLfo() noexcept
     {
         using namespace Vexmar;
 
-        const v4f e = gatherAt (laneOffset);
-        const v4f t = frac * previous + oneMinusFrac * e;
-        previous = e;
-
-        // LFO, read between two table entries (the table repeats its first
-        // entry at the end, so the upper neighbour needs no wrap).
         const v4f phase = lfoPhase;
         v4f j = vtrunc (phase);
         j = select (cmpLess (v4f(), j), j, v4f());
@@ -357,6 +375,18 @@ public:
         v4f next = phase + lfoIncrement;
         next = select (cmpLess (next, lfoTableSize), next, next - lfoTableSize);
         lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
+        return lambda;
+    }
+
+    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
+    {
+        using namespace Vexmar;
+
+        const v4f e = gatherAt (laneOffset);
+        const v4f t = frac * previous + oneMinusFrac * e;
+        previous = e;
+
+        const v4f lambda = nextLfo();
 
         // Output tap: the comb's whole delay plus the modulation, interpolated.
         // The line is sized for the full depth, so the reads stay inside it.

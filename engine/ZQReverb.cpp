@@ -1,5 +1,6 @@
 #include "ZQReverb.h"
 
+#include "LittleEndian.h"
 #include "EmbeddedResources.h"
 #include "ZQParameters.h"
 
@@ -112,14 +113,6 @@ namespace
         const double nominal = std::ceil (sr * seconds);
         const double needed = std::floor ((double) longestDelay) + 1.0 + extra;
         return (uint32_t) std::max (nominal, needed);
-    }
-
-    float readLE32 (const unsigned char* p) noexcept
-    {
-        const uint32_t u = (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-        float f;
-        std::memcpy (&f, &u, 4);
-        return f;
     }
 
     float maxLaneOf (const ZQReverbTypeSettings& ts, ZQReverbTypeSettings::StageIndex s) noexcept
@@ -243,7 +236,7 @@ bool ZQReverb::decodePreset (const void* data, int size, PresetSettings& out) no
 
     for (int i = 0; i < presetValueCount; ++i)
     {
-        float r = readLE32 (bytes + 4 * i);
+        float r = LittleEndian::readF32 (bytes + 4 * i);
 
         if (! std::isfinite (r))
             r = 0.0f;
@@ -353,6 +346,14 @@ bool ZQReverb::prepare (double rate)
 {
     applyPendingSettings();
 
+    // Off the audio thread a pending structure change is taken at once, lines cleared in full.
+    const bool typeChanged = typeRequest != typeSeen;
+    if (typeChanged)
+    {
+        typeSeen = typeRequest;
+        typeSettings.type = std::min (2, std::max (0, typeRequest));
+    }
+
     double r = std::isfinite (rate) ? rate : 44100.0;
     // The reverb runs at the host's rate, also below 44.1 kHz, so that its times stay true.
     r = std::min (768000.0, std::max (8000.0, r));
@@ -360,6 +361,8 @@ bool ZQReverb::prepare (double rate)
 
     if (sr != sampleRate || ! ready)
         redimension (sr);
+    else if (typeChanged || isClearingLines())
+        updateType (typeSettings.type, true);
 
     return ready;
 }
@@ -408,8 +411,8 @@ void ZQReverb::redimension (float sr) noexcept
         ok &= mc->setSize (lineSize (sr, modCombSeconds, longestModComb, 1));
         mc->sampleRate = sampleRateLanes;
     }
-    modCombLeft.depth = v4f (sr * 0.015f) + row (modDepthOffsetsLeft);
-    modCombRight.depth = v4f (sr * 0.015f) + row (modDepthOffsetsRight);
+    modCombLeft.depth = v4f (sr * modDepthSecondsAtFull) + row (modDepthOffsetsLeft);
+    modCombRight.depth = v4f (sr * modDepthSecondsAtFull) + row (modDepthOffsetsRight);
     updateModulationRate (modRate.getNextValue());
 
     {
@@ -427,12 +430,12 @@ void ZQReverb::redimension (float sr) noexcept
     if (! ready)
         return;
 
-    updateType (typeSettings.type);
+    updateType (typeSettings.type, true);
     updateForNewState();
 }
 
 //==============================================================================
-void ZQReverb::updateType (int t) noexcept
+void ZQReverb::updateType (int t, bool clearAtOnce) noexcept
 {
     t = std::min (2, std::max (0, t));
     typeSettings.type = t;
@@ -478,34 +481,86 @@ void ZQReverb::updateType (int t) noexcept
 
     // Silence the tail: every line, damping state and allpass output. The LFO
     // phases carry on.
-    preDelay.line.clearAndRewind();
-    earlyLeft.line.clearAndRewind();
-    earlyRight.line.clearAndRewind();
-    diffuser.line.clearAndRewind();
     diffuser.output = v4f();
+    outputDiffuser.output = v4f();
 
     for (int k = 0; k < 5; ++k)
     {
         combsLeft[k].state = v4f();
-        combsLeft[k].clearAndRewind();
         combsRight[k].state = v4f();
-        combsRight[k].clearAndRewind();
     }
 
-    for (auto* mc : { &modCombLeft, &modCombRight })
-    {
-        mc->state = v4f();
-        mc->clearAndRewind();
-    }
-
-    outputDiffuser.line.clearAndRewind();
-    outputDiffuser.output = v4f();
-
-    resetPreDelayTaps();
-    resetEarlyTaps();
+    modCombLeft.state = v4f();
+    modCombRight.state = v4f();
 
     preEQ.resetState();
     postEQ.resetState();
+
+    if (clearAtOnce)
+    {
+        for (int k = 0; k < numTankLines; ++k)
+            tankLine (k).clearAndRewind();
+
+        clearLine = numTankLines;
+        resetPreDelayTaps();
+        resetEarlyTaps();
+    }
+    else if (! isClearingLines())
+    {
+        // Several megabytes at high rates: too much for one block. Nothing is written while the
+        // clearing runs, so a further change during it needs no new start.
+        clearLine = 0;
+        clearEntry = 0;
+    }
+}
+
+ZQDelayLine& ZQReverb::tankLine (int index) noexcept
+{
+    switch (index)
+    {
+        case 0:  return preDelay.line;
+        case 1:  return earlyLeft.line;
+        case 2:  return earlyRight.line;
+        case 3:  return diffuser.line;
+        case 14: return modCombLeft;
+        case 15: return modCombRight;
+        case 16: return outputDiffuser.line;
+        default: break;
+    }
+
+    return index < 9 ? combsLeft[index - 4] : combsRight[index - 9];
+}
+
+void ZQReverb::clearSomeLines (int numSamples) noexcept
+{
+    uint32_t budget = clearEntriesPerSample * (uint32_t) numSamples;
+
+    while (budget > 0 && isClearingLines())
+    {
+        auto& line = tankLine (clearLine);
+        const uint32_t n = line.clearEntries (clearEntry, budget);
+        budget -= n;
+        clearEntry += n;
+        entriesClearedLastBlock += n;
+
+        if (clearEntry >= line.numEntries())
+        {
+            ++clearLine;
+            clearEntry = 0;
+        }
+    }
+
+    if (! isClearingLines())
+        finishClearingLines();
+}
+
+void ZQReverb::finishClearingLines() noexcept
+{
+    for (int k = 0; k < numTankLines; ++k)
+        tankLine (k).rewind();
+
+    resetPreDelayTaps();
+    resetEarlyTaps();
 }
 
 void ZQReverb::recomputeSpreadGains (float s) noexcept
@@ -569,7 +624,7 @@ void ZQReverb::updateModulationRate (float hertz) noexcept
 
 void ZQReverb::updateModulationDepth (float depth) noexcept
 {
-    const v4f m = v4f (depth) * v4f (sampleRate * 0.015f);
+    const v4f m = v4f (depth) * v4f (sampleRate * modDepthSecondsAtFull);
     modCombLeft.depth = m + row (modDepthOffsetsLeft);
     modCombRight.depth = m + row (modDepthOffsetsRight);
 }
@@ -665,6 +720,57 @@ void ZQReverb::resetEarlyTaps() noexcept
 }
 
 //==============================================================================
+ZQReverb::SampleControls ZQReverb::nextSampleControls() noexcept
+{
+    SampleControls c;
+
+    const bool spreadRamping = spread.isRamping();
+    c.spread = spread.getNextValue();
+    if (spreadRamping)
+        recomputeSpreadGains (c.spread);
+
+    c.erLrMix = erLrMix.getNextValue();
+    c.diffusion = diffusion.getNextValue();
+
+    if (decaySeconds.isRamping())
+        updateDecay (v4f (decaySeconds.getNextValue()));
+
+    if (dampingHz.isRamping())
+        updateDamping (v4f (dampingHz.getNextValue()));
+
+    if (modRate.isRamping())
+        updateModulationRate (modRate.getNextValue());
+
+    if (modDepth.isRamping())
+        updateModulationDepth (modDepth.getNextValue());
+
+    return c;
+}
+
+bool ZQReverb::stepPreDelayCrossfade() noexcept
+{
+    auto& pd = preDelay;
+
+    if (pd.crossfadeCountdown <= 0)
+        return false;
+
+    const int c = --pd.crossfadeCountdown;
+    const v4f fade = v4f ((float) c) * pd.crossfadeStep;
+    pd.tapGains[1 - pd.activeTap] = fade;
+    pd.tapGains[pd.activeTap] = v4f (1.0f) - fade;
+    return true;
+}
+
+void ZQReverb::advanceMutedSample() noexcept
+{
+    nextSampleControls();
+    stepPreDelayCrossfade();
+    preEQ.updateIfNeeded();
+    postEQ.updateIfNeeded();
+    modCombLeft.nextLfo();
+    modCombRight.nextLfo();
+}
+
 void ZQReverb::process (float* left, float* right, int numSamples) noexcept
 {
     if (left == nullptr || right == nullptr || numSamples <= 0)
@@ -683,31 +789,30 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
     blockControlStep();
     applyEQRequests();
 
-    const v4f one (1.0f);
+    entriesClearedLastBlock = 0;
+
+    if (isClearingLines())
+    {
+        // Silent while the lines are cleared a share per block; the controls move on as in time.
+        clearSomeLines (numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            advanceMutedSample();
+
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return;
+    }
+
     const v4f v0707 = ZQChannelLayout::ZQChannelLayoutStatics::v0707;
 
     for (int i = 0; i < numSamples; ++i)
     {
         // 1. Controls.
-        const bool spreadRamping = spread.isRamping();
-        const float s = spread.getNextValue();
-        if (spreadRamping)
-            recomputeSpreadGains (s);
-
-        const float x = erLrMix.getNextValue();
-        const float delta = diffusion.getNextValue();
-
-        if (decaySeconds.isRamping())
-            updateDecay (v4f (decaySeconds.getNextValue()));
-
-        if (dampingHz.isRamping())
-            updateDamping (v4f (dampingHz.getNextValue()));
-
-        if (modRate.isRamping())
-            updateModulationRate (modRate.getNextValue());
-
-        if (modDepth.isRamping())
-            updateModulationDepth (modDepth.getNextValue());
+        const auto controls = nextSampleControls();
+        const float s = controls.spread;
+        const float x = controls.erLrMix;
+        const float delta = controls.diffusion;
 
         // 2. Input as {L, L, R, R}.
         const float inL = left[i];
@@ -720,14 +825,7 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
             auto& pd = preDelay;
             bool twoTapRead = true;
 
-            if (pd.crossfadeCountdown > 0)
-            {
-                const int c = --pd.crossfadeCountdown;
-                const v4f fade = v4f ((float) c) * pd.crossfadeStep;
-                pd.tapGains[1 - pd.activeTap] = fade;
-                pd.tapGains[pd.activeTap] = one - fade;
-            }
-            else if (pd.isZero)
+            if (! stepPreDelayCrossfade() && pd.isZero)
             {
                 P = u * pd.tapGains[1] + u * pd.tapGains[0];
                 twoTapRead = false;

@@ -199,8 +199,20 @@ public:
     //==============================================================================
     // Operations of the tank, on the audio thread (or in prepare()).
 
-    /** Switches structure t (clamped to 0..2) in and clears every line. */
-    void updateType (int t) noexcept;
+    /** Switches structure t (clamped to 0..2) in and silences the tail. In prepare() every line is
+        cleared at once; on the audio thread the clearing is spread over the next blocks (see
+        clearEntriesPerSample), and the reverb stays silent until it is done. */
+    void updateType (int t, bool clearAtOnce = false) noexcept;
+
+    /** True while lines are still being cleared after a structure change. */
+    bool isClearingLines() const noexcept { return clearLine < numTankLines; }
+
+    // Entries zeroed per sample of a block while the lines are cleared after a structure change (a
+    // kilobyte): a muted block costs less than a running one, and the whole clear takes about the
+    // same 110 ms of audio at every rate, since the lines grow with the rate.
+    static constexpr uint32_t clearEntriesPerSample = 64;
+    // Entries zeroed in the last processed block (tests and benchmarks look at it).
+    uint32_t entriesClearedLastBlock = 0;
     void updateForNewState() noexcept;
     void updateDecay (const Vexmar::v4f& seconds) noexcept;
     void updateDamping (const Vexmar::v4f& hertz) noexcept;
@@ -211,6 +223,20 @@ public:
     void applyPendingSettings() noexcept;
 
 private:
+    static constexpr int numTankLines = 17;
+    ZQDelayLine& tankLine (int index) noexcept;
+    void clearSomeLines (int numSamples) noexcept;
+    void finishClearingLines() noexcept;
+    void advanceMutedSample() noexcept;
+
+    struct SampleControls { float spread, erLrMix, diffusion; };
+    SampleControls nextSampleControls() noexcept;
+    bool stepPreDelayCrossfade() noexcept;
+
+    // The line being cleared (numTankLines when none is) and the next entry of it to zero.
+    int clearLine = numTankLines;
+    uint32_t clearEntry = 0;
+
     void redimension (float sr) noexcept;
     void blockControlStep() noexcept;
     void applyEQRequests() noexcept;

@@ -40,6 +40,7 @@ namespace ZQPackedFormat
     constexpr uint32_t metadataOnsetOffset = 4;
     constexpr uint32_t metadataMinSize = 8;
 
+    // The rate every packed sample and onset is stored at.
     constexpr double nativeSampleRate = 44100.0;
 
     // Eight stream bytes from p as a little-endian word (see readPadding).

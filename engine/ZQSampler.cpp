@@ -175,7 +175,7 @@ void ZQSampler::trig (int note, int velocity, int sampleOffset, const ZQSample* 
         return;
 
     const auto n = (size_t) note;
-    float step = (44100.0f / sampleRate) * finiteOr (notePitch[n], 1.0f);
+    float step = ((float) ZQPackedFormat::nativeSampleRate / sampleRate) * finiteOr (notePitch[n], 1.0f);
     step = std::clamp (finiteOr (step, 1.0f), minStep, maxStep);
 
     const float hitGain = finiteOr (noteGain[n], 0.0f);

@@ -1,5 +1,7 @@
 #include "ZQSequencer.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,32 +20,10 @@ constexpr double maxWindowPosition = 1.0e9;
 // tempo); the walk stops there so that the audio thread stays bounded.
 constexpr std::int64_t maxBeatsPerWindow = 65536;
 
-std::int32_t readI32 (const unsigned char* p) noexcept
-{
-    return static_cast<std::int32_t> (juce::ByteOrder::littleEndianInt (p));
-}
-
-float readF32 (const unsigned char* p) noexcept
-{
-    const auto bits = juce::ByteOrder::littleEndianInt (p);
-    float f;
-    std::memcpy (&f, &bits, sizeof (f));
-    return f;
-}
-
-void writeI32 (unsigned char* p, std::int32_t v) noexcept
-{
-    const auto bits = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (v));
-    std::memcpy (p, &bits, sizeof (bits));
-}
-
-void writeF32 (unsigned char* p, float v) noexcept
-{
-    juce::uint32 bits;
-    std::memcpy (&bits, &v, sizeof (bits));
-    bits = juce::ByteOrder::swapIfBigEndian (bits);
-    std::memcpy (p, &bits, sizeof (bits));
-}
+using LittleEndian::readI32;
+using LittleEndian::readF32;
+using LittleEndian::writeI32;
+using LittleEndian::writeF32;
 
 float finiteOr (float v, float fallback) noexcept
 {

@@ -33,7 +33,8 @@
 // A trailing partial record is ignored.
 //
 // Accepted by the reader (anything else refuses the whole block and leaves the
-// sequencer untouched):
+// sequencer untouched). validateState is the one rule: slot pattern files use it
+// too, so every pattern the engine accepts can be saved as a slot and loaded back.
 //   size >= 60, at most maxEvents (2048) whole records,
 //   snapOn, dragModeHoriz, dragModeVert 0 or 1; editMode, editModeAlt 0..3;
 //   instrument 0..7; snapIndex 0..7; length 1..16; the six humanize amounts

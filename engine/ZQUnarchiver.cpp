@@ -1,5 +1,7 @@
 #include "ZQUnarchiver.h"
 
+#include "LittleEndian.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -15,15 +17,8 @@
 
 namespace
 {
-inline uint32_t readU32 (const uint8_t* p) noexcept
-{
-    return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-}
-
-inline uint16_t readU16 (const uint8_t* p) noexcept
-{
-    return (uint16_t) ((uint32_t) p[0] | ((uint32_t) p[1] << 8));
-}
+using LittleEndian::readU32;
+using LittleEndian::readU16;
 
 // Room for numBytes (which the caller fills) and the decoder's padding, which reads as zero bits.
 std::unique_ptr<uint8_t[]> allocateWithPadding (uint64_t numBytes)

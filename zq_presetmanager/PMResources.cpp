@@ -1,13 +1,7 @@
 #include "PMResources.h"
 
-// The embedded catalogue is generated from zq_presetmanager/resources by the build. Until it is,
-// every picture is missing and the default font stands in, so the module builds and runs anyway.
-#if __has_include("PMData.h")
- #include "PMData.h"
- #define PM_HAS_EMBEDDED_DATA 1
-#else
- #define PM_HAS_EMBEDDED_DATA 0
-#endif
+// The module's own catalogue, generated from zq_presetmanager/resources by the build.
+#include "PMData.h"
 
 namespace PMResources
 {
@@ -16,12 +10,7 @@ namespace
     const void* findResource (const juce::String& entryName, int& size)
     {
         size = 0;
-       #if PM_HAS_EMBEDDED_DATA
         return PMData::getNamedResource (entryName.toRawUTF8(), size);
-       #else
-        juce::ignoreUnused (entryName);
-        return nullptr;
-       #endif
     }
 
     juce::Typeface::Ptr makeTypeface (const char* entryName)

@@ -12,7 +12,7 @@ namespace PMResources
     // every widget of the module skips when painting.
     juce::Image image (const char* name);
 
-    // Overpass Regular and SemiBold; null when the module's fonts are not embedded.
+    // Overpass Regular and SemiBold; null only if a face failed to load.
     juce::Typeface::Ptr regularTypeface();
     juce::Typeface::Ptr semiBoldTypeface();
 

@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 
+#include "LittleEndian.h"
 #include "Platform.h"
 
 #include <cstring>
@@ -12,18 +13,8 @@ namespace
     constexpr char magic1[4] = { 'r', 'o', 'v', 'Q' };
     constexpr char magic2[4] = { 'm', 'w', 'e', 'R' };
 
-    uint32_t readU32LE (const unsigned char* p) noexcept
-    {
-        return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
-    }
-
-    void writeU32LE (unsigned char* p, uint32_t v) noexcept
-    {
-        p[0] = (unsigned char) (v & 0xff);
-        p[1] = (unsigned char) ((v >> 8) & 0xff);
-        p[2] = (unsigned char) ((v >> 16) & 0xff);
-        p[3] = (unsigned char) ((v >> 24) & 0xff);
-    }
+    uint32_t readU32LE (const unsigned char* p) noexcept { return LittleEndian::readU32 (p); }
+    void writeU32LE (unsigned char* p, uint32_t v) noexcept { LittleEndian::writeU32 (p, v); }
 }
 
 bool claimsHeader (const void* data, size_t size) noexcept

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "FontManager.h"
+#include "ImageHelpers.h"
 #include "LayoutTables.h"
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
@@ -201,7 +202,61 @@ TEST (PluginEditor, MainPageChildrenStackInConstructionOrder)
     EXPECT_EQ (editor->presetController.getView().getParentComponent(), nullptr);
 }
 
-TEST (PluginEditor, PadRequestsReachTheWindow)
+TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    for (int s = 0; s < 12; ++s)
+    {
+        auto& window = editor->sequencerWindows[(size_t) s];
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->slotIndex, s);
+        EXPECT_EQ (window->sequencer, &p.synth.slotSequencers[(size_t) s]);
+        EXPECT_EQ (window->callbacks, editor.get());
+        EXPECT_EQ (window->hostView, &editor->editorView);
+        EXPECT_EQ (window->getParentComponent(), nullptr) << "no slot is open";
+    }
+
+    editor->showEditor (9);
+    ASSERT_EQ (editor->sequencerWindows[9]->getParentComponent(), &editor->editorView);
+    editor->sequencerWindows[9]->closeButtonClick();
+    EXPECT_EQ (editor->getOpenSlot(), -1);
+    EXPECT_EQ (editor->sequencerWindows[9]->getParentComponent(), nullptr);
+
+    // The tick reaches every window, open or not: a playing slot moves its play bar.
+    auto& sequencer = p.synth.slotSequencers[3];
+    sequencer.isPlaying = 1;
+    sequencer.bpm = 120.0f;
+    sequencer.beatPosition = 2.0;
+    editor->timerCallback();
+    EXPECT_TRUE (editor->sequencerWindows[3]->playhead.isPlaying);
+    EXPECT_FALSE (editor->sequencerWindows[4]->playhead.isPlaying);
+    sequencer.isPlaying = 0;
+}
+
+TEST (PluginEditor, AChangeMessageFromTheProcessorPullsTheSlotsIntoTheViews)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    auto& sequencer = p.synth.slotSequencers[2];
+    sequencer.viewState.instrument = 5;
+    sequencer.syncMode = 2;
+    p.sendChangeMessage();
+    p.dispatchPendingMessages();
+
+    EXPECT_EQ (editor->pads[2].instrumentList.selectedIndex, 5);
+    EXPECT_EQ (editor->pads[2].syncButtons.selectedIndex, 2);
+
+    // A closed window hears nothing more.
+    editor.reset();
+    sequencer.viewState.instrument = 1;
+    p.sendChangeMessage();
+    p.dispatchPendingMessages();
+}
+
+TEST (PluginEditor, SlotRequestsReachTheWindow)
 {
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
@@ -212,8 +267,8 @@ TEST (PluginEditor, PadRequestsReachTheWindow)
     EXPECT_EQ (editor->getOpenSlot(), -1);
 
     editor->pads[7].factoryPresetChange (2, 3);
-    EXPECT_EQ (p.slotPresetCategory[7].load(), 2);
-    EXPECT_EQ (p.slotPresetIndex[7].load(), 3);
+    EXPECT_EQ (p.getSlotFactorySelection (7).category, 2);
+    EXPECT_EQ (p.getSlotFactorySelection (7).index, 3);
 }
 
 TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
@@ -313,7 +368,8 @@ TEST (PluginEditor, LayoutFollowsTheWindowSize)
         EXPECT_EQ (editor->meterRight.getBounds(), c.meterRight);
         EXPECT_EQ (editor->presetController.getHeaderDisplay().getBounds(), c.presetDisplay);
         EXPECT_EQ (editor->presetController.getView().getBounds(), c.presetScreen);
-        EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::sequencerWindow, c.w, c.h), c.sequencerWindow);
+        for (auto& window : editor->sequencerWindows)
+            EXPECT_EQ (window->getBounds(), c.sequencerWindow);
         EXPECT_EQ (TizzoAudioProcessorEditor::layoutBounds (Layout::Main::slotPanel, c.w, c.h), c.slotPanel);
     }
 
@@ -337,6 +393,66 @@ TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
     for (auto pt : { juce::Point<int> (5, 5), juce::Point<int> (37, 300), juce::Point<int> (1063, 300),
                      juce::Point<int> (500, 10), juce::Point<int> (500, 510), juce::Point<int> (1099, 519) })
         EXPECT_EQ (image.getPixelAt (pt.x, pt.y).getARGB(), 0xff555555u) << pt.toString();
+}
+
+TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)
+{
+    ZQGraphics::setDisplayScaleOverride (1.0);
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    struct Probe { const char* what; int x, y; };
+    struct Design { const char* page; int height; std::vector<Probe> groundAndCards; Probe ledOff; juce::Colour ground, card; };
+    const Design designs[] = {
+        { "slots_main_desktop", 488, { { "ground", 10, 10 }, { "ground between the pads and the master column", 740, 300 },
+                                       { "first pad's card", 196, 52 }, { "last pad's card", 724, 450 } },
+          { "bottom LED of the left meter", 960, 449 }, juce::Colour (0xff1b1c20), juce::Colour (0xff2b2c31) },
+        { "slots_main_ipad", 335, { { "ground", 10, 10 }, { "first pad's card", 171, 37 }, { "last pad's card", 670, 315 } },
+          { "bottom LED of the left meter", 1003, 303 }, juce::Colour (0xff1b1c20), juce::Colour (0xff2b2c31) },
+    };
+
+    auto art = ZQGraphics::GetImage (designs[0].page);
+    if (! art.isValid())
+        GTEST_SKIP() << "the artwork is not embedded in this build";
+
+    auto near = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= 6 && std::abs (a.getGreen() - b.getGreen()) <= 6
+            && std::abs (a.getBlue() - b.getBlue()) <= 6 && a.getAlpha() == b.getAlpha();
+    };
+
+    for (const auto& d : designs)
+    {
+        SCOPED_TRACE (d.page);
+        editor->setSize (1024, d.height);
+        const auto page = ZQGraphics::GetImage (d.page);
+        ASSERT_TRUE (page.isValid());
+        ASSERT_EQ (page.getWidth(), 1024);
+
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+        for (const auto& probe : d.groundAndCards)
+        {
+            // Where nothing lies over the page, the window shows the page's own pixel at its place.
+            EXPECT_EQ (shot.getPixelAt (probe.x, probe.y), page.getPixelAt (probe.x, probe.y)) << probe.what;
+            const bool isGround = juce::String (probe.what).startsWith ("ground");
+            EXPECT_TRUE (near (shot.getPixelAt (probe.x, probe.y), isGround ? d.ground : d.card))
+                << probe.what << ": " << shot.getPixelAt (probe.x, probe.y).toDisplayString (true);
+        }
+
+        // The meters draw their LED pictures over the page's channel, all off in silence.
+        const auto led = ZQGraphics::GetImage ("led_off");
+        ASSERT_TRUE (led.isValid());
+        EXPECT_EQ (shot.getPixelAt (d.ledOff.x, d.ledOff.y), led.getPixelAt (0, 0)) << d.ledOff.what;
+        EXPECT_NE (shot.getPixelAt (d.ledOff.x, d.ledOff.y), page.getPixelAt (d.ledOff.x, d.ledOff.y)) << d.ledOff.what;
+    }
+
+    // Larger than the artwork: dark grey around it, the page inside.
+    editor->setSize (1100, 520);
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (shot.getPixelAt (5, 5).getARGB(), 0xff555555u);
+    EXPECT_EQ (shot.getPixelAt (38 + 10, 16 + 10), art.getPixelAt (10, 10));
+    ZQGraphics::setDisplayScaleOverride (0.0);
 }
 
 //==============================================================================

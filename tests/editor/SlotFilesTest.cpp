@@ -98,8 +98,7 @@ TEST (SlotFiles, SlotThreeSavedAndLoadedIntoSlotSeven)
     Notices notices;
     shape (p, 3, 1);
     shape (p, 7, 2, 3);
-    p.slotPresetCategory[7] = 2;
-    p.slotPresetIndex[7] = 5;
+    p.setSlotFactorySelection (7, 2, 5);
 
     const auto file = tmp.folder.getChildFile ("three.tizzoslot");
     const auto asked = slotState (p, 3);
@@ -130,8 +129,8 @@ TEST (SlotFiles, SlotThreeSavedAndLoadedIntoSlotSeven)
     EXPECT_EQ (p.synth.slotSequencers[7].viewState.instrument.load(), 3);
     EXPECT_EQ (p.synth.slotSequencers[7].syncMode.load(), 2);
     // A user file keeps the slot's factory selection.
-    EXPECT_EQ (p.slotPresetCategory[7].load(), 2);
-    EXPECT_EQ (p.slotPresetIndex[7].load(), 5);
+    EXPECT_EQ (p.getSlotFactorySelection (7).category, 2);
+    EXPECT_EQ (p.getSlotFactorySelection (7).index, 5);
 }
 
 TEST (SlotFiles, FileSizeAndZeroPadding)
@@ -208,7 +207,7 @@ TEST (SlotFiles, MalformedFilesAreRefusedWholeWithOneNotice)
     };
 
     const auto before = slotState (p, 5);
-    const int category = p.slotPresetCategory[5].load(), index = p.slotPresetIndex[5].load();
+    const int category = p.getSlotFactorySelection (5).category, index = p.getSlotFactorySelection (5).index;
 
     for (const auto& c : cases)
     {
@@ -219,8 +218,8 @@ TEST (SlotFiles, MalformedFilesAreRefusedWholeWithOneNotice)
 
         EXPECT_FALSE (loadThroughDialog (p, 5, file));
         EXPECT_EQ (slotState (p, 5), before);
-        EXPECT_EQ (p.slotPresetCategory[5].load(), category);
-        EXPECT_EQ (p.slotPresetIndex[5].load(), index);
+        EXPECT_EQ (p.getSlotFactorySelection (5).category, category);
+        EXPECT_EQ (p.getSlotFactorySelection (5).index, index);
         ASSERT_EQ (notices.count(), 1u);
         EXPECT_EQ (notices.recorder.getAlerts()[0].title, "Load Slot");
         EXPECT_TRUE (notices.recorder.getAlerts()[0].message.contains (file.getFileName()));

@@ -63,7 +63,7 @@ namespace
         for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         {
             auto bytes = SlotFiles::capture (p, s);
-            const juce::int32 pair[2] { p.slotPresetCategory[(size_t) s].load(), p.slotPresetIndex[(size_t) s].load() };
+            const juce::int32 pair[2] { p.getSlotFactorySelection (s).category, p.getSlotFactorySelection (s).index };
             bytes.append (pair, sizeof (pair));
             slots.push_back (bytes);
         }
@@ -224,8 +224,8 @@ TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
 
     editor->pads[5].factoryPresetChange (0, 0);
 
-    EXPECT_EQ (p.slotPresetCategory[5].load(), 0);
-    EXPECT_EQ (p.slotPresetIndex[5].load(), 0);
+    EXPECT_EQ (p.getSlotFactorySelection (5).category, 0);
+    EXPECT_EQ (p.getSlotFactorySelection (5).index, 0);
     const auto expected = factoryBytes (0, 0);
     ASSERT_GT (expected.getSize(), 0u);
     EXPECT_EQ (SlotFiles::capture (p, 5), expected);
@@ -246,8 +246,8 @@ TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
 
     // A choice in the header's popup reaches the pad's the same way.
     editor->sequencerWindows[5]->categoryAndPresetChange (1, 2);
-    EXPECT_EQ (p.slotPresetCategory[5].load(), 1);
-    EXPECT_EQ (p.slotPresetIndex[5].load(), 2);
+    EXPECT_EQ (p.getSlotFactorySelection (5).category, 1);
+    EXPECT_EQ (p.getSlotFactorySelection (5).index, 2);
     EXPECT_EQ (editor->pads[5].popup.titleButton.title, juce::String (getFactoryPattern (1, 2).title));
     EXPECT_EQ (SlotFiles::capture (p, 5), factoryBytes (1, 2));
     editor->sequencerWindows[5]->categoryAndPresetChange (0, 0);
@@ -279,7 +279,7 @@ TEST (SlotHandlers, NewPatternOnSlotTwo)
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->pads[2].factoryPresetChange (1, 3);
-    ASSERT_EQ (p.slotPresetCategory[2].load(), 1);
+    ASSERT_EQ (p.getSlotFactorySelection (2).category, 1);
     editor->hasNewState();
     ASSERT_NE (editor->pads[2].popup.titleButton.title, "---");
 
@@ -319,8 +319,7 @@ TEST (SlotHandlers, SlotFilesThroughTheWindow)
     three.viewState.instrument = 2;
     three.syncMode = 0;
     addEvents (three, 9, instrumentMidiNotes[2]);
-    p.slotPresetCategory[7] = 4;
-    p.slotPresetIndex[7] = 1;
+    p.setSlotFactorySelection (7, 4, 1);
 
     editor->pads[3].presetListExport();
     ASSERT_TRUE (dialog->answer (file));
@@ -331,8 +330,8 @@ TEST (SlotHandlers, SlotFilesThroughTheWindow)
     ASSERT_TRUE (dialog->answer (file));
 
     EXPECT_EQ (SlotFiles::capture (p, 7), SlotFiles::capture (p, 3));
-    EXPECT_EQ (p.slotPresetCategory[7].load(), 4);
-    EXPECT_EQ (p.slotPresetIndex[7].load(), 1);
+    EXPECT_EQ (p.getSlotFactorySelection (7).category, 4);
+    EXPECT_EQ (p.getSlotFactorySelection (7).index, 1);
     // The slot's views follow the load.
     EXPECT_EQ (editor->pads[7].instrumentList.selectedIndex, 2);
     EXPECT_TRUE (editor->pads[7].syncButtons.buttons[0].selected);
@@ -418,8 +417,7 @@ TEST (SlotHandlers, PullShowsAWholeNewStateInEveryView)
         seq.shuffleMode = s % 2;
         addEvents (seq, s + 1, instrumentMidiNotes[s % 8]);
         const bool none = s % 4 == 3;
-        source.slotPresetCategory[(size_t) s] = none ? -1 : s % SLOT_PRESET_NUM_CATEGORIES;
-        source.slotPresetIndex[(size_t) s] = none ? -1 : s % 5;
+        source.setSlotFactorySelection (s, none ? -1 : s % SLOT_PRESET_NUM_CATEGORIES, none ? -1 : s % 5);
     }
     juce::MemoryBlock state;
     source.getStateInformation (state);

@@ -30,8 +30,7 @@ namespace
                 }
             seq.viewState.instrument.store ((s + seed) % 8);
             seq.syncMode.store ((s + seed) % 3);
-            p.slotPresetCategory[(size_t) s] = (s + seed) % 3 == 0 ? -1 : s % 10;
-            p.slotPresetIndex[(size_t) s] = (s + seed) % 3 == 0 ? -1 : seed;
+            p.setSlotFactorySelection (s, (s + seed) % 3 == 0 ? -1 : s % 10, (s + seed) % 3 == 0 ? -1 : seed);
         }
         p.reverbType = seed % 9;
         p.roomType = seed % 4;

@@ -138,7 +138,7 @@ TEST (SlotPatternFuzz, MutatedFilesAreRefusedOrRoundTrip)
         }
 
         // An exact-size copy on the heap: a read past the end is caught by the address sanitizer.
-        std::unique_ptr<uint8_t[]> exact (new uint8_t[data.size() + 1]);
+        std::unique_ptr<uint8_t[]> exact (new uint8_t[data.size()]);
         if (! data.empty())
             std::memcpy (exact.get(), data.data(), data.size());
 

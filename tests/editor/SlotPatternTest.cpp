@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -279,28 +280,18 @@ TEST (SlotPattern, MalformedFilesAreRefusedWhole)
         { "length 0", [] (Bytes& b) { putI32 (b, 68, 0); } },
         { "length 17", [] (Bytes& b) { putI32 (b, 68, 17); } },
         { "length negative", [] (Bytes& b) { putI32 (b, 68, std::numeric_limits<int32_t>::min()); } },
-        { "shuffleMode 2", [] (Bytes& b) { putI32 (b, 72, 2); } },
         { "humanize amount not a number", [&] (Bytes& b) { putF32 (b, 76, nan); } },
-        { "humanize amount above 1", [] (Bytes& b) { putF32 (b, 96, 1.01f); } },
-        { "syncMode 3", [] (Bytes& b) { putI32 (b, 100, 3); } },
-        { "syncMode -1", [] (Bytes& b) { putI32 (b, 100, -1); } },
+        { "humanize amount infinite", [&] (Bytes& b) { putF32 (b, 96, -inf); } },
         { "beat 16", [=] (Bytes& b) { putI32 (b, ev0, 16); } },
         { "beat -1", [=] (Bytes& b) { putI32 (b, ev1, -1); } },
-        { "time 1", [=] (Bytes& b) { putF32 (b, ev0 + 4, 1.0f); } },
-        { "time negative", [=] (Bytes& b) { putF32 (b, ev0 + 4, -0.001f); } },
         { "time not a number", [=] (Bytes& b) { putF32 (b, ev1 + 4, nan); } },
-        { "note 0", [=] (Bytes& b) { putI32 (b, ev0 + 8, 0); } },
-        { "note 9", [=] (Bytes& b) { putI32 (b, ev1 + 8, 9); } },
-        { "velocity 0", [=] (Bytes& b) { putF32 (b, ev0 + 12, 0.0f); } },
-        { "velocity 128", [=] (Bytes& b) { putF32 (b, ev1 + 12, 128.0f); } },
+        { "time infinite", [=] (Bytes& b) { putF32 (b, ev0 + 4, inf); } },
+        { "note -1", [=] (Bytes& b) { putI32 (b, ev0 + 8, -1); } },
+        { "note 128", [=] (Bytes& b) { putI32 (b, ev1 + 8, 128); } },
+        { "pitch not a number", [=] (Bytes& b) { putF32 (b, ev0 + 20, nan); } },
+        { "gain infinite", [=] (Bytes& b) { putF32 (b, ev1 + 28, -inf); } },
         { "velocity infinite", [=] (Bytes& b) { putF32 (b, ev0 + 12, inf); } },
-        { "pitch below 0.1", [=] (Bytes& b) { putF32 (b, ev0 + 20, 0.05f); } },
-        { "pitch 2", [=] (Bytes& b) { putF32 (b, ev1 + 20, 2.0f); } },
-        { "duration below 0.2", [=] (Bytes& b) { putF32 (b, ev0 + 24, 0.1f); } },
-        { "duration above 8", [=] (Bytes& b) { putF32 (b, ev1 + 24, 8.5f); } },
         { "duration not a number", [=] (Bytes& b) { putF32 (b, ev1 + 24, nan); } },
-        { "gain negative", [=] (Bytes& b) { putF32 (b, ev0 + 28, -0.01f); } },
-        { "gain above 1", [=] (Bytes& b) { putF32 (b, ev1 + 28, 1.01f); } },
         { "more records than the sequencer holds", [] (Bytes& b)
             {
                 const Bytes record (b.begin() + 104, b.begin() + 136);
@@ -326,7 +317,7 @@ TEST (SlotPattern, MalformedFilesAreRefusedWhole)
         SCOPED_TRACE (c.what);
 
         // An exact-size heap copy, so that a read past the end is caught by the address sanitizer.
-        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.size() + 1]);
+        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.size()]);
         if (! bad.empty())
             std::memcpy (exact.get(), bad.data(), bad.size());
 
@@ -341,6 +332,56 @@ TEST (SlotPattern, MalformedFilesAreRefusedWhole)
     EXPECT_FALSE (SlotPattern::isValid (nullptr, 200));
     EXPECT_FALSE (p.readFrom (nullptr, 0));
     EXPECT_TRUE (SlotPattern::isValid (base.data(), base.size()));
+}
+
+// Values outside the ranges the editor works in, which the sequencer still takes (from a host state,
+// say) and plays: a slot file holding them loads, and writes back byte for byte.
+TEST (SlotPattern, ValuesTheSequencerTakesAreAccepted)
+{
+    const size_t ev0 = 104, ev1 = 136;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (Bytes&)> change;
+    };
+
+    const Case cases[] = {
+        { "shuffleMode 2 (no shuffle)", [] (Bytes& b) { putI32 (b, 72, 2); } },
+        { "humanize amount above 1", [] (Bytes& b) { putF32 (b, 96, 1.01f); } },
+        { "humanize amount negative", [] (Bytes& b) { putF32 (b, 80, -3.0f); } },
+        { "syncMode 3 (timeline)", [] (Bytes& b) { putI32 (b, 100, 3); } },
+        { "syncMode -1 (timeline)", [] (Bytes& b) { putI32 (b, 100, -1); } },
+        { "time 1", [=] (Bytes& b) { putF32 (b, ev0 + 4, 1.0f); } },
+        { "time negative", [=] (Bytes& b) { putF32 (b, ev0 + 4, -0.001f); } },
+        { "note 0", [=] (Bytes& b) { putI32 (b, ev0 + 8, 0); } },
+        { "note 127", [=] (Bytes& b) { putI32 (b, ev1 + 8, 127); } },
+        { "velocity 0", [=] (Bytes& b) { putF32 (b, ev0 + 12, 0.0f); } },
+        { "velocity 128", [=] (Bytes& b) { putF32 (b, ev1 + 12, 128.0f); } },
+        { "pitch below 0.1", [=] (Bytes& b) { putF32 (b, ev0 + 20, 0.05f); } },
+        { "pitch 2", [=] (Bytes& b) { putF32 (b, ev1 + 20, 2.0f); } },
+        { "duration below 0.2", [=] (Bytes& b) { putF32 (b, ev0 + 24, 0.1f); } },
+        { "duration above 8", [=] (Bytes& b) { putF32 (b, ev1 + 24, 8.5f); } },
+        { "gain negative", [=] (Bytes& b) { putF32 (b, ev0 + 28, -0.01f); } },
+        { "gain above 1", [=] (Bytes& b) { putF32 (b, ev1 + 28, 1.01f); } },
+    };
+
+    const Bytes good = validFile();
+    const Bytes base (good.begin(), good.begin() + 168);
+
+    for (const auto& c : cases)
+    {
+        Bytes bytes = base;
+        c.change (bytes);
+        SCOPED_TRACE (c.what);
+
+        ZQSequencer sequencer;
+        ASSERT_TRUE (sequencer.setState (bytes.data() + 44, bytes.size() - 44));
+
+        SlotPattern p;
+        ASSERT_TRUE (p.readFrom (bytes.data(), bytes.size()));
+        EXPECT_EQ (toBytes (p.toMemoryBlock()), bytes);
+    }
 }
 
 TEST (SlotPattern, ValuesAtTheEdgesOfTheirRangesAreAccepted)
@@ -423,4 +464,85 @@ TEST (SlotPattern, SlotSavedFromASequencerLoadsAgain)
     EXPECT_EQ (p.syncMode, 2);
     EXPECT_EQ (p.events.size(), 3u); // beats 3 and 4 lie beyond the length
     EXPECT_EQ (toBytes (p.toMemoryBlock()), toBytes (file));
+}
+
+// Whatever pattern the sequencer accepts (from a host state, say) can be saved as a slot file and
+// loaded back unchanged: random states across everything the sequencer's reader takes.
+TEST (SlotPattern, EveryPatternTheSequencerAcceptsRoundTripsThroughASlotFile)
+{
+    std::mt19937 random (20);
+    auto anyInt = [&] { return (int32_t) random(); };
+    auto intIn = [&] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (random); };
+    auto anyFinite = [&]
+    {
+        switch (random() % 4)
+        {
+            case 0:  return std::uniform_real_distribution<float> (0.0f, 1.0f) (random);
+            case 1:  return std::uniform_real_distribution<float> (-200.0f, 200.0f) (random);
+            default:
+                for (;;)
+                {
+                    const uint32_t bits = random();
+                    float f;
+                    std::memcpy (&f, &bits, 4);
+                    if (std::isfinite (f))
+                        return f;
+                }
+        }
+    };
+
+    for (int round = 0; round < 300; ++round)
+    {
+        ByteWriter w;
+        w.u8 ((uint8_t) intIn (0, 1)); w.u8 (0); w.u8 (0); w.u8 (0);
+        w.i32 (intIn (0, 3));
+        w.i32 (intIn (0, 3));
+        w.i32 (intIn (0, 7));
+        w.i32 (intIn (0, 7));
+        w.u8 ((uint8_t) intIn (0, 1)); w.u8 ((uint8_t) intIn (0, 1)); w.u8 (0); w.u8 (0);
+        w.i32 (intIn (1, 16));
+        w.i32 (round % 3 == 0 ? anyInt() : intIn (0, 1));
+        for (int k = 0; k < 6; ++k)
+            w.f32 (anyFinite());
+        w.i32 (round % 3 == 1 ? anyInt() : intIn (0, 2));
+
+        const int events = round % 50 == 0 ? ZQSequencer::maxEvents : intIn (0, 40);
+        for (int e = 0; e < events; ++e)
+        {
+            w.i32 (intIn (0, 15));
+            w.f32 (anyFinite());
+            w.i32 (intIn (0, 127));
+            w.f32 (anyFinite());
+            w.i32 (anyInt());
+            w.f32 (anyFinite());
+            w.f32 (anyFinite());
+            w.f32 (anyFinite());
+        }
+
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (ZQSequencer::validateState (w.bytes.data(), w.bytes.size()));
+
+        ZQSequencer sequencer;
+        ASSERT_TRUE (sequencer.setState (w.bytes.data(), w.bytes.size()));
+        const auto state = toBytes (sequencer.getState());
+
+        // Save Slot: the slot's parameters, then the sequencer's block.
+        Bytes file;
+        {
+            ByteWriter params;
+            for (float v : SlotPattern::defaultParameters)
+                params.f32 (v);
+            file = params.bytes;
+        }
+        file.insert (file.end(), state.begin(), state.end());
+
+        // Load Slot: the file is read whole, then its sequencer block goes to the slot.
+        SlotPattern p;
+        ASSERT_TRUE (p.readFrom (file.data(), file.size()));
+        EXPECT_EQ (toBytes (p.toMemoryBlock()), file);
+
+        ZQSequencer loaded;
+        ASSERT_TRUE (loaded.setState (file.data() + 44, file.size() - 44));
+        EXPECT_EQ (toBytes (loaded.getState()), state);
+    }
 }

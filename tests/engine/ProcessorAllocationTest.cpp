@@ -1,35 +1,36 @@
-// The block render must not allocate once it has warmed up: every operator new on the rendering
-// thread is counted while a flag of that thread is set.
+// The block render must not allocate or free once it has warmed up: every operator new and delete
+// and every malloc, calloc, realloc and free (the framework's buffers use those) on the rendering
+// thread is counted while a flag of that thread is set. In a sanitizer build the sanitizer owns
+// malloc; its allocation hooks count there instead.
 #include "ProcessorFixtures.h"
 
 #include <cstdlib>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TIZZO_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define TIZZO_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+
+#if TIZZO_SANITIZER_ALLOCATOR
+ #include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
     thread_local bool countAllocations = false;
     thread_local long allocationsCounted = 0;
 
-    void* allocate (std::size_t size)
+    inline void noteAllocation() noexcept
     {
         if (countAllocations)
             ++allocationsCounted;
-
-        if (void* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
     }
 
-    void* allocateNoThrow (std::size_t size) noexcept
-    {
-        if (countAllocations)
-            ++allocationsCounted;
-
-        return std::malloc (size == 0 ? 1 : size);
-    }
-
-    // Counts the allocations of this thread for its lifetime.
+    // Counts the allocations and frees of this thread for its lifetime.
     struct AllocationCounter
     {
         AllocationCounter()
@@ -44,6 +45,62 @@ namespace
     };
 }
 
+#if TIZZO_SANITIZER_ALLOCATOR
+namespace
+{
+    void onMalloc (const volatile void*, size_t) { noteAllocation(); }
+    void onFree (const volatile void* p) { if (p != nullptr) noteAllocation(); }
+
+    const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree) != 0;
+}
+#else
+// glibc's own entry points, which our replacements forward to.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr)
+            noteAllocation();
+        __libc_free (p);
+    }
+}
+
+namespace
+{
+    void* allocate (std::size_t size)
+    {
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        throw std::bad_alloc();
+    }
+
+    void* allocateNoThrow (std::size_t size) noexcept { return std::malloc (size == 0 ? 1 : size); }
+}
+
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow (size); }
@@ -54,6 +111,7 @@ void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+#endif
 
 using namespace proctest;
 
@@ -79,6 +137,10 @@ namespace
                 else if ((step + s) % 5 == 0)
                     midi.addEvent (juce::MidiMessage::noteOff (1 + s % 16, 60 + s), at);
             }
+            // Now and then a block crowded with notes: the render must take them as they are.
+            if (step % 9 == 3)
+                for (int k = 0; k < 3000; ++k)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 60 + k % 12, (juce::uint8) 90), k % std::max (1, n));
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 0);
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 9000), n > 1 ? n - 1 : 0);
 
@@ -108,12 +170,77 @@ namespace
     }
 }
 
-TEST (ProcessorAllocation, CountingWorks)
+// The counter sees what the framework's containers do, not only operator new: a MidiBuffer, an
+// AudioBuffer and an Array that grow, and the frees when they go.
+TEST (ProcessorAllocation, CountingSeesEveryKindOfAllocation)
 {
+   #if TIZZO_SANITIZER_ALLOCATOR
+    ASSERT_TRUE (hooksInstalled);
+   #endif
+
+    struct Case { const char* what; std::function<void()> grow; };
+    const Case cases[] = {
+        { "new and delete", [] { auto* p = new int (3); delete p; } },
+        { "malloc and free", [] { void* volatile p = std::malloc (24); std::free (p); } },
+        { "calloc", [] { void* volatile p = std::calloc (3, 8); std::free (p); } },
+        { "realloc", [] { void* volatile p = std::realloc (nullptr, 16); p = std::realloc (p, 4096); std::free (p); } },
+        { "a MidiBuffer that grows", [] {
+              juce::MidiBuffer m;
+              for (int i = 0; i < 100; ++i)
+                  m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), i);
+          } },
+        { "an AudioBuffer that grows", [] { juce::AudioBuffer<float> b (2, 16); b.setSize (2, 4096); } },
+        { "an Array that grows", [] { juce::Array<int> a; for (int i = 0; i < 1000; ++i) a.add (i); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        long counted = 0;
+        {
+            AllocationCounter counter;
+            c.grow();
+            counted = counter.count();
+        }
+        EXPECT_GT (counted, 0) << c.what;
+    }
+
+    // Other threads are not counted.
+    std::atomic<bool> go { false };
+    std::thread other ([&go]
+    {
+        while (! go.load())
+            std::this_thread::yield();
+        juce::MidiBuffer m;
+        m.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    });
+
+    long counted = 0;
+    {
+        AllocationCounter counter;
+        go = true;
+        other.join();
+        counted = counter.count();
+    }
+    EXPECT_EQ (counted, 0);
+}
+
+// The test below would catch a MidiBuffer that grows inside processBlock: a block whose MIDI the
+// processor copied into a buffer of its own, as it once did, is counted once the copy outgrows the
+// room set aside for it (here 2048 x 16 bytes, which the framework rounds up by half).
+TEST (ProcessorAllocation, AMidiCopyInsideTheRenderIsCaught)
+{
+    juce::MidiBuffer host;
+    for (int i = 0; i < 8000; ++i)
+        host.addEvent (juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 100), i % 512);
+
+    juce::MidiBuffer copy;
+    copy.ensureSize (2048 * 16);
+
     AllocationCounter counter;
-    auto* p = new int (3);
-    delete p;
-    EXPECT_EQ (counter.count(), 1);
+    copy.clear();
+    for (const auto meta : host)
+        copy.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    EXPECT_GT (counter.count(), 0);
 }
 
 TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)

@@ -4,6 +4,7 @@
 #include "ProcessorFixtures.h"
 
 #include "ShakerVoice.h"
+#include "ZQReverb.h"
 
 #include <cmath>
 #include <random>
@@ -183,6 +184,33 @@ TEST (ProcessorRender, MidiOutsideTheBlockStillCounts)
     midi.addEvent (juce::MidiMessage::noteOff (1, 61), 100000);
     p.processBlock (buffer, midi);
     EXPECT_FALSE (slotPlaying (p, 1)) << "a late note-off must not leave the slot playing";
+}
+
+// However crowded a block is, its note-offs stop their slots: 4988 note-ons first, then the twelve
+// note-offs, all in one block.
+TEST (ProcessorRender, NoteOffsAtTheEndOfACrowdedBlockStopTheirSlots)
+{
+    TizzoAudioProcessor p;
+    prepare (p, testRate, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + s, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+
+    midi.clear();
+    constexpr int numNoteOns = 5000 - ZQ_NUM_SLOTS;
+    for (int k = 0; k < numNoteOns; ++k)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + k % ZQ_NUM_SLOTS, (juce::uint8) 90), k % 400);
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + s), 450 + s);
+    ASSERT_EQ (midi.getNumEvents(), 5000);
+
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (midi.getNumEvents(), 5000) << "the host's buffer is left alone";
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        EXPECT_FALSE (slotPlaying (p, s)) << "slot " << s;
 }
 
 TEST (ProcessorRender, PanLaw)
@@ -470,6 +498,75 @@ TEST (ProcessorRender, RoomAndReverbLevelsMixLinearlyAtTwiceTheirValue)
         }
     ASSERT_GT (peak, 1.0e-4) << "the reverb adds nothing";
     EXPECT_LT (maxError, 1.0e-4 * peak);
+}
+
+// The reverb's share of the output, absolutely: with every slot sending the same amount and the shelf
+// flat, the reverb's input is that amount times the dry sum, so a reverb of our own run on it (set up
+// as the processor's) gives the share, times twice the level's law (4v) and the output gain.
+TEST (ProcessorRender, ReverbShareIsTheReverbOfTheSlotSends)
+{
+    constexpr int total = 24000;
+    constexpr int block = 600;
+    constexpr float send = 0.4f, volume = 0.6f, level = 0.35f;
+    const float flat = flatHiShelfValue();
+
+    auto renderAt = [&] (float reverbLevel, std::unique_ptr<TizzoAudioProcessor>* keep)
+    {
+        auto p = std::make_unique<TizzoAudioProcessor>();
+        withoutHumanize (*p);
+        for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        {
+            setSlotParam (*p, s, ZQSlotParamReverb, send);
+            setSlotParam (*p, s, ZQSlotParamFadeIn, 0.0f);
+        }
+        setParam (*p, ZQParamHiShelf, flat);
+        setParam (*p, ZQParamOutputVolume, volume);
+        setParam (*p, ZQParamRoomLevel, 0.0f);
+        setParam (*p, ZQParamReverbLevel, reverbLevel);
+        prepare (*p, testRate, block);
+
+        TestPlayHead head;
+        auto out = render (*p, &head, total, blocksOf (block), allNotesOn());
+        if (keep != nullptr)
+            *keep = std::move (p);
+        return out;
+    };
+
+    std::unique_ptr<TizzoAudioProcessor> processor;
+    const auto dry = renderAt (0.0f, &processor);
+    const auto wet = renderAt (level, nullptr);
+    const float gain = squareLaw (volume);
+    const float decay = param (*processor, ZQParamReverbDecay).get();
+
+    ZQReverb reference;
+    ASSERT_TRUE (reference.applyReverbType (processor->reverbType.load()));
+    reference.setDecayTarget (2.0f);
+    ASSERT_TRUE (reference.prepare (testRate));
+
+    std::vector<float> left ((size_t) total), right ((size_t) total);
+    for (int i = 0; i < total; ++i)
+    {
+        left[(size_t) i] = send * dry.getSample (0, i) / gain;
+        right[(size_t) i] = send * dry.getSample (1, i) / gain;
+    }
+    for (int start = 0; start < total; start += block)
+    {
+        reference.setDecayTarget (4.8f * decay + 0.2f);
+        reference.process (left.data() + start, right.data() + start, block);
+    }
+
+    // From the third block on, past the one-block ramps of the output stage.
+    double maxError = 0.0, peak = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 2 * block; i < total; ++i)
+        {
+            const double expected = (double) (ch == 0 ? left : right)[(size_t) i] * (4.0 * level) * gain;
+            const double share = (double) wet.getSample (ch, i) - dry.getSample (ch, i);
+            maxError = std::max (maxError, std::abs (expected - share));
+            peak = std::max (peak, std::abs (expected));
+        }
+    ASSERT_GT (peak, 1.0e-4) << "the reverb adds nothing";
+    EXPECT_LT (maxError, 1.0e-3 * peak);
 }
 
 //==============================================================================

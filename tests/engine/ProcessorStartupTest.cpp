@@ -33,8 +33,7 @@ namespace
         p.reverbType = 5;
         for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         {
-            p.slotPresetCategory[(size_t) s] = 1;
-            p.slotPresetIndex[(size_t) s] = s;
+            p.setSlotFactorySelection (s, 1, s);
         }
         p.synth.slotSequencers[4].setState (p.synth.slotSequencers[8].getState());
         return stateOf (p, true);
@@ -67,8 +66,8 @@ namespace
                                                       { 5, 13 }, { 3, 9 },  { 3, 11 }, { 2, 12 }, { 5, 10 }, { 6, 14 } };
         for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         {
-            EXPECT_EQ (p.slotPresetCategory[(size_t) s].load(), selections[s][0]) << what << ", slot " << s;
-            EXPECT_EQ (p.slotPresetIndex[(size_t) s].load(), selections[s][1]) << what << ", slot " << s;
+            EXPECT_EQ (p.getSlotFactorySelection (s).category, selections[s][0]) << what << ", slot " << s;
+            EXPECT_EQ (p.getSlotFactorySelection (s).index, selections[s][1]) << what << ", slot " << s;
         }
 
         EXPECT_TRUE (sameBytes (stateOf (p, true), embeddedDefaultAsWritten())) << what << ": the whole embedded state";
@@ -157,8 +156,8 @@ TEST (ProcessorStartup, AnUnreadableArchiveCountsAsMissing)
 // Without a usable "Default" the embedded default state is applied as a restore.
 TEST (ProcessorStartup, WithoutDefaultPresetTheEmbeddedStateIsApplied)
 {
-    if (! hasEmbeddedDefaultState())
-        GTEST_SKIP() << "the default state is not embedded";
+    // The default state is committed with the resources, so every build embeds it.
+    ASSERT_TRUE (hasEmbeddedDefaultState()) << "the default state is not embedded";
 
     ScopedRecordingNotifier notices;
 

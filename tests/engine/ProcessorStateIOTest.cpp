@@ -95,8 +95,7 @@ namespace
             {
                 const int category = (s + seed) % SLOT_PRESET_NUM_CATEGORIES;
                 const bool none = s % 5 == 4;
-                p.slotPresetCategory[(size_t) s] = none ? -1 : category;
-                p.slotPresetIndex[(size_t) s] = none ? -1 : (s * 3) % SLOT_PRESET_COUNTS[category];
+                p.setSlotFactorySelection (s, none ? -1 : category, none ? -1 : (s * 3) % SLOT_PRESET_COUNTS[category]);
             }
 
             // Patterns moved between slots, one emptied.
@@ -315,8 +314,8 @@ TEST_F (ProcessorStateIO, AcceptedValuesAreHeldToTheirRanges)
                                               { -1, -1 }, { -1, -1 }, { -1, -1 }, { 0, 0 } };
               for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
               {
-                  EXPECT_EQ (p.slotPresetCategory[(size_t) s].load(), expected[s][0]) << "slot " << s;
-                  EXPECT_EQ (p.slotPresetIndex[(size_t) s].load(), expected[s][1]) << "slot " << s;
+                  EXPECT_EQ (p.getSlotFactorySelection (s).category, expected[s][0]) << "slot " << s;
+                  EXPECT_EQ (p.getSlotFactorySelection (s).index, expected[s][1]) << "slot " << s;
               }
           } },
     };
@@ -565,8 +564,8 @@ TEST_F (ProcessorStateIO, FuzzedBlobsAreRefusedWholeOrAppliedInRange)
         }
         for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         {
-            const int category = p->slotPresetCategory[(size_t) s].load();
-            const int index = p->slotPresetIndex[(size_t) s].load();
+            const int category = p->getSlotFactorySelection (s).category;
+            const int index = p->getSlotFactorySelection (s).index;
             ASSERT_TRUE ((category == -1 && index == -1) || getFactoryPattern (category, index).isValid());
         }
 

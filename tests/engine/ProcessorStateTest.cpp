@@ -177,7 +177,7 @@ TEST (ProcessorState, FuzzedBlobsNeverReadOutOfBounds)
         }
 
         // An exactly sized heap copy, so that AddressSanitizer sees any read past the end.
-        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.getSize() + 1]);
+        std::unique_ptr<uint8_t[]> exact (new uint8_t[bad.getSize()]);
         if (bad.getSize() > 0)
             std::memcpy (exact.get(), bad.getData(), bad.getSize());
         ProcessorState::Contents out;

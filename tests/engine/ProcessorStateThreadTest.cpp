@@ -3,6 +3,8 @@
 // pattern edits, peaks. Run under ThreadSanitizer, this shows the threads share nothing unguarded.
 #include "ProcessorFixtures.h"
 
+#include "FactoryPatternTables.h"
+
 #include <atomic>
 #include <thread>
 
@@ -77,8 +79,10 @@ TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
         for (int i = 0; i < rounds * 4; ++i)
         {
             const int s = i % ZQ_NUM_SLOTS;
-            p.slotPresetCategory[(size_t) s] = i % 10;
-            p.slotPresetIndex[(size_t) s] = i % 12;
+            p.setSlotFactorySelection (s, i % 10, i % 12);
+            const auto selection = p.getSlotFactorySelection ((s + 5) % ZQ_NUM_SLOTS);
+            EXPECT_TRUE ((selection.category == -1 && selection.index == -1)
+                         || getFactoryPattern (selection.category, selection.index).isValid());
             p.roomType = i % ZQ_NUM_ROOM_TYPES;
             p.reverbType = i % ZQ_NUM_REVERB_TYPES;
             int size = 0;
@@ -108,4 +112,36 @@ TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
 
     EXPECT_TRUE (juce::isPositiveAndBelow (p.roomType.load(), ZQ_NUM_ROOM_TYPES));
     EXPECT_TRUE (juce::isPositiveAndBelow (p.reverbType.load(), ZQ_NUM_REVERB_TYPES));
+}
+
+// A slot's factory selection is written and read as one pair: a reader sees either pair a writer
+// stored, never the category of one with the index of the other (here (8, 17) would name no pattern).
+TEST (ProcessorStateThreads, FactorySelectionsAreReadAsWholePairs)
+{
+    TizzoAudioProcessor p;
+    ASSERT_TRUE (getFactoryPattern (0, 17).isValid());
+    ASSERT_TRUE (getFactoryPattern (8, 3).isValid());
+    ASSERT_FALSE (getFactoryPattern (8, 17).isValid());
+    p.setSlotFactorySelection (4, 0, 17);
+
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+            p.setSlotFactorySelection (4, i % 2 == 0 ? 0 : 8, i % 2 == 0 ? 17 : 3);
+    });
+
+    int mixed = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const auto selection = p.getSlotFactorySelection (4);
+        const bool first = selection.category == 0 && selection.index == 17;
+        const bool second = selection.category == 8 && selection.index == 3;
+        if (! (first || second))
+            ++mixed;
+    }
+
+    stop = true;
+    writer.join();
+    EXPECT_EQ (mixed, 0);
 }

@@ -1,4 +1,5 @@
 #include "ShakerSynth.h"
+#include "support/GeneratedData.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,7 @@ namespace
 TEST (ShakerSynthSoundSet, InstancesShareOneLoadedSetAndPlayFromIt)
 {
     const auto shared = installedSharedFolder();
-    if (! shared.getChildFile ("appdata/sounds/Seeds.qga").existsAsFile())
-        GTEST_SKIP() << "no installed sound set";
+    TIZZO_REQUIRE_GENERATED_DATA (shared.getChildFile ("appdata/sounds/Seeds.qga").existsAsFile(), "the installed sound set")
 
     auto a = InstrumentSoundSet::acquire (shared);
     auto b = InstrumentSoundSet::acquire (shared);

@@ -2,6 +2,7 @@
 // that must change nothing, sample-rate changes, MIDI positions across sub-blocks, where the dry
 // signal and the sends go, archive loading and instrument registration, and the installed sounds.
 #include "InstrumentArchiveFixtures.h"
+#include "support/GeneratedData.h"
 #include "SlotSynthFixtures.h"
 #include "ZQFilemanager.h"
 
@@ -463,8 +464,7 @@ TEST (ShakerSynth, TheInstalledSoundsPlay)
 {
     const char* dir = std::getenv ("TIZZO_SOUNDS_DIR");
     juce::File folder (dir != nullptr ? juce::String (dir) : juce::String());
-    if (dir == nullptr || ! folder.getChildFile ("Seeds.qga").existsAsFile())
-        GTEST_SKIP() << "no generated sound set";
+    TIZZO_REQUIRE_GENERATED_DATA (dir != nullptr && folder.getChildFile ("Seeds.qga").existsAsFile(), "the generated sound set")
 
     TempFolder temp;
     ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
@@ -537,7 +537,7 @@ TEST (ShakerSynth, OutputDoesNotDependOnHowTheHostCutsItsBlocks)
     // Three variations with different levels and onsets in sequence, slots that end inside long
     // blocks and start again: which variation a hit gets and where it sounds must come out the
     // same however the blocks are cut, also when a slot ends with hits already scheduled.
-    const std::vector<SampleSpec> samples {
+    const std::vector<SampleDef> samples {
         { "A", flat (3000, 16000), 10 }, { "B", flat (3000, 8000), 700 }, { "C", flat (3000, 4000), 1500 } };
     constexpr int total = 240000;
 
@@ -614,4 +614,56 @@ TEST (ShakerSynth, OutputDoesNotDependOnHowTheHostCutsItsBlocks)
             EXPECT_LE (worst, 1.0e-6f * peak) << c.first << (playing ? ", host playing" : ", host stopped");
         }
     }
+}
+
+// Two slots playing the same pattern with the same humanize, started together, humanize
+// independently: each draws from its own place in the generator's sequence. Slot 0 keeps the
+// sequence from the published seeds.
+TEST (ShakerSynth, SlotsStartedTogetherHumanizeIndependently)
+{
+    Rig rig (rate);
+    const std::vector<double> positions { 0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75 };
+    for (int s : { 0, 1 })
+    {
+        rig.setPattern (s, 2, 0, positions);
+        rig.sequencer (s).slotHumanize.store (1.0f);
+        rig->setSlotParameters (s, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f);
+    }
+
+    rig.block (16, midiOf ({ { Rig::noteOn (60), 0 }, { Rig::noteOn (61), 0 } }));
+    rig.run (48000);
+
+    const auto first = rig.recorder.forSlot (0);
+    const auto second = rig.recorder.forSlot (1);
+    ASSERT_GE (first.size(), positions.size());
+    ASSERT_EQ (first.size(), second.size());
+
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i].velocity != second[i].velocity || first[i].duration != second[i].duration)
+            ++differ;
+    EXPECT_GT (differ, (int) first.size() / 2);
+}
+
+// Slot s starts the generator s x 2^24 steps along the sequence from the published seeds.
+TEST (ShakerSynth, EachSlotStartsItsGeneratorFurtherAlongTheOneSequence)
+{
+    ShakerSynth synth;
+    const ZQUtilitiesFastRandomState published;
+    const auto& slot0 = synth.slotSequencers[0].humanizeRandom;
+    EXPECT_TRUE (slot0.x == published.x && slot0.y == published.y && slot0.z == published.z && slot0.w == published.w);
+
+    ZQUtilitiesFastRandomState walked;
+    for (int s = 1; s <= 2; ++s)
+    {
+        for (uint32_t i = 0; i < (1u << 24); ++i)
+            ZQUtilitiesFastRandomf (walked);
+        const auto& state = synth.slotSequencers[(size_t) s].humanizeRandom;
+        EXPECT_TRUE (state.x == walked.x && state.y == walked.y && state.z == walked.z && state.w == walked.w) << "slot " << s;
+    }
+
+    for (int a = 0; a < ShakerSynth::numSlots; ++a)
+        for (int b = a + 1; b < ShakerSynth::numSlots; ++b)
+            EXPECT_NE (synth.slotSequencers[(size_t) a].humanizeRandom.w, synth.slotSequencers[(size_t) b].humanizeRandom.w)
+                << "slots " << a << " and " << b;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -151,4 +152,53 @@ TEST (ShakerSynthThreads, RenderingWhileTheEditorWorks)
     EXPECT_TRUE (finite.load());
     EXPECT_GT (hits.load(), 100);
     EXPECT_GT (rounds, 0);
+}
+
+// The editor's timer takes (reads and resets) a slot's peak while the slot renders. A slot that plays
+// silence must then read 0 at the next take: a render that began before the reset must not put the
+// old value back.
+TEST (ShakerSynthThreads, APeakResetIsNeverUndoneByARenderInFlight)
+{
+    Rig rig (48000.0);
+    rig.setPattern (0, 4, 0, { 0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5 });
+    rig.sampler (0).gain = 0.0f;
+
+    juce::MidiBuffer start;
+    start.addEvent (Rig::noteOn (60), 0);
+    rig.block (256, start);
+    ASSERT_TRUE (rig->isSlotRunning (0));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        while (! stop.load())
+        {
+            rig.block (4096);
+            blocks.fetch_add (1);
+        }
+    });
+
+    int undone = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        // An earlier loud stretch, then the editor's reset.
+        rig->slotPeaks[0].left.store (1.0f);
+        std::this_thread::sleep_for (std::chrono::microseconds (50 + 7 * (round % 20)));
+        (void) rig->takeSlotPeak (0);
+
+        // Long enough for a render in flight to finish.
+        const int seen = blocks.load();
+        while (blocks.load() < seen + 2)
+            std::this_thread::yield();
+
+        if (rig->takeSlotPeak (0).left != 0.0f)
+            ++undone;
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (rig->isSlotRunning (0));
+    EXPECT_EQ (undone, 0) << "of 200 resets";
 }

@@ -16,7 +16,7 @@
 namespace slot_fixtures
 {
 // One sample pair of the fixture archive.
-struct SampleSpec
+struct SampleDef
 {
     std::string name;
     std::vector<int32_t> values;  // mono, 16-bit
@@ -53,7 +53,7 @@ public:
 
 struct Rig
 {
-    explicit Rig (double rate = 48000.0, const std::vector<SampleSpec>& samples = { { "Flat", flat (64), 0 } })
+    explicit Rig (double rate = 48000.0, const std::vector<SampleDef>& samples = { { "Flat", flat (64), 0 } })
         : synth (std::make_unique<ShakerSynth>())
     {
         ZQArchiveWriter::ArchiveBuilder builder;

@@ -101,7 +101,7 @@ TEST (ZQDelayLineTest, CombFallsBySixtyDecibelsInItsDecayTime)
     comb.sampleRate = v4f (rate);
     comb.setDelay (v4f (480.0f)); // 10 ms
     comb.setDecay (v4f (0.5f));
-    comb.setLowPassFrequency (v4f (20000.0f));
+    ZQCombDelayLine::computeDamping (v4f (20000.0f), comb.sampleRate, comb.dampingA, comb.dampingB);
 
     // 0.5 s is 50 round trips; each must scale by 10^(-3 * 0.01 / 0.5).
     EXPECT_NEAR (comb.gain.get (0), std::pow (10.0, -3.0 * 0.01 / 0.5), 1.0e-6);

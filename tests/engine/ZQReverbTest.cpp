@@ -512,6 +512,110 @@ TEST (ZQReverbTest, TypeSwitchClearsTheTailAtTheNextBlockAndSamePresetChangesNot
     EXPECT_NE (b->modCombLeft.lfoPhase.get (1), lfoPhase);
 }
 
+namespace
+{
+    std::vector<const ZQDelayLine*> tankLines (const ZQReverb& r)
+    {
+        std::vector<const ZQDelayLine*> lines { &r.preDelay.line, &r.earlyLeft.line, &r.earlyRight.line,
+                                                &r.diffuser.line, &r.modCombLeft, &r.modCombRight,
+                                                &r.outputDiffuser.line };
+        for (int k = 0; k < 5; ++k)
+        {
+            lines.push_back (&r.combsLeft[k]);
+            lines.push_back (&r.combsRight[k]);
+        }
+        return lines;
+    }
+
+    size_t zeroEntries (const ZQReverb& r)
+    {
+        size_t n = 0;
+        for (const auto* line : tankLines (r))
+            for (uint32_t i = 0; i < line->numEntries(); ++i)
+                n += line->buffer[i].allEqual (v4f()) ? 1 : 0;
+        return n;
+    }
+
+    size_t allEntries (const ZQReverb& r)
+    {
+        size_t n = 0;
+        for (const auto* line : tankLines (r))
+            n += line->numEntries();
+        return n;
+    }
+}
+
+// A structure change on the audio thread clears megabytes of lines (more at high rates). No block
+// clears more than its share; the reverb is silent meanwhile, and once the lines are clear it plays
+// exactly as a reverb whose lines were cleared at once.
+TEST (ZQReverbTest, TypeSwitchClearsTheLinesAShareABlockWhileSilent)
+{
+    for (const float rate : { 44100.0f, 192000.0f })
+    {
+        SCOPED_TRACE (rate);
+        auto a = settledReverb (embeddedValues (0), rate);
+        auto b = settledReverb (embeddedValues (0), rate);
+
+        // Long enough to fill the longest line (half a second). Structure 2 leaves its fifth comb
+        // rows idle, so their lines stay clear.
+        const auto fill = (size_t) (rate * 0.6f);
+        auto left = noise (fill, 3), right = noise (fill, 4);
+        auto left2 = left, right2 = right;
+        run (*a, left, right);
+        run (*b, left2, right2);
+        const size_t zerosBefore = zeroEntries (*a);
+        ASSERT_LT (zerosBefore, allEntries (*a) / 5);
+
+        // "Large": structure 0. The reverb a switches on the audio thread, the reverb b in prepare().
+        ASSERT_TRUE (a->applyReverbType (2));
+        ASSERT_TRUE (b->applyReverbType (2));
+        ASSERT_TRUE (b->prepare (rate));
+        EXPECT_FALSE (b->isClearingLines());
+
+        constexpr int block = 256;
+        auto inL = noise ((size_t) block, 5), inR = noise ((size_t) block, 6);
+        a->process (inL.data(), inR.data(), block);
+        EXPECT_EQ (a->typeSettings.type, 0);
+        EXPECT_EQ (peak (inL), 0.0f);
+        EXPECT_EQ (peak (inR), 0.0f);
+        EXPECT_GT (a->entriesClearedLastBlock, 0u);
+        EXPECT_LE (a->entriesClearedLastBlock, ZQReverb::clearEntriesPerSample * (uint32_t) block);
+        EXPECT_LE (zeroEntries (*a) - zerosBefore, (size_t) ZQReverb::clearEntriesPerSample * block);
+
+        std::vector<float> zl ((size_t) block, 0.0f), zr ((size_t) block, 0.0f);
+        b->process (zl.data(), zr.data(), block);
+
+        // Silent until every line is clear, which takes well under a fifth of a second.
+        int blocks = 1;
+        while (a->isClearingLines() && blocks < 10000)
+        {
+            inL = noise ((size_t) block, (uint32_t) (7 + blocks));
+            inR = noise ((size_t) block, (uint32_t) (8 + blocks));
+            a->process (inL.data(), inR.data(), block);
+            EXPECT_EQ (peak (inL), 0.0f);
+            EXPECT_EQ (peak (inR), 0.0f);
+            EXPECT_LE (a->entriesClearedLastBlock, ZQReverb::clearEntriesPerSample * (uint32_t) block);
+
+            std::fill (zl.begin(), zl.end(), 0.0f);
+            std::fill (zr.begin(), zr.end(), 0.0f);
+            b->process (zl.data(), zr.data(), block);
+            ++blocks;
+        }
+
+        EXPECT_LT ((double) blocks * block / rate, 0.2);
+        EXPECT_EQ (zeroEntries (*a), allEntries (*a));
+
+        // From here on the two play alike, sample for sample.
+        auto outA = noise (20000, 11), outAR = noise (20000, 12);
+        auto outB = outA, outBR = outAR;
+        run (*a, outA, outAR);
+        run (*b, outB, outBR);
+        EXPECT_GT (peak (outA), 1.0e-3f);
+        EXPECT_EQ (outA, outB);
+        EXPECT_EQ (outAR, outBR);
+    }
+}
+
 TEST (ZQReverbTest, PreDelayChangeCrossfadesOver4096SamplesAndLaterChangesWait)
 {
     Values v = embeddedValues (0);

@@ -25,7 +25,7 @@ struct Fixture
     ZQSampler sampler { &registry };
     std::vector<std::vector<int32_t>> values; // per added sample, as written
 
-    struct Spec
+    struct SampleDef
     {
         std::string name;
         std::vector<int32_t> values;
@@ -36,10 +36,10 @@ struct Fixture
         int blockSize = 64;
     };
 
-    explicit Fixture (const std::vector<Spec>& specs)
+    explicit Fixture (const std::vector<SampleDef>& defs)
     {
         ZQArchiveWriter::ArchiveBuilder builder;
-        for (const auto& s : specs)
+        for (const auto& s : defs)
         {
             const auto frames = (uint32_t) (s.values.size() / (size_t) s.channels);
             builder.add (s.name + ".qpk", ZQArchiveWriter::encodePackedSample (s.values.data(), frames, s.channels, s.blockSize, 16));
@@ -47,7 +47,7 @@ struct Fixture
             values.push_back (s.values);
         }
         EXPECT_TRUE (loadBytes (archive, builder.build()));
-        for (const auto& s : specs)
+        for (const auto& s : defs)
             EXPECT_EQ (registry.addSample (s.name + ".qpk", s.name + ".qpm", s.note, s.low, s.high, archive),
                        ZQUnarchiver::SampleCheck::ok);
     }
@@ -64,9 +64,9 @@ std::vector<int32_t> ramp (int frames, int channels = 1)
     return v;
 }
 
-Fixture::Spec spec (const std::string& name, std::vector<int32_t> values, uint32_t onset = 0, int channels = 1)
+Fixture::SampleDef sampleDef (const std::string& name, std::vector<int32_t> values, uint32_t onset = 0, int channels = 1)
 {
-    Fixture::Spec s;
+    Fixture::SampleDef s;
     s.name = name;
     s.values = std::move (values);
     s.onset = onset;
@@ -131,34 +131,34 @@ std::set<const ZQSamplerVoice*> voicesInList (const ZQSampler& sampler, int& cou
 //==============================================================================
 // Variation choice
 
-TEST (ZQSamplerChoice, ModesPickAsSpecified)
+TEST (ZQSamplerChoice, ChoiceModesCycleOrRandom)
 {
-    std::vector<Fixture::Spec> specs;
+    std::vector<Fixture::SampleDef> defs;
     for (int j = 0; j < 34; ++j)
     {
-        auto s = spec ("V" + std::to_string (j), ramp (10));
+        auto s = sampleDef ("V" + std::to_string (j), ramp (10));
         s.low = 100;
         s.high = 101;
-        specs.push_back (s);
+        defs.push_back (s);
     }
     for (int j = 0; j < 3; ++j)
     {
-        auto s = spec ("W" + std::to_string (j), ramp (10));
+        auto s = sampleDef ("W" + std::to_string (j), ramp (10));
         s.low = s.high = 50;
-        specs.push_back (s);
+        defs.push_back (s);
     }
     {
-        auto s = spec ("One", ramp (10));
+        auto s = sampleDef ("One", ramp (10));
         s.low = s.high = 10;
-        specs.push_back (s);
+        defs.push_back (s);
     }
     for (int j = 0; j < 2; ++j)
     {
-        auto s = spec ("Two" + std::to_string (j), ramp (10));
+        auto s = sampleDef ("Two" + std::to_string (j), ramp (10));
         s.low = s.high = 20;
-        specs.push_back (s);
+        defs.push_back (s);
     }
-    Fixture f (specs);
+    Fixture f (defs);
     auto& sampler = f.sampler;
 
     // Sequence: 0, 1, ..., 33, 0, 1 ...
@@ -215,7 +215,7 @@ TEST (ZQSamplerChoice, ModesPickAsSpecified)
 
 TEST (ZQSamplerVoices, TheSixtyFifthHitStealsAndTheListHoldsEachVoiceOnce)
 {
-    Fixture f ({ spec ("Long", ramp (20000)), spec ("Other", ramp (20000)) });
+    Fixture f ({ sampleDef ("Long", ramp (20000)), sampleDef ("Other", ramp (20000)) });
     auto& sampler = f.sampler;
     const ZQSample* longSample = f.sample (1, 100, 0);
     const ZQSample* other = f.sample (1, 100, 1);
@@ -264,7 +264,7 @@ TEST (ZQSamplerVoices, TheSixtyFifthHitStealsAndTheListHoldsEachVoiceOnce)
 
 TEST (ZQSamplerVoices, IgnoredTriggersTouchNothing)
 {
-    Fixture f ({ spec ("A", ramp (100)) });
+    Fixture f ({ sampleDef ("A", ramp (100)) });
     auto& sampler = f.sampler;
 
     // Notes and velocities outside 0..127 are ignored.
@@ -296,7 +296,7 @@ TEST (ZQSamplerPlayback, AtUnitStepEachOutputIsTheFrameBeforeThePositionTimesThe
     for (uint32_t onset : { 0u, 40u, 150u })
         for (float exponent : { 1.0f, 0.2f, 3.0f })
         {
-            Fixture f ({ spec ("A", ramp (frames), onset) });
+            Fixture f ({ sampleDef ("A", ramp (frames), onset) });
             auto& sampler = f.sampler;
             sampler.noteGain[1] = 1.0f;
             sampler.noteDuration[1] = exponent;
@@ -324,7 +324,7 @@ TEST (ZQSamplerPlayback, EnvelopeRisesToTheOnsetAndFallsToTheEnd)
 {
     const int frames = 1000;
     std::vector<int32_t> constant ((size_t) frames, 16384);
-    Fixture f ({ spec ("A", constant, 500), spec ("B", constant, 0) });
+    Fixture f ({ sampleDef ("A", constant, 500), sampleDef ("B", constant, 0) });
     auto& sampler = f.sampler;
     sampler.noteGain[1] = 1.0f;
 
@@ -350,7 +350,7 @@ TEST (ZQSamplerPlayback, EnvelopeRisesToTheOnsetAndFallsToTheEnd)
 TEST (ZQSamplerPlayback, StepsBelowAndAboveOneBlendTheTwoNewestFrames)
 {
     const int frames = 200;
-    Fixture f ({ spec ("A", ramp (frames), 0) });
+    Fixture f ({ sampleDef ("A", ramp (frames), 0) });
     auto& sampler = f.sampler;
     sampler.noteGain[1] = 1.0f;
 
@@ -377,7 +377,7 @@ TEST (ZQSamplerPlayback, StepsBelowAndAboveOneBlendTheTwoNewestFrames)
 TEST (ZQSamplerPlayback, OffsetsDelayOrSkipIntoTheSample)
 {
     const int frames = 400;
-    Fixture f ({ spec ("A", ramp (frames), 50) });
+    Fixture f ({ sampleDef ("A", ramp (frames), 50) });
     auto& sampler = f.sampler;
     sampler.noteGain[1] = 1.0f;
     const ZQSample* s = f.sample (1, 100, 0);
@@ -417,7 +417,7 @@ TEST (ZQSamplerPlayback, OffsetsDelayOrSkipIntoTheSample)
 TEST (ZQSamplerPlayback, PanGainAndSendShapeTheMix)
 {
     const int frames = 100;
-    Fixture f ({ spec ("Mono", ramp (frames), 10), spec ("Stereo", ramp (frames, 2), 10, 2) });
+    Fixture f ({ sampleDef ("Mono", ramp (frames), 10), sampleDef ("Stereo", ramp (frames, 2), 10, 2) });
     auto& sampler = f.sampler;
     sampler.noteGain[1] = 0.8f;
     sampler.noteReverbSend[0] = 0.25f;
@@ -456,7 +456,7 @@ TEST (ZQSamplerPlayback, ASilentBlockCostsOneBitPerFrameAndSoundsAsZero)
     std::vector<int32_t> v (192, 0);
     for (int i = 128; i < 192; ++i)
         v[(size_t) i] = 1000;
-    auto s = spec ("A", v);
+    auto s = sampleDef ("A", v);
     s.blockSize = 64;
     Fixture f ({ s });
     auto& sampler = f.sampler;
@@ -472,7 +472,7 @@ TEST (ZQSamplerPlayback, ASilentBlockCostsOneBitPerFrameAndSoundsAsZero)
 TEST (ZQSamplerPlayback, OutOfRangeHitValuesCannotStallOrBlowUpTheRender)
 {
     const int frames = 100;
-    Fixture f ({ spec ("A", ramp (frames), 10) });
+    Fixture f ({ sampleDef ("A", ramp (frames), 10) });
     auto& sampler = f.sampler;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -145,8 +145,9 @@ TEST (ZQSequencerFuzzTest, StateReaderRefusesWholeOrRoundTrips)
         mutate (input, rng);
 
         // An exactly sized heap copy, so that any read past the end is caught.
-        std::unique_ptr<unsigned char[]> exact (new unsigned char[input.size() + 1]);
-        std::memcpy (exact.get(), input.data(), input.size());
+        std::unique_ptr<unsigned char[]> exact (new unsigned char[input.size()]);
+        if (! input.empty())
+            std::memcpy (exact.get(), input.data(), input.size());
 
         const bool valid = ZQSequencer::validateState (exact.get(), input.size());
         const Bytes before = toBytes (seq.getState());

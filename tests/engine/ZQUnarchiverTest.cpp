@@ -1,6 +1,7 @@
 // Instrument archives: the packed-sample codec, the archive reader's checks, the registration of the
 // installed instruments' velocity layers and variations, and loading the eight archives from disk.
 #include "InstrumentArchiveFixtures.h"
+#include "support/GeneratedData.h"
 
 #include "InstrumentRegistry.h"
 #include "ZQArchiveWriter.h"
@@ -690,8 +691,7 @@ TEST (InstrumentArchives, ProcessorsShareOneCompleteSoundSet)
 TEST (GeneratedSoundSet, EveryArchiveLoadsAndEveryVariationRegisters)
 {
     const char* dir = std::getenv ("TIZZO_SOUNDS_DIR");
-    if (dir == nullptr || ! juce::File (dir).getChildFile ("Egg.qga").existsAsFile())
-        GTEST_SKIP() << "the sound set has not been generated";
+    TIZZO_REQUIRE_GENERATED_DATA (dir != nullptr && juce::File (dir).getChildFile ("Egg.qga").existsAsFile(), "the generated sound set")
 
     std::array<ZQUnarchiver, numInstrumentArchives> archives;
     const auto result = loadInstrumentArchivesFromFolder (juce::File (dir), archives);

@@ -102,8 +102,10 @@ namespace pmtest
     public:
         TempCatalogue()
         {
+            // A unique name: test processes run in parallel, and a name merely not taken yet could be
+            // picked by two of them at once.
             root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("tizzo-preset-screen", "", false);
+                       .getChildFile ("tizzo-preset-screen-" + juce::Uuid().toString());
             root.createDirectory();
             folders.userDataFolder = root.getChildFile ("user");
             folders.sharedDataFolder = root.getChildFile ("shared");

@@ -2,7 +2,7 @@
 // measured beside juce::Reverb and, when Debian's dragonfly-reverb-lv2 is
 // installed, its Room reverb hosted through JUCE's LV2 support, all on the
 // same stereo noise. The "realtime" counter is seconds of audio processed per
-// CPU second.
+// CPU second. Also the reverb's slowest block around a structure change.
 
 #include "ZQReverb.h"
 
@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +75,64 @@ namespace
         reverb.process (l.data(), r.data(), (int) l.size());
 
         runBlocks (state, block, [&] (float* left, float* right, int n) { reverb.process (left, right, n); });
+    }
+
+    double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    // The worst block around a change of the reverb's structure (a preset load), which has to clear
+    // every delay line. Each iteration switches between "Small" and "Large" (structures 2 and 0) and
+    // runs 300 ms of 256-sample blocks at the given rate; the iteration's time is its slowest block.
+    // Args: sample rate.
+    void ZQReverbTypeSwitchWorstBlock (benchmark::State& state)
+    {
+        const double rate = (double) state.range (0);
+        constexpr int block = 256;
+        ZQReverb reverb;
+        reverb.applyReverbType (0);
+        reverb.prepare (rate);
+
+        std::vector<float> left ((size_t) block), right ((size_t) block);
+        const int blocksPerIteration = (int) (0.3 * rate / block);
+        double steadySeconds = 0.0;
+        int64_t steadyBlocks = 0;
+        int nextType = 2;
+
+        for (auto _ : state)
+        {
+            reverb.applyReverbType (nextType);
+            nextType = 2 - nextType;
+            double worst = 0.0;
+
+            for (int b = 0; b < blocksPerIteration; ++b)
+            {
+                const int position = (b * block) % (inputLength - block);
+                std::memcpy (left.data(), noise (0).data() + position, sizeof (float) * (size_t) block);
+                std::memcpy (right.data(), noise (1).data() + position, sizeof (float) * (size_t) block);
+
+                // The thread's CPU time, so that being descheduled on a busy machine does not count.
+                const double start = threadSeconds();
+                reverb.process (left.data(), right.data(), block);
+                const double seconds = threadSeconds() - start;
+                benchmark::DoNotOptimize (left.data());
+                benchmark::ClobberMemory();
+
+                worst = std::max (worst, seconds);
+                if (b >= blocksPerIteration / 2)
+                {
+                    steadySeconds += seconds;
+                    ++steadyBlocks;
+                }
+            }
+
+            state.SetIterationTime (worst);
+        }
+
+        state.counters["steadyBlockUs"] = steadyBlocks > 0 ? 1.0e6 * steadySeconds / (double) steadyBlocks : 0.0;
     }
 
     void JuceReverbBlocks (benchmark::State& state)
@@ -150,6 +210,8 @@ namespace
 }
 
 BENCHMARK (ZQReverbBlocks)->ArgNames ({ "block", "type" })->ArgsProduct ({ { 64, 256 }, { 0, 1, 2 } });
+BENCHMARK (ZQReverbTypeSwitchWorstBlock)->ArgName ("rate")->Arg (44100)->Arg (192000)
+    ->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (JuceReverbBlocks)->ArgName ("block")->Arg (64)->Arg (256);
 BENCHMARK (DragonflyRoomBlocks)->ArgName ("block")->Arg (64)->Arg (256);
 

@@ -3,7 +3,7 @@
 // main page there.
 //
 // The toolkit names the window-manager atoms without creating them, and a bare X server has none:
-// run Xvfb with -noreset and intern them first (or run a window manager), else the test skips.
+// they are interned before the framework opens the display; should that fail, the test skips.
 #include <gtest/gtest.h>
 
 // The X headers (for the atom check below) come after the test framework, whose names they clash
@@ -15,12 +15,15 @@
 #include "FontManager.h"
 #include "ImageHelpers.h"
 #include "ZQSequencer.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <cstdlib>
 #include <map>
 
 namespace
 {
+    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
+
     struct FakeWindow : PadButton::Delegate, ZQUICallback
     {
         std::map<int, float> values;
