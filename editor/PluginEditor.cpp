@@ -139,6 +139,8 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
         generalView.addAndMakeVisible (pads[(size_t) slot]);
     }
 
+    setUpSlotPage();
+
     processor.outputPeak[0].store (0.0f);
     processor.outputPeak[1].store (0.0f);
 
@@ -216,6 +218,8 @@ void TizzoAudioProcessorEditor::resized()
         pads[(size_t) slot].setBounds (layoutBounds (M::pad (slot, Layout::isDesktop (h)), w, h));
     }
 
+    layOutSlotPage();
+
     versionLabel.setBounds (at (M::versionLabel));
     knobHiShelf.setBounds (at (M::knobHiShelf));
     knobRoomLevel.setBounds (at (M::knobRoomLevel));
@@ -241,6 +245,8 @@ void TizzoAudioProcessorEditor::timerCallback()
         pads[slot].tick();
     }
 
+    tickSlotPanels();
+
     for (auto* control : masterControls)
         control->refresh (false);
 
@@ -255,32 +261,7 @@ void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*
     hasNewState();
 }
 
-void TizzoAudioProcessorEditor::hasNewState()
-{
-    presetController.presetWasChangedByHost();
-
-    for (size_t slot = 0; slot < pads.size(); ++slot)
-    {
-        auto& pad = pads[slot];
-        const auto& sequencer = processor.synth.slotSequencers[slot];
-        const auto selection = processor.getSlotFactorySelection ((int) slot);
-        const int category = selection.category;
-        const int index = selection.index;
-
-        if (auto& window = sequencerWindows[slot])
-        {
-            window->syncValuesWithDSP();
-            window->header.popup.setSelectedPreset (category, index, true);
-        }
-
-        pad.instrumentList.setItemIndex (sequencer.viewState.instrument.load (std::memory_order_relaxed));
-        pad.syncButtons.setSelectedIndex (sequencer.syncMode.load (std::memory_order_relaxed));
-        pad.popup.setSelectedPreset (category, index, true);
-        pad.updatePatternAndParameters();
-    }
-
-    repaint();
-}
+// hasNewState, the state pull, lives with the slot handlers (SlotHandlers.cpp).
 
 //==============================================================================
 std::unique_ptr<juce::MemoryBlock> TizzoAudioProcessorEditor::getCurrentPresetState()

@@ -14,6 +14,8 @@
 #include "widgets/ListSelector.h"
 #include "pattern/PatternWindow.h"
 #include "slot/SlotPad.h"
+#include "slot/SlotPanel.h"
+#include "SlotFiles.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +42,7 @@ class TizzoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                   public PresetManagerController::PresetDataProvider,
                                   public SequencerCallbacks,
                                   public PadButton::Delegate,
+                                  public SlotParameterView::Delegate,
                                   public ZQUICallback,
                                   public juce::Timer,
                                   public ZQList::Delegate,
@@ -65,36 +68,6 @@ public:
 
     // Pulls the processor's whole state into the views.
     void hasNewState();
-
-    //==============================================================================
-    // What the pads and the pattern windows ask for. For now the window only notes the last request;
-    // the slot page, the slot files and the factory patterns act on them.
-    struct SlotRequest
-    {
-        enum Kind { none, showEditor, instrumentChange, hostSyncChange, slotPresetChanged, loadSlot, saveSlot,
-                    sequencerIsClosed, closeEditor, slotPresetChangeFromSequencer, loadSlotFromSequencer,
-                    saveSlotFromSequencer, newDocumentFromSequencer };
-        Kind kind = none;
-        int slot = -1, first = -1, second = -1;
-    };
-    SlotRequest lastSlotRequest;
-
-    void showEditor (int slot) override                          { lastSlotRequest = { SlotRequest::showEditor, slot }; }
-    void instrumentChange (int slot, int instrument) override     { lastSlotRequest = { SlotRequest::instrumentChange, slot, instrument }; }
-    void hostSyncChange (int slot, int mode) override             { lastSlotRequest = { SlotRequest::hostSyncChange, slot, mode }; }
-    void slotPresetChanged (int slot, int category, int index) override { lastSlotRequest = { SlotRequest::slotPresetChanged, slot, category, index }; }
-    void loadSlot (int slot) override                             { lastSlotRequest = { SlotRequest::loadSlot, slot }; }
-    void saveSlot (int slot) override                             { lastSlotRequest = { SlotRequest::saveSlot, slot }; }
-
-    void sequencerIsClosed (int slot) override                    { lastSlotRequest = { SlotRequest::sequencerIsClosed, slot }; }
-    void closeEditor (int slot) override                          { lastSlotRequest = { SlotRequest::closeEditor, slot }; }
-    void slotPresetChangeFromSequencer (int slot, int category, int index) override
-    {
-        lastSlotRequest = { SlotRequest::slotPresetChangeFromSequencer, slot, category, index };
-    }
-    void loadSlotFromSequencer (int slot) override                { lastSlotRequest = { SlotRequest::loadSlotFromSequencer, slot }; }
-    void saveSlotFromSequencer (int slot) override                { lastSlotRequest = { SlotRequest::saveSlotFromSequencer, slot }; }
-    void newDocumentFromSequencer (int slot) override             { lastSlotRequest = { SlotRequest::newDocumentFromSequencer, slot }; }
 
     //==============================================================================
     // The reverb-type list (id 0) and the room list (id 1).
@@ -172,6 +145,55 @@ public:
 
     TizzoAudioProcessor& processor;
     PresetManagerController presetController;
+
+    //==============================================================================
+    // Slot page and slot handling (SlotHandlers.cpp): the slot page opened from a pad's thumbnail
+    // and closed again, instrument and sync choices kept in step between pad, panel and pattern
+    // editor, slot pattern files, factory and new patterns, and the state pull (hasNewState).
+
+    // PadButton::Delegate, SlotParameterView::Delegate and (closeEditor) SequencerCallbacks
+    void showEditor (int slot) override;
+    void closeEditor (int slot) override;
+    void instrumentChange (int slot, int instrument) override;
+    void instrumentChangeFromEditor (int slot, int instrument) override;
+    // Stores the mode and shows it in both of the slot's sync groups at once.
+    void hostSyncChange (int slot, int mode) override;
+    void slotPresetChanged (int slot, int category, int index) override;
+    void loadSlot (int slot) override;
+    void saveSlot (int slot) override;
+
+    // SequencerCallbacks: the pattern editor window's requests.
+    void sequencerIsClosed (int slot) override;
+    void saveSlotFromSequencer (int slot) override;
+    void loadSlotFromSequencer (int slot) override;
+    void slotPresetChangeFromSequencer (int slot, int category, int index) override;
+    void newDocumentFromSequencer (int slot) override;
+
+    // Applies a slot pattern held in memory to the slot and refreshes the slot's views; a block
+    // that is not a complete, in-range slot pattern is refused whole (false, nothing changed).
+    bool loadSlot (int slot, const void* data, int size, bool clearFactorySelection);
+
+    // The factory pattern (category, index) into the slot; false, and nothing changed, for a pair
+    // outside the tables.
+    bool loadFactoryPattern (int slot, int category, int index);
+
+    // The slot whose page is open, -1 while the main page shows.
+    int getOpenSlot() const noexcept { return openSlot; }
+
+    std::array<SlotParameterView, 12> slotViews;
+    // The slot file dialogs; destroyed with the window, so an answer after it closed reaches nobody.
+    SlotFileDialogs slotFiles;
+
+private:
+    void setUpSlotPage();
+    void layOutSlotPage();
+    void tickSlotPanels();
+    void setSlotInstrument (int slot, int instrument);
+    void pullSlot (int slot);
+
+    int openSlot = -1;
+    // End of the slot page block.
+    //==============================================================================
 
 private:
     juce::RangedAudioParameter* parameter (int id) const noexcept;

@@ -179,9 +179,11 @@ TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
         EXPECT_EQ (window->getParentComponent(), nullptr) << "no slot is open";
     }
 
+    editor->showEditor (9);
+    ASSERT_EQ (editor->sequencerWindows[9]->getParentComponent(), &editor->editorView);
     editor->sequencerWindows[9]->closeButtonClick();
-    EXPECT_EQ (editor->lastSlotRequest.kind, TizzoAudioProcessorEditor::SlotRequest::closeEditor);
-    EXPECT_EQ (editor->lastSlotRequest.slot, 9);
+    EXPECT_EQ (editor->getOpenSlot(), -1);
+    EXPECT_EQ (editor->sequencerWindows[9]->getParentComponent(), nullptr);
 
     // The tick reaches every window, open or not: a playing slot moves its play bar.
     auto& sequencer = p.synth.slotSequencers[3];
@@ -221,14 +223,13 @@ TEST (PluginEditor, SlotRequestsReachTheWindow)
     auto editor = openWindow (p);
 
     editor->pads[4].seqRepClick();
-    EXPECT_EQ (editor->lastSlotRequest.kind, TizzoAudioProcessorEditor::SlotRequest::showEditor);
-    EXPECT_EQ (editor->lastSlotRequest.slot, 4);
+    EXPECT_EQ (editor->getOpenSlot(), 4);
+    editor->closeEditor (4);
+    EXPECT_EQ (editor->getOpenSlot(), -1);
 
     editor->pads[7].factoryPresetChange (2, 3);
-    EXPECT_EQ (editor->lastSlotRequest.kind, TizzoAudioProcessorEditor::SlotRequest::slotPresetChanged);
-    EXPECT_EQ (editor->lastSlotRequest.slot, 7);
-    EXPECT_EQ (editor->lastSlotRequest.first, 2);
-    EXPECT_EQ (editor->lastSlotRequest.second, 3);
+    EXPECT_EQ (p.getSlotFactorySelection (7).category, 2);
+    EXPECT_EQ (p.getSlotFactorySelection (7).index, 3);
 }
 
 TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
