@@ -1,6 +1,7 @@
 // Screenshots of the plug-in window: for each scale (1 and 2) and design (desktop 1024 x 488,
 // compact 1024 x 335) a processor's window is opened on the display, given time to settle, and
-// rendered to <folder>/window-<design>@<scale>x.png. Without a display the window is rendered
+// rendered to <folder>/window-<design>@<scale>x.png; then slot E's page is opened and rendered to
+// <folder>/slot-<design>@<scale>x.png. Without a display the window is rendered
 // off-screen, the same way.
 //
 //   tizzo-screenshot [output folder]
@@ -124,15 +125,26 @@ namespace
 
                 pumpMessages (onScreen ? 400 : 0);
 
-                const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
-                const auto file = folder.getChildFile ("window-" + juce::String (design.name) + "@" + juce::String (scale) + "x.png");
-
-                if (writePng (image, file))
-                    std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
-                else
+                // The main page, then the slot page as a click on pad E's thumbnail opens it.
+                auto& window = static_cast<TizzoAudioProcessorEditor&> (*editor);
+                for (const char* page : { "window", "slot" })
                 {
-                    std::cerr << "could not write " << file.getFullPathName() << "\n";
-                    ++failures;
+                    if (juce::String (page) == "slot")
+                    {
+                        window.showEditor (4);
+                        pumpMessages (onScreen ? 200 : 0);
+                    }
+
+                    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+                    const auto file = folder.getChildFile (juce::String (page) + "-" + juce::String (design.name) + "@" + juce::String (scale) + "x.png");
+
+                    if (writePng (image, file))
+                        std::cout << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+                    else
+                    {
+                        std::cerr << "could not write " << file.getFullPathName() << "\n";
+                        ++failures;
+                    }
                 }
 
                 if (onScreen)
