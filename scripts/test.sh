@@ -24,6 +24,11 @@ mkdir -p "$root"
 
 run_suite debug
 
+# Pictures of the window (main page and slot page, desktop and compact, scales 1 and 2) for review,
+# kept with the build: build-tests/debug/screenshots.
+echo "=== debug: screenshots"
+ninja -C "$root/debug" screenshots
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

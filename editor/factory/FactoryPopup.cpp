@@ -1,5 +1,6 @@
 #include "factory/FactoryPopup.h"
 
+#include "FactoryPatternTables.h"
 #include "ImageHelpers.h"
 
 namespace
@@ -326,4 +327,25 @@ void ZQPopupFactoryList::paint (juce::Graphics& g)
     // The title panel is drawn whenever a category is browsed, even while its list is hidden.
     if (browsedCategory != -1)
         drawPanel (g, titleList.getBounds(), titlePanelColour);
+}
+
+std::vector<juce::String> ZQPopupFactoryList::factoryCategoryTitles()
+{
+    std::vector<juce::String> titles;
+    for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
+        titles.emplace_back (SLOT_PRESET_CATEGORIES[c]);
+    return titles;
+}
+
+std::vector<std::vector<juce::String>> ZQPopupFactoryList::factoryPatternTitles()
+{
+    std::vector<std::vector<juce::String>> all;
+    for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
+    {
+        std::vector<juce::String> titles;
+        for (int i = 0; i < SLOT_PRESET_COUNTS[c]; ++i)
+            titles.emplace_back (getFactoryPattern (c, i).title);
+        all.push_back (std::move (titles));
+    }
+    return all;
 }

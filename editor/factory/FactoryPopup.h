@@ -32,6 +32,11 @@ public:
     ZQPopupFactoryList();
     ~ZQPopupFactoryList() override;
 
+    // The factory tables' category titles, and per category its pattern titles, as every owner
+    // hands them to init.
+    static std::vector<juce::String> factoryCategoryTitles();
+    static std::vector<std::vector<juce::String>> factoryPatternTitles();
+
     // Once, right after construction. Every owner passes 0, 0, 150, 320 and true for the initial
     // pair, the panel widths and showLoadSave.
     void init (std::vector<juce::String> categoryTitles, std::vector<std::vector<juce::String>> patternTitles,

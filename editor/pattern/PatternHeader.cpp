@@ -11,26 +11,6 @@ juce::Rectangle<int> toJuce (const Layout::Rect& r) noexcept
 {
     return { r.x, r.y, r.w, r.h };
 }
-std::vector<juce::String> categoryTitles()
-{
-    std::vector<juce::String> titles;
-    for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
-        titles.emplace_back (SLOT_PRESET_CATEGORIES[c]);
-    return titles;
-}
-
-std::vector<std::vector<juce::String>> patternTitles()
-{
-    std::vector<std::vector<juce::String>> all;
-    for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
-    {
-        std::vector<juce::String> titles;
-        for (int i = 0; i < SLOT_PRESET_COUNTS[c]; ++i)
-            titles.emplace_back (getFactoryPattern (c, i).title);
-        all.push_back (std::move (titles));
-    }
-    return all;
-}
 } // namespace
 
 SEQHeader::SEQHeader() = default;
@@ -79,7 +59,7 @@ void SEQHeader::setUp (juce::Component* view, Delegate* headerDelegate)
     addAndMakeVisible (patternsButton);
 
     // The header's chooser also offers New; choosing a title leaves it open.
-    popup.init (categoryTitles(), patternTitles(), 0, 0, this, 150.0f, 320.0f, true, true);
+    popup.init (ZQPopupFactoryList::factoryCategoryTitles(), ZQPopupFactoryList::factoryPatternTitles(), 0, 0, this, 150.0f, 320.0f, true, true);
     popup.twoColumnMode = true;
     popup.titleList.twoColumns = true;
 

@@ -27,27 +27,6 @@ namespace
     };
 
     const char* const syncToolTipImages[3] = { "tooltip_slots_none", "tooltip_slots_beat", "tooltip_slots_timeline" };
-
-    std::vector<juce::String> factoryCategoryTitles()
-    {
-        std::vector<juce::String> titles;
-        for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
-            titles.emplace_back (SLOT_PRESET_CATEGORIES[c]);
-        return titles;
-    }
-
-    std::vector<std::vector<juce::String>> factoryPatternTitles()
-    {
-        std::vector<std::vector<juce::String>> all;
-        for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
-        {
-            std::vector<juce::String> titles;
-            for (int i = 0; i < SLOT_PRESET_COUNTS[c]; ++i)
-                titles.emplace_back (getFactoryPattern (c, i).title);
-            all.push_back (std::move (titles));
-        }
-        return all;
-    }
 }
 
 PadButton::PadButton()
@@ -59,7 +38,7 @@ PadButton::PadButton()
     addAndMakeVisible (patternsButton);
     addAndMakeVisible (seqRep);
 
-    popup.init (factoryCategoryTitles(), factoryPatternTitles(), 0, 0, this, 150.0f, 320.0f, true, false);
+    popup.init (ZQPopupFactoryList::factoryCategoryTitles(), ZQPopupFactoryList::factoryPatternTitles(), 0, 0, this, 150.0f, 320.0f, true, false);
     popup.twoColumnMode = true;
     popup.titleList.twoColumns = true;
 
