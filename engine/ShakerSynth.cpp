@@ -1,7 +1,6 @@
 #include "ShakerSynth.h"
 
 #include "ShakerVoice.h"
-#include "ZQFilemanager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +14,6 @@ bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < ShakerSynth::n
 
 ShakerSynth::ShakerSynth()
 {
-    for (auto& s : slotSamplers)
-        s.setRegistry (&registry);
-
     // Each slot humanizes from its own place in the generator's sequence: slots started together
     // must not sound like one player.
     for (int s = 0; s < numSlots; ++s)
@@ -41,55 +37,13 @@ ShakerSynth::~ShakerSynth()
 void ShakerSynth::useSoundSet (std::shared_ptr<const InstrumentSoundSet> set)
 {
     soundSet = std::move (set);
-    const InstrumentRegistry* table = soundSet != nullptr ? &soundSet->getRegistry() : &registry;
+    const InstrumentRegistry* table = soundSet != nullptr ? &soundSet->getRegistry() : nullptr;
 
     for (auto& s : slotSamplers)
     {
         s.stopAllVoices();
         s.setRegistry (table);
     }
-}
-
-//==============================================================================
-bool ShakerSynth::loadArch (juce::File* folder, ZQFilemanager* fileManager, juce::String fileName, ZQUnarchiver* archive)
-{
-    if (folder == nullptr || fileManager == nullptr || archive == nullptr || fileName.isEmpty())
-        return false;
-
-    if (folder->getFullPathName().isEmpty())
-        return false;
-
-    const auto file = folder->getChildFile (fileName);
-    if (! file.existsAsFile())
-        return false;
-
-    const auto block = fileManager->loadFileSync (file.getFullPathName(), (juce::int64) ZQUnarchiver::maxArchiveSize);
-    if (block == nullptr)
-        return false;
-
-    return archive->loadFromMemory (block->getData(), block->getSize());
-}
-
-int ShakerSynth::addInstrument (juce::String name, int instrument, ZQUnarchiver* archive, int variations, bool hasDX, int dxCount)
-{
-    if (archive == nullptr || instrument < 0 || instrument >= ZQ_NUM_INSTRUMENTS || variations < 1)
-        return 0;
-
-    // A cell holds at most 40 variations; asking for more only makes failing look-ups.
-    const int maxVariations = InstrumentRegistry::maxSamplesPerCell;
-    return registry.addInstrument (name.toStdString(), instrumentMidiNotes[instrument], *archive,
-                                   std::min (variations, maxVariations), hasDX && dxCount >= 1,
-                                   std::clamp (dxCount, 0, maxVariations));
-}
-
-bool ShakerSynth::addSample (const char* sampleName, const char* metadataName, int note, int velocityLow, int velocityHigh,
-                             ZQUnarchiver* archive)
-{
-    if (sampleName == nullptr || metadataName == nullptr || archive == nullptr)
-        return false;
-
-    return registry.addSample (sampleName, metadataName, note, velocityLow, velocityHigh, *archive)
-        == ZQUnarchiver::SampleCheck::ok;
 }
 
 void ShakerSynth::setSequentialVariationChoice() noexcept

@@ -1,6 +1,6 @@
 // The slot synthesiser: turns note-on and note-off into starts, resumes and fade-outs of the twelve
-// pattern slots, and owns what the slots play with (instrument archives and their registry, twelve
-// samplers, twelve sequencers, per-slot parameter copies, the host position and per-slot peaks).
+// pattern slots, and owns what the slots play with (twelve samplers reading one shared sound set,
+// twelve sequencers, per-slot parameter copies, the host position and per-slot peaks).
 //
 // Per host block the processor, on the audio thread:
 //   1. setSlotParameters (and the samplers' and sequencers' own live fields) for every slot;
@@ -21,7 +21,6 @@
 #include "ZQParameters.h"
 #include "ZQSampler.h"
 #include "ZQSequencer.h"
-#include "ZQUnarchiver.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,7 +29,6 @@
 #include <cstdint>
 #include <memory>
 
-class ZQFilemanager;
 class ShakerVoice;
 
 // The one sound of the synthesiser: it applies to every note on every channel.
@@ -45,7 +43,6 @@ class ShakerSynth : public juce::Synthesiser
 {
 public:
     static constexpr int numSlots = ZQ_NUM_SLOTS;
-    static constexpr int numArchives = ZQ_NUM_INSTRUMENTS;
 
     // Host tempi outside this range are held to it; a tempo that is not positive or not finite is
     // ignored and the last valid one kept.
@@ -106,23 +103,12 @@ public:
     //==============================================================================
     // Start-up (before audio runs).
 
-    // Reads folder/fileName whole through the file manager into the archive record; true when the
-    // record then holds a valid archive. A missing or unreadable file leaves the record untouched.
-    static bool loadArch (juce::File* folder, ZQFilemanager* fileManager, juce::String fileName, ZQUnarchiver* archive);
-
-    // Registers every variation of instrument 0..7 from the archive for the instrument's sampler
-    // note, for all twelve samplers. Returns the number of samples registered.
-    int addInstrument (juce::String name, int instrument, ZQUnarchiver* archive, int variations, bool hasDX, int dxCount);
-
-    // Registers one sample pair for the note and velocities (held to 1..127); false when skipped.
-    bool addSample (const char* sampleName, const char* metadataName, int note, int velocityLow, int velocityHigh,
-                    ZQUnarchiver* archive);
-
     // The instruments' sampler notes (1 to 8) choose their variations in sequence in every slot.
     void setSequentialVariationChoice() noexcept;
 
-    // Plays from a shared sound set (loaded once per process) instead of this synthesiser's own
-    // archives and registry; null goes back to the own registry. Not while rendering.
+    // Plays from a shared sound set (loaded once per process), which the synthesiser then keeps
+    // alive. Until a set is given, and after null, the samplers have no registry and every slot is
+    // silent. Stops every sample playing. Not while rendering.
     void useSoundSet (std::shared_ptr<const InstrumentSoundSet> set);
 
     // Parameter copies back to their defaults and peaks to zero.
@@ -197,11 +183,8 @@ public:
     void reportHit (const HitInfo& hit) const noexcept;
 
     //==============================================================================
-    // Members. The archives come first and the samplers after the registry so that everything a
-    // sample points into outlives it.
-    std::array<ZQUnarchiver, numArchives> archives;
-    InstrumentRegistry registry;
-    // A shared, already registered sound set the samplers play from instead (see useSoundSet).
+    // Members. The sound set comes before the samplers so that everything a playing sample points
+    // into outlives them.
     std::shared_ptr<const InstrumentSoundSet> soundSet;
     std::array<ZQSampler, numSlots> slotSamplers;
     std::array<ZQSequencer, numSlots> slotSequencers;

@@ -61,9 +61,13 @@ TEST (ShakerSynthSoundSet, InstancesShareOneLoadedSetAndPlayFromIt)
 
     EXPECT_GT (renderSlotZero (*synth), 0.01f);
 
-    // Back to the synthesiser's own (empty) registry: the slot is silent.
-    auto own = std::make_unique<ShakerSynth>();
-    own->useSoundSet (nullptr);
-    EXPECT_EQ (own->slotSamplers[0].getRegistry(), &own->registry);
-    EXPECT_EQ (renderSlotZero (*own), 0.0f);
+    // Without a set, never given or taken away again, the same slot is silent.
+    auto none = std::make_unique<ShakerSynth>();
+    EXPECT_EQ (renderSlotZero (*none), 0.0f);
+
+    auto withdrawn = std::make_unique<ShakerSynth>();
+    withdrawn->useSoundSet (a);
+    withdrawn->useSoundSet (nullptr);
+    EXPECT_EQ (withdrawn->slotSamplers[0].getRegistry(), nullptr);
+    EXPECT_EQ (renderSlotZero (*withdrawn), 0.0f);
 }

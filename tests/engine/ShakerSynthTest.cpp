@@ -1,10 +1,9 @@
 // The slot synthesiser: notes to slots, resume instead of restart, note-offs by note, messages
 // that must change nothing, sample-rate changes, MIDI positions across sub-blocks, where the dry
-// signal and the sends go, archive loading and instrument registration, and the installed sounds.
+// signal and the sends go, playing from a sound set, and the installed sounds.
 #include "InstrumentArchiveFixtures.h"
 #include "support/GeneratedData.h"
 #include "SlotSynthFixtures.h"
-#include "ZQFilemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -370,61 +369,49 @@ TEST (ShakerSynth, TheFrameworkRenderPathPlaysOnTimeToo)
 }
 
 //==============================================================================
-TEST (ShakerSynth, LoadArchReadsAnArchiveOrLeavesTheRecord)
+TEST (ShakerSynth, EverySlotPlaysFromTheSoundSetItIsGivenAndNoneIsSilent)
 {
+    // A sounds folder with the tambourine alone: the set registers its layers for the tambourine's
+    // note, and every slot sampler reads that one table.
     TempFolder temp;
-    ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
+    const auto sounds = temp.dir.getChildFile ("appdata").getChildFile ("sounds");
+    ASSERT_TRUE (sounds.createDirectory());
+    ASSERT_TRUE (archive_fixtures::makeInstrumentBuilder (instrumentArchives[3]).writeTo (sounds.getChildFile ("Tambourine.qga")));
 
-    auto builder = archive_fixtures::makeInstrumentBuilder (instrumentArchives[7]);
-    ASSERT_TRUE (builder.writeTo (temp.dir.getChildFile ("Seeds.qga")));
-    ASSERT_TRUE (temp.dir.getChildFile ("Junk.qga").replaceWithText ("not an archive at all, certainly not"));
+    auto set = std::make_shared<const InstrumentSoundSet> (temp.dir);
+    ASSERT_TRUE (set->getLoadResult().loaded[3]);
 
-    juce::File folder = temp.dir;
-    ZQUnarchiver archive;
-    EXPECT_TRUE (ShakerSynth::loadArch (&folder, &files, "Seeds.qga", &archive));
-    EXPECT_TRUE (archive.isLoaded());
-    const auto size = archive.getSize();
+    auto synth = std::make_unique<ShakerSynth>();
+    for (auto& s : synth->slotSamplers)
+        EXPECT_EQ (s.getRegistry(), nullptr);   // nothing to play before a set is given
 
-    // A missing file leaves the record as it was; a bad one empties it.
-    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Missing.qga", &archive));
-    EXPECT_EQ (archive.getSize(), size);
-    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Junk.qga", &archive));
-    EXPECT_FALSE (archive.isLoaded());
+    synth->useSoundSet (set);
+    for (auto& s : synth->slotSamplers)
+    {
+        ASSERT_EQ (s.getRegistry(), &set->getRegistry());
+        EXPECT_EQ (s.getRegistry()->getCount (4, 127), 38);
+        EXPECT_EQ (s.getRegistry()->getCount (4, 126), 34);
+        EXPECT_EQ (s.getRegistry()->getCount (4, 15), 34);
+        EXPECT_EQ (s.getRegistry()->getCount (3, 100), 0);
+    }
 
-    juce::File none;
-    EXPECT_FALSE (ShakerSynth::loadArch (&none, &files, "Seeds.qga", &archive));
-    EXPECT_FALSE (ShakerSynth::loadArch (nullptr, &files, "Seeds.qga", &archive));
-    EXPECT_FALSE (ShakerSynth::loadArch (&folder, nullptr, "Seeds.qga", &archive));
-    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "Seeds.qga", nullptr));
-    EXPECT_FALSE (ShakerSynth::loadArch (&folder, &files, "", &archive));
+    // The synthesiser keeps the set alive for as long as it plays from it.
+    std::weak_ptr<const InstrumentSoundSet> watch = set;
+    set.reset();
+    EXPECT_FALSE (watch.expired());
+
+    synth->useSoundSet (nullptr);
+    EXPECT_TRUE (watch.expired());
+    for (auto& s : synth->slotSamplers)
+    {
+        EXPECT_EQ (s.getRegistry(), nullptr);
+        EXPECT_EQ (s.chooseVariation (4, 100), nullptr);
+    }
 }
 
-TEST (ShakerSynth, AddInstrumentRegistersEveryLayerForTheInstrumentsNote)
+TEST (ShakerSynth, TheInstrumentsNotesChooseTheirVariationsInSequenceInEverySlot)
 {
     auto synth = std::make_unique<ShakerSynth>();
-    const auto bytes = archive_fixtures::makeInstrumentBuilder (instrumentArchives[3]).build();
-    ASSERT_TRUE (synth->archives[3].loadFromMemory (bytes.data(), bytes.size()));
-
-    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, &synth->archives[3], 34, true, 38), 38 + 8 * 34);
-    EXPECT_EQ (synth->registry.getCount (4, 127), 38);
-    EXPECT_EQ (synth->registry.getCount (4, 126), 34);
-    EXPECT_EQ (synth->registry.getCount (4, 15), 34);
-    EXPECT_EQ (synth->registry.getCount (3, 100), 0);
-
-    // Every sampler plays from the one registry.
-    for (auto& s : synth->slotSamplers)
-        EXPECT_EQ (s.getRegistry(), &synth->registry);
-
-    EXPECT_EQ (synth->addInstrument ("Tambourine", 8, &synth->archives[3], 34, true, 38), 0);
-    EXPECT_EQ (synth->addInstrument ("Tambourine", -1, &synth->archives[3], 34, true, 38), 0);
-    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, nullptr, 34, true, 38), 0);
-    EXPECT_EQ (synth->addInstrument ("Tambourine", 3, &synth->archives[3], 0, true, 38), 0);
-    EXPECT_EQ (synth->addInstrument ("Egg", 0, &synth->archives[0], 32, false, 0), 0);   // nothing loaded there
-    EXPECT_FALSE (synth->addSample (nullptr, "x.qpm", 1, 1, 127, &synth->archives[3]));
-    EXPECT_FALSE (synth->addSample ("Tambourine_D1_I01.qpk", "Tambourine_D1_I01.qpm", 1, 1, 127, nullptr));
-    EXPECT_TRUE (synth->addSample ("Tambourine_D1_I01.qpk", "Tambourine_D1_I01.qpm", 9, 1, 127, &synth->archives[3]));
-
-    // Sequential variation choice for the instruments' notes, in every slot.
     synth->setSequentialVariationChoice();
     for (auto& s : synth->slotSamplers)
     {
@@ -455,33 +442,39 @@ TEST (ShakerSynth, AStartAlignsTheVariationSequenceWithTheEventsBeforeIt)
         }
 
         const auto* first = rig.recorder.hits.front().variation;
-        const auto* expected = rig->registry.getSamples (1, 100)[k % 2];
+        const auto* expected = rig.registry.getSamples (1, 100)[k % 2];
         EXPECT_EQ (first, expected);
     }
 }
 
 TEST (ShakerSynth, TheInstalledSoundsPlay)
 {
-    const char* dir = std::getenv ("TIZZO_SOUNDS_DIR");
-    juce::File folder (dir != nullptr ? juce::String (dir) : juce::String());
-    TIZZO_REQUIRE_GENERATED_DATA (dir != nullptr && folder.getChildFile ("Seeds.qga").existsAsFile(), "the generated sound set")
+    const auto shared = juce::File (juce::SystemStats::getEnvironmentVariable ("TIZZO_SHARED_DATA_DIR", {}));
+    TIZZO_REQUIRE_GENERATED_DATA (shared.getFullPathName().isNotEmpty()
+                                      && shared.getChildFile ("appdata/sounds/Seeds.qga").existsAsFile(),
+                                  "the generated sound set")
 
-    TempFolder temp;
-    ZQFilemanager files ("Tizzo", tizzo::platform::DataFolders { temp.dir.getChildFile ("user"), temp.dir.getChildFile ("shared") });
+    const auto set = std::make_shared<const InstrumentSoundSet> (shared);
+    ASSERT_TRUE (set->getLoadResult().allLoaded());
 
-    auto synth = std::make_unique<ShakerSynth>();
-    for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
-        ASSERT_TRUE (ShakerSynth::loadArch (&folder, &files, instrumentArchives[(size_t) i].fileName, &synth->archives[(size_t) i]));
-
-    synth->setSequentialVariationChoice();
+    // Every variation of every instrument registered for the instrument's note: the plain layers
+    // answer velocity 1, the DX layer (where there is one) velocity 127.
     const int variations[] = { 32, 34, 34, 34, 34, 34, 34, 21 };
-    const bool dx[] = { false, false, true, true, false, true, false, false };
     const int dxCount[] = { 0, 0, 37, 38, 0, 33, 0, 0 };
     const char* names[] = { "Egg", "Shaker", "Caxixi", "Tambourine", "OneShot", "GhungRoos", "Calabash", "Seeds" };
+    size_t total = 0;
     for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
-        EXPECT_EQ (synth->addInstrument (names[i], i, &synth->archives[(size_t) i], variations[i], dx[i], dxCount[i]),
-                   variations[i] * 8 + dxCount[i]) << names[i];
+    {
+        const int note = instrumentMidiNotes[i];
+        EXPECT_EQ (set->getRegistry().getCount (note, 1), variations[i]) << names[i];
+        EXPECT_EQ (set->getRegistry().getCount (note, 127), dxCount[i] > 0 ? dxCount[i] : variations[i]) << names[i];
+        total += (size_t) (variations[i] * 8 + dxCount[i]);
+    }
+    EXPECT_EQ (set->getRegistry().getNumSamples(), total);
 
+    auto synth = std::make_unique<ShakerSynth>();
+    synth->useSoundSet (set);
+    synth->setSequentialVariationChoice();
     synth->registerSoundAndVoices();
     synth->prepare (44100.0);
 

@@ -2,6 +2,7 @@
 // helpers to write patterns and drive blocks, for the synthesiser, voice and timing tests.
 #pragma once
 
+#include "InstrumentRegistry.h"
 #include "ShakerSynth.h"
 #include "ShakerVoice.h"
 #include "ZQArchiveWriter.h"
@@ -30,6 +31,15 @@ struct SampleDef
 inline std::vector<int32_t> flat (int frames, int32_t value = 16000)
 {
     return std::vector<int32_t> ((size_t) frames, value);
+}
+
+// Points every slot sampler at a registry of the caller's own, which must outlive the synthesiser:
+// the samples of free-form names, notes and velocities the tests need, where the processor plays
+// the installed instruments through a shared sound set (ShakerSynth::useSoundSet).
+inline void playFrom (ShakerSynth& synth, const InstrumentRegistry& registry)
+{
+    for (auto& s : synth.slotSamplers)
+        s.setRegistry (&registry);
 }
 
 class HitRecorder : public ShakerSynth::HitListener
@@ -65,12 +75,13 @@ struct Rig
         }
 
         const auto bytes = builder.build();
-        loaded = synth->archives[0].loadFromMemory (bytes.data(), bytes.size());
+        loaded = archive.loadFromMemory (bytes.data(), bytes.size());
 
         for (const auto& s : samples)
-            registered += synth->addSample ((s.name + ".qpk").c_str(), (s.name + ".qpm").c_str(), s.note,
-                                            s.velocityLow, s.velocityHigh, &synth->archives[0]) ? 1 : 0;
+            registered += registry.addSample (s.name + ".qpk", s.name + ".qpm", s.note, s.velocityLow, s.velocityHigh,
+                                              archive) == ZQUnarchiver::SampleCheck::ok ? 1 : 0;
 
+        playFrom (*synth, registry);
         synth->setSequentialVariationChoice();
         synth->registerSoundAndVoices();
         synth->prepare (rate);
@@ -148,6 +159,9 @@ struct Rig
         }
     }
 
+    // The samples point into the archive and the samplers into the registry: both outlive the synthesiser.
+    ZQUnarchiver archive;
+    InstrumentRegistry registry;
     std::unique_ptr<ShakerSynth> synth;
     HitRecorder recorder;
     juce::AudioBuffer<float> out;
