@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "AtomicPeak.h"
+#include "DesignLimits.h"
 #include "EmbeddedResources.h"
 #include "FactoryPatternTables.h"
 #include "ProcessorState.h"
@@ -208,7 +209,7 @@ void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept
 {
     // Keep the design frequency below Nyquist at low host rates.
     const double sr = (double) sampleRate.load (std::memory_order_relaxed);
-    const double cutoff = std::min (hiShelfCutoff, 0.45 * sr);
+    const double cutoff = limitDesignFrequency (hiShelfCutoff, sr);
     const auto c = juce::IIRCoefficients::makeHighShelf (sr, cutoff, (double) hiShelfQ, (float) (2.0 * (double) gain + 0.01));
 
     for (auto& f : hiShelfFilters)

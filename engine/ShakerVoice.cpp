@@ -1,6 +1,7 @@
 #include "ShakerVoice.h"
 
 #include "AtomicPeak.h"
+#include "DesignLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,11 @@ ShakerVoice::Biquad ShakerVoice::makeLowPass (float filter, double rate) noexcep
     const float f = unitOr (filter, 1.0f);
     auto fc = (double) (500.0f + 21500.0f * f * f);
 
-    // From 44.1 kHz on the cutoff lies below Nyquist; a slower rate (only reachable outside the
-    // processor) must not turn the design unstable.
+    // From 44.1 kHz on the cutoff lies below Nyquist; a slower host rate must not turn the design
+    // unstable.
     if (! isUsableRate (rate))
         rate = 44100.0;
-    fc = std::min (fc, 0.4999 * rate);
+    fc = limitDesignFrequency (fc, rate);
 
     const double c = 1.0 / std::tan (juce::MathConstants<double>::pi * fc / rate);
     const double q = 1.4285714285714286;

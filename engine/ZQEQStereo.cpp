@@ -1,5 +1,7 @@
 #include "ZQEQStereo.h"
 
+#include "DesignLimits.h"
+
 using Vexmar::v4f;
 
 namespace
@@ -94,7 +96,7 @@ ZQEQStereo::ZQEQStereo() noexcept
 void ZQEQStereo::updateFilter() noexcept
 {
     // Design frequencies stay below Nyquist at low host rates (from 44.1 kHz up nothing is held).
-    const v4f f = Vexmar::vmin (frequency.getNextValue(), sampleRate * v4f (0.49f));
+    const v4f f = limitDesignFrequency (frequency.getNextValue(), sampleRate);
     const v4f qv = q.getNextValue();
     const v4f g = gain.getNextValue();
     const v4f mix = bypassMix.getNextValue();
