@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <limits>
 #include <numeric>
 
 bool ConvolutionRoom::loadImpulseResponse (const void* data, size_t size)

@@ -97,7 +97,8 @@ public:
     // The longest stretch rendered in one go; longer host blocks are rendered in chunks.
     static constexpr int maxChunkSize = 16000;
 
-    // Whether the selected room's state is exactly zero, so that silence costs it nothing.
+    // Whether the selected room's state is exactly zero, so that silence costs it nothing (the
+    // rendering thread, or any thread while nothing renders).
     bool isRoomIdle() const noexcept;
 
     // With false, silent stretches are rendered in full rather than skipped: a reference that the
