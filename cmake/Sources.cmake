@@ -60,6 +60,18 @@ target_link_libraries(TizzoPlugin
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# The rooms' transforms: FFTW's single-precision library, linked statically so that the plug-in runs
+# on machines that do not have it, and kept private to the plug-in's binary so that a host with its
+# own FFTW neither sees ours nor lends us its own.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFTW3F REQUIRED fftw3f)
+find_library(TIZZO_FFTW3F_STATIC NAMES libfftw3f.a HINTS ${FFTW3F_LIBDIR} ${FFTW3F_LIBRARY_DIRS} REQUIRED)
+target_include_directories(TizzoPlugin PRIVATE ${FFTW3F_INCLUDE_DIRS})
+target_link_libraries(TizzoPlugin PRIVATE "${TIZZO_FFTW3F_STATIC}" m)
+if (NOT APPLE)
+    target_link_options(TizzoPlugin INTERFACE "LINKER:--exclude-libs,libfftw3f.a")
+endif()
+
 # The window renders through OpenGL where that is the platform's fast path (macOS); elsewhere the
 # framework's software renderer draws, and nothing needs a GL context (headless tests included).
 if (APPLE)

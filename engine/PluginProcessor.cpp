@@ -7,6 +7,7 @@
 #include "ProcessorState.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -31,6 +32,62 @@ namespace
     constexpr float shortestReverbDecaySeconds = 0.2f;
     constexpr float reverbDecayRangeSeconds = 4.8f;
     float reverbDecaySeconds (float v) noexcept { return reverbDecayRangeSeconds * v + shortestReverbDecaySeconds; }
+
+    bool isSilent (const float* x, int n) noexcept
+    {
+        // Or-ing the bit patterns without their signs (rather than comparing) keeps the loop free
+        // of early exits, so that it vectorises; -0 is silence too.
+        uint32_t bits = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            bits |= b << 1;
+        }
+        return bits == 0;
+    }
+
+    // What n calls of getNextValue would leave behind.
+    void advance (ZQSmoothedValue& v, int n) noexcept
+    {
+        for (; n > 0 && v.isRamping(); --n)
+            v.getNextValue();
+    }
+
+    // The largest |x[i]|, NaNs passed over, as a running std::max would give it; kept in four
+    // running maxima so that the loop vectorises.
+    float absolutePeak (const float* x, int n) noexcept
+    {
+        float lanes[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int l = 0; l < 4; ++l)
+            {
+                const float a = std::abs (x[i + l]);
+                lanes[l] = lanes[l] < a ? a : lanes[l];
+            }
+
+        float peak = 0.0f;
+        for (; i < n; ++i)
+            peak = std::max (peak, std::abs (x[i]));
+        for (float l : lanes)
+            peak = std::max (peak, l);
+        return peak;
+    }
+
+    // out = (out + reverb * r2 + room * m2) * g, in the order the ramping path uses.
+    void mixChannel (float* __restrict out, const float* __restrict reverb, const float* __restrict room,
+                     float r2, float m2, float g, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + reverb[i] * r2 + room[i] * m2) * g;
+    }
+
+    void mixChannel (float* __restrict out, const float* __restrict reverb, float r2, float g, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + reverb[i] * r2) * g;
+    }
 
     // Left and right gains of a slot's pan value.
     void panGains (float v, float& left, float& right) noexcept
@@ -85,9 +142,7 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
     {
         int size = 0;
         if (const char* data = BinaryData::getNamedResource (ROOM_IMPULSE_RESPONSES[i], size))
-            rooms[(size_t) i].loadImpulseResponse (data, (size_t) size, juce::dsp::Convolution::Stereo::yes,
-                                                   juce::dsp::Convolution::Trim::no, 0,
-                                                   juce::dsp::Convolution::Normalise::yes);
+            rooms[(size_t) i].loadImpulseResponse (data, (size_t) size);
     }
 
     // The instruments were registered with the sound set when it was loaded.
@@ -172,16 +227,11 @@ void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlo
 
     reverb.prepare (sr);
 
-    const juce::dsp::ProcessSpec spec { sr, (juce::uint32) chunkSize, 2 };
     for (auto& room : rooms)
-    {
-        room.prepare (spec);
-        room.reset();
-    }
+        room.prepare (sr, chunkSize);
     lastRoomType = -1;
 
-    for (auto& f : hiShelfFilters)
-        f.reset();
+    hiShelf.reset();
 
     hiShelfGain.reset (squareLaw (parameterValue (ZQParamHiShelf)));
     designedHiShelfGain = std::numeric_limits<float>::quiet_NaN();
@@ -212,10 +262,40 @@ void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept
     const double cutoff = limitDesignFrequency (hiShelfCutoff, sr);
     const auto c = juce::IIRCoefficients::makeHighShelf (sr, cutoff, (double) hiShelfQ, (float) (2.0 * (double) gain + 0.01));
 
-    for (auto& f : hiShelfFilters)
-        f.setCoefficients (c);
-
+    hiShelf.setCoefficients (c);
     designedHiShelfGain = gain;
+}
+
+void TizzoAudioProcessor::HiShelfBank::setCoefficients (const juce::IIRCoefficients& c) noexcept
+{
+    b0 = Vexmar::v4f (c.coefficients[0]);
+    b1 = Vexmar::v4f (c.coefficients[1]);
+    b2 = Vexmar::v4f (c.coefficients[2]);
+    a1 = Vexmar::v4f (c.coefficients[3]);
+    a2 = Vexmar::v4f (c.coefficients[4]);
+}
+
+bool TizzoAudioProcessor::HiShelfBank::isSilent() const noexcept
+{
+    const Vexmar::v4f zero;
+    return v1.allEqual (zero) && v2.allEqual (zero);
+}
+
+Vexmar::v4f TizzoAudioProcessor::HiShelfBank::processSample (Vexmar::v4f in) noexcept
+{
+    auto out = b0 * in + v1;
+
+   #if JUCE_INTEL
+    // The framework's snap to zero (on the platforms where it snaps): anything within 1e-8 of zero,
+    // and NaN, becomes zero.
+    const Vexmar::v4f limit (1.0e-8f);
+    out = Vexmar::select (Vexmar::cmpLess (limit, out), out,
+                          Vexmar::select (Vexmar::cmpLess (out, -limit), out, Vexmar::v4f()));
+   #endif
+
+    v1 = b1 * in - a1 * out + v2;
+    v2 = b2 * in - a2 * out;
+    return out;
 }
 
 void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -298,38 +378,83 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const j
 
     reverb.process (reverbBufferLeft.get(), reverbBufferRight.get(), n);
 
-    // High shelf on the dry sum (which also feeds the room) and on the reverb. The coefficients are
-    // designed anew only when the smoothed gain has moved, i.e. while it ramps.
-    for (int i = 0; i < n; ++i)
-    {
-        const float h = hiShelfGain.getNextValue();
-        if (h != designedHiShelfGain)
-            updateHiShelfCoefficients (h);
-
-        outL[i] = hiShelfFilters[0].processSingleSampleRaw (outL[i]);
-        outR[i] = hiShelfFilters[1].processSingleSampleRaw (outR[i]);
-        roomBufferLeft[(size_t) i] = outL[i];
-        roomBufferRight[(size_t) i] = outR[i];
-        reverbBufferLeft[(size_t) i] = hiShelfFilters[2].processSingleSampleRaw (reverbBufferLeft[(size_t) i]);
-        reverbBufferRight[(size_t) i] = hiShelfFilters[3].processSingleSampleRaw (reverbBufferRight[(size_t) i]);
-    }
+    float* revL = reverbBufferLeft.get();
+    float* revR = reverbBufferRight.get();
+    float* roomL = roomBufferLeft.get();
+    float* roomR = roomBufferRight.get();
 
     // A room that is not heard in this chunk (its level is 0 and stays there) is not run; it starts
     // from silence when it is heard again, as a newly selected room does, rather than with the tail
     // it had when it was last used.
     const bool roomHeard = roomLevel.isRamping() || roomLevel.getCurrentValue() != 0.0f;
+
+    // Exact silence from the slots and the reverb, into shelves whose state is zero, stays exact
+    // silence: the shelves' work is skipped (their gain still moves on; coefficients are designed
+    // when sound returns, from the gain of that moment, as they would have been).
+    const bool dryIsSilent = skipsSilence && isSilent (outL, n) && isSilent (outR, n);
+    const bool sendsAreSilent = dryIsSilent && isSilent (revL, n) && isSilent (revR, n);
+    const bool shelvesSkipped = sendsAreSilent && hiShelf.isSilent();
+
+    if (shelvesSkipped)
+    {
+        advance (hiShelfGain, n);
+    }
+    else if (! hiShelfGain.isRamping() && hiShelfGain.getCurrentValue() == designedHiShelfGain)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto y = hiShelf.processSample (Vexmar::v4f (outL[i], outR[i], revL[i], revR[i]));
+            alignas (16) float lanes[4];
+            y.store (lanes);
+            outL[i] = lanes[0];
+            outR[i] = lanes[1];
+            revL[i] = lanes[2];
+            revR[i] = lanes[3];
+        }
+    }
+    else
+    {
+        // The coefficients are designed anew whenever the smoothed gain has moved, i.e. while it ramps.
+        for (int i = 0; i < n; ++i)
+        {
+            const float h = hiShelfGain.getNextValue();
+            if (h != designedHiShelfGain)
+                updateHiShelfCoefficients (h);
+
+            const auto y = hiShelf.processSample (Vexmar::v4f (outL[i], outR[i], revL[i], revR[i]));
+            alignas (16) float lanes[4];
+            y.store (lanes);
+            outL[i] = lanes[0];
+            outR[i] = lanes[1];
+            revL[i] = lanes[2];
+            revR[i] = lanes[3];
+        }
+    }
+
+    // The room runs on the shelved dry sum. A silent dry sum into a room whose state is already
+    // zero only moves the room's clock on.
+    bool roomIsSilent = true;
     if (roomHeard)
     {
         const int room = juce::jlimit (0, ZQ_NUM_ROOM_TYPES - 1, (int) roomType.load (std::memory_order_relaxed));
+        auto& selected = rooms[(size_t) room];
         if (room != lastRoomType)
         {
-            rooms[(size_t) room].reset();
+            selected.reset();
             lastRoomType = room;
         }
 
-        float* roomChannels[] = { roomBufferLeft.get(), roomBufferRight.get() };
-        juce::dsp::AudioBlock<float> roomBlock (roomChannels, 2, (size_t) n);
-        rooms[(size_t) room].process (juce::dsp::ProcessContextReplacing<float> (roomBlock));
+        if (shelvesSkipped && selected.isIdle())
+        {
+            selected.skipSilence (n);
+        }
+        else
+        {
+            std::copy (outL, outL + n, roomL);
+            std::copy (outR, outR + n, roomR);
+            selected.process (roomL, roomR, n);
+            roomIsSilent = false;
+        }
     }
     else
     {
@@ -338,23 +463,70 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const j
 
     float peakL = 0.0f, peakR = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    if (shelvesSkipped && roomIsSilent)
     {
-        const float g = outputGain.getNextValue();
-        const float r = reverbLevel.getNextValue();
-        const float m = roomLevel.getNextValue();
+        // Dry, reverb and room are all exact zeros, and so is their mix: the output is the
+        // silence the slots left in the buffer.
+        advance (outputGain, n);
+        advance (reverbLevel, n);
+        advance (roomLevel, n);
+    }
+    else if (outputGain.isRamping() || reverbLevel.isRamping() || roomLevel.isRamping())
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = outputGain.getNextValue();
+            const float r = reverbLevel.getNextValue();
+            const float m = roomLevel.getNextValue();
 
-        outL[i] = (outL[i] + reverbBufferLeft[(size_t) i] * (r + r) + roomBufferLeft[(size_t) i] * (m + m)) * g;
-        outR[i] = (outR[i] + reverbBufferRight[(size_t) i] * (r + r) + roomBufferRight[(size_t) i] * (m + m)) * g;
+            // An unheard room's share (a level of exactly 0) adds nothing.
+            const float roomShareL = roomHeard ? roomL[i] * (m + m) : 0.0f;
+            const float roomShareR = roomHeard ? roomR[i] * (m + m) : 0.0f;
+            outL[i] = (outL[i] + revL[i] * (r + r) + roomShareL) * g;
+            outR[i] = (outR[i] + revR[i] * (r + r) + roomShareR) * g;
+        }
+        peakL = absolutePeak (outL, n);
+        peakR = absolutePeak (outR, n);
+    }
+    else
+    {
+        const float g = outputGain.getCurrentValue();
+        const float r = reverbLevel.getCurrentValue();
+        const float m = roomLevel.getCurrentValue();
+        const float r2 = r + r, m2 = m + m;
 
-        peakL = std::max (peakL, std::abs (outL[i]));
-        peakR = std::max (peakR, std::abs (outR[i]));
+        if (roomHeard)
+        {
+            mixChannel (outL, revL, roomL, r2, m2, g, n);
+            mixChannel (outR, revR, roomR, r2, m2, g, n);
+        }
+        else
+        {
+            // The unheard room's share is the dry sum times zero: nothing to add.
+            mixChannel (outL, revL, r2, g, n);
+            mixChannel (outR, revR, r2, g, n);
+        }
+        peakL = absolutePeak (outL, n);
+        peakR = absolutePeak (outR, n);
     }
 
     // The editor resets the peaks while we render: only raise them, so a reset is never undone by
     // an older value.
     raisePeak (outputPeak[0], peakL);
     raisePeak (outputPeak[1], peakR);
+}
+
+bool TizzoAudioProcessor::isRoomIdle() const noexcept
+{
+    const int room = juce::jlimit (0, ZQ_NUM_ROOM_TYPES - 1, (int) roomType.load (std::memory_order_relaxed));
+    return rooms[(size_t) room].isIdle();
+}
+
+void TizzoAudioProcessor::setSkipsSilence (bool shouldSkip) noexcept
+{
+    skipsSilence = shouldSkip;
+    for (auto& room : rooms)
+        room.setSkipsSilence (shouldSkip);
 }
 
 //==============================================================================

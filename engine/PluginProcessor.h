@@ -2,11 +2,13 @@
 // state, parameters). It owns the whole audio engine and the preset catalogue.
 #pragma once
 
+#include "ConvolutionRoom.h"
 #include "HostTransport.h"
 #include "Platform.h"
 #include "PresetManagerModel.h"
 #include "ShakerSynth.h"
 #include "ZQParameters.h"
+#include "Vexmar.h"
 #include "ZQReverb.h"
 #include "ZQSmoothedValue.h"
 
@@ -95,19 +97,21 @@ public:
     // The longest stretch rendered in one go; longer host blocks are rendered in chunks.
     static constexpr int maxChunkSize = 16000;
 
+    // Whether the selected room's state is exactly zero, so that silence costs it nothing (the
+    // rendering thread, or any thread while nothing renders).
+    bool isRoomIdle() const noexcept;
+
+    // With false, silent stretches are rendered in full rather than skipped: a reference that the
+    // skipping can be checked against (the output is the same either way).
+    void setSkipsSilence (bool shouldSkip) noexcept;
+
     // Whether the last start-up found every instrument archive.
     bool allArchivesLoaded() const noexcept { return archivesLoaded; }
 
     ShakerSynth synth;
     ZQReverb reverb;
-    // The rooms share one loader thread (declared first: it must outlive them). They partition their
-    // responses uniformly at the block size: with the framework's own FFT, a two-stage split costs
-    // less only at blocks of 64 samples and below, and more at the common sizes.
-    juce::dsp::ConvolutionMessageQueue roomLoader;
-    std::array<juce::dsp::Convolution, ZQ_NUM_ROOM_TYPES> rooms { { { juce::dsp::Convolution::Latency { 0 }, roomLoader },
-                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader },
-                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader },
-                                                                    { juce::dsp::Convolution::Latency { 0 }, roomLoader } } };
+    // The rooms, one per room type; only the selected one runs.
+    std::array<ConvolutionRoom, ZQ_NUM_ROOM_TYPES> rooms;
     PresetManagerModel presetModel;
 
 private:
@@ -120,9 +124,26 @@ private:
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
 
     // Output stage.
-    std::array<juce::IIRFilter, 4> hiShelfFilters; // dry left, dry right, reverb left, reverb right
+
+    // The high shelf on the dry sum and the reverb: four transposed direct-form II biquads with one
+    // set of coefficients, run side by side in the lanes of one vector (dry left, dry right, reverb
+    // left, reverb right), each lane rounding exactly as juce::IIRFilter does.
+    struct HiShelfBank
+    {
+        Vexmar::v4f b0, b1, b2, a1, a2; // normalised by a0
+        Vexmar::v4f v1, v2;
+
+        void setCoefficients (const juce::IIRCoefficients& c) noexcept;
+        void reset() noexcept { v1 = v2 = Vexmar::v4f(); }
+        // True when the state is exactly zero: silence in gives silence out.
+        bool isSilent() const noexcept;
+        Vexmar::v4f processSample (Vexmar::v4f in) noexcept;
+    };
+
+    HiShelfBank hiShelf;
     ZQSmoothedValue outputGain, reverbLevel, roomLevel, hiShelfGain;
     float designedHiShelfGain = std::numeric_limits<float>::quiet_NaN(); // the gain the filters' coefficients were made for; NaN: none yet
+    bool skipsSilence = true;
 
     std::unique_ptr<float[]> reverbBufferLeft, reverbBufferRight, roomBufferLeft, roomBufferRight;
 

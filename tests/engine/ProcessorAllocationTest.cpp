@@ -287,3 +287,52 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     exercise (p, head, buffers, midi, allocations);
     EXPECT_EQ (allocations, 0);
 }
+
+// Silence has its own paths: the room and the shelves skipping their work, the whole output stage
+// handing out zeros, and the block in which a note wakes it all up again.
+TEST (ProcessorAllocation, SilenceAndTheBlockThatEndsItAllocateNothing)
+{
+    TizzoAudioProcessor p;
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        setSlotParam (p, s, ZQSlotParamReverb, 0.0f);
+    setParam (p, ZQParamRoomLevel, 1.0f);
+    prepare (p, 48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    auto renderBlocks = [&] (int blocks, const std::function<void (int)>& addMidi)
+    {
+        long counted = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            addMidi (b);
+            AllocationCounter counter;
+            p.processBlock (buffer, midi);
+            counted += counter.count();
+        }
+        return counted;
+    };
+
+    renderBlocks (200, [&] (int b) {
+        if (b == 0)
+            for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + s, (juce::uint8) 100), 0);
+    });
+
+    long allocations = renderBlocks (1000, [&] (int b) {
+        if (b == 0)
+            for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + s), 5);
+    });
+    EXPECT_TRUE (p.isRoomIdle());
+
+    allocations += renderBlocks (100, [&] (int b) {
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 131);
+    });
+    EXPECT_FALSE (p.isRoomIdle());
+    EXPECT_EQ (allocations, 0);
+}

@@ -115,13 +115,13 @@ struct TestPlayHead final : public juce::AudioPlayHead
 inline bool allRoomsLoaded (const TizzoAudioProcessor& p)
 {
     for (const auto& room : p.rooms)
-        if (room.getCurrentIRSize() <= 1)
+        if (room.getPreparedResponse().getNumSamples() <= 1)
             return false;
     return true;
 }
 
-// prepareToPlay, repeated until the rooms' background loader has delivered all four responses, so
-// that two processors render the same rooms from their first block on.
+// prepareToPlay, repeated until all four rooms have their responses, so that two processors render
+// the same rooms from their first block on.
 inline void prepare (TizzoAudioProcessor& p, double rate, int maxBlock)
 {
     p.setPlayConfigDetails (0, 2, rate, maxBlock);

@@ -263,7 +263,8 @@ TEST (RoomImpulseResponses, TheConvolutionRoomsLoadEachResponseWhole)
         const char* data = BinaryData::getNamedResource (room.entry, size);
         ASSERT_NE (data, nullptr);
 
-        // As the processor loads them; prepare() runs the pending load on this thread.
+        // As the framework loads them (the rooms load them alike); prepare() runs the pending load
+        // on this thread.
         juce::dsp::Convolution convolution;
         convolution.loadImpulseResponse (data, (size_t) size, juce::dsp::Convolution::Stereo::yes,
                                          juce::dsp::Convolution::Trim::no, 0,

@@ -1,0 +1,434 @@
+#include "RoomConvolver.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace
+{
+    // FFTW's planner (and plan destruction) share global state: one planner at a time in the
+    // process. Executing plans is thread-safe and needs no lock.
+    std::mutex& plannerMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    float* allocateFloats (size_t count)
+    {
+        auto* p = static_cast<float*> (fftwf_malloc (sizeof (float) * std::max<size_t> (count, 1)));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        std::memset (p, 0, sizeof (float) * std::max<size_t> (count, 1));
+        return p;
+    }
+
+    void freeFloats (float*& p) noexcept
+    {
+        if (p != nullptr)
+            fftwf_free (p);
+        p = nullptr;
+    }
+
+    int nextPowerOfTwo (int v) noexcept
+    {
+        int p = 1;
+        while (p < v)
+            p <<= 1;
+        return p;
+    }
+
+    int log2Of (int powerOfTwo) noexcept
+    {
+        int k = 0;
+        while ((1 << k) < powerOfTwo)
+            ++k;
+        return k;
+    }
+
+    int ceilDiv (int a, int b) noexcept { return (a + b - 1) / b; }
+
+    // Rough work per output sample of a level of partitions (transform pair plus the multiply-adds),
+    // enough to choose the tail's partition size.
+    double levelCost (int partition, int segments) noexcept
+    {
+        const double n = 2.0 * partition;
+        const double transforms = 2.0 * 2.5 * n * (double) log2Of ((int) n);
+        const double multiplyAdds = 8.0 * (double) segments * (double) (partition + 1);
+        return (transforms + multiplyAdds) / (double) partition;
+    }
+
+    fftwf_plan asPlan (void* p) noexcept { return static_cast<fftwf_plan> (p); }
+}
+
+//==============================================================================
+void RoomConvolver::Level::allocate (int partitionSize, int segments)
+{
+    partition = partitionSize;
+    numSegments = segments;
+    bins = ((partition + 1 + 7) / 8) * 8;
+    newest = 0;
+
+    const auto spectra = (size_t) bins * (size_t) numSegments;
+    responseRe = allocateFloats (spectra);
+    responseIm = allocateFloats (spectra);
+    inputRe = allocateFloats (spectra);
+    inputIm = allocateFloats (spectra);
+    accRe = allocateFloats ((size_t) bins);
+    accIm = allocateFloats ((size_t) bins);
+    timeIn = allocateFloats (2 * (size_t) partition);
+    timeOut = allocateFloats (2 * (size_t) partition);
+    overlap = allocateFloats ((size_t) partition);
+    spectrum = allocateFloats (2 * (size_t) (partition + 1));
+
+    // Estimated plans: made quickly, without touching the arrays, and the same on every run.
+    const std::lock_guard<std::mutex> lock (plannerMutex());
+    forward = fftwf_plan_dft_r2c_1d (2 * partition, timeIn, reinterpret_cast<fftwf_complex*> (spectrum), FFTW_ESTIMATE);
+    inverse = fftwf_plan_dft_c2r_1d (2 * partition, reinterpret_cast<fftwf_complex*> (spectrum), timeOut, FFTW_ESTIMATE);
+    if (forward == nullptr || inverse == nullptr)
+        throw std::bad_alloc();
+}
+
+void RoomConvolver::Level::release() noexcept
+{
+    if (forward != nullptr || inverse != nullptr)
+    {
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        if (forward != nullptr)
+            fftwf_destroy_plan (asPlan (forward));
+        if (inverse != nullptr)
+            fftwf_destroy_plan (asPlan (inverse));
+    }
+    forward = inverse = nullptr;
+
+    for (auto* p : { &responseRe, &responseIm, &inputRe, &inputIm, &accRe, &accIm, &timeIn, &timeOut, &overlap, &spectrum })
+        freeFloats (*p);
+
+    partition = numSegments = bins = newest = 0;
+}
+
+void RoomConvolver::Level::clear() noexcept
+{
+    if (partition == 0)
+        return;
+
+    const auto spectra = (size_t) bins * (size_t) numSegments;
+    std::fill (inputRe, inputRe + spectra, 0.0f);
+    std::fill (inputIm, inputIm + spectra, 0.0f);
+    std::fill (accRe, accRe + bins, 0.0f);
+    std::fill (accIm, accIm + bins, 0.0f);
+    std::fill (timeIn, timeIn + 2 * partition, 0.0f);
+    std::fill (timeOut, timeOut + 2 * partition, 0.0f);
+    std::fill (overlap, overlap + partition, 0.0f);
+    newest = 0;
+}
+
+void RoomConvolver::Level::setResponse (const float* ir, int length, int offset)
+{
+    // The inverse transform is unscaled: its 1/N rides on the response.
+    const float scale = 1.0f / (float) (2 * partition);
+
+    for (int s = 0; s < numSegments; ++s)
+    {
+        std::fill (timeIn, timeIn + 2 * partition, 0.0f);
+        const int begin = offset + s * partition;
+        const int count = std::max (0, std::min (partition, length - begin));
+        if (count > 0)
+            std::copy (ir + begin, ir + begin + count, timeIn);
+
+        fftwf_execute_dft_r2c (asPlan (forward), timeIn, reinterpret_cast<fftwf_complex*> (spectrum));
+
+        float* re = responseRe + (size_t) s * (size_t) bins;
+        float* im = responseIm + (size_t) s * (size_t) bins;
+        for (int k = 0; k <= partition; ++k)
+        {
+            re[k] = spectrum[2 * k] * scale;
+            im[k] = spectrum[2 * k + 1] * scale;
+        }
+    }
+
+    std::fill (timeIn, timeIn + 2 * partition, 0.0f);
+}
+
+void RoomConvolver::Level::transformInput() noexcept
+{
+    fftwf_execute_dft_r2c (asPlan (forward), timeIn, reinterpret_cast<fftwf_complex*> (spectrum));
+
+    float* __restrict re = inputRe + (size_t) newest * (size_t) bins;
+    float* __restrict im = inputIm + (size_t) newest * (size_t) bins;
+    const float* __restrict c = spectrum;
+    for (int k = 0; k <= partition; ++k)
+    {
+        re[k] = c[2 * k];
+        im[k] = c[2 * k + 1];
+    }
+}
+
+void RoomConvolver::Level::accumulate (int firstSegment) noexcept
+{
+    float* __restrict ar = accRe;
+    float* __restrict ai = accIm;
+    const int n = bins;
+
+    for (int s = firstSegment; s < numSegments; ++s)
+    {
+        int slot = newest - s;
+        if (slot < 0)
+            slot += numSegments;
+
+        const float* __restrict xr = inputRe + (size_t) slot * (size_t) n;
+        const float* __restrict xi = inputIm + (size_t) slot * (size_t) n;
+        const float* __restrict hr = responseRe + (size_t) s * (size_t) n;
+        const float* __restrict hi = responseIm + (size_t) s * (size_t) n;
+
+        for (int k = 0; k < n; ++k)
+        {
+            ar[k] += xr[k] * hr[k] - xi[k] * hi[k];
+            ai[k] += xr[k] * hi[k] + xi[k] * hr[k];
+        }
+    }
+}
+
+void RoomConvolver::Level::inverseOf (bool withNewest) noexcept
+{
+    float* __restrict c = spectrum;
+    const float* __restrict ar = accRe;
+    const float* __restrict ai = accIm;
+
+    if (withNewest)
+    {
+        const float* __restrict xr = inputRe + (size_t) newest * (size_t) bins;
+        const float* __restrict xi = inputIm + (size_t) newest * (size_t) bins;
+        const float* __restrict hr = responseRe;
+        const float* __restrict hi = responseIm;
+
+        for (int k = 0; k <= partition; ++k)
+        {
+            c[2 * k] = ar[k] + (xr[k] * hr[k] - xi[k] * hi[k]);
+            c[2 * k + 1] = ai[k] + (xr[k] * hi[k] + xi[k] * hr[k]);
+        }
+    }
+    else
+    {
+        for (int k = 0; k <= partition; ++k)
+        {
+            c[2 * k] = ar[k];
+            c[2 * k + 1] = ai[k];
+        }
+    }
+
+    fftwf_execute_dft_c2r (asPlan (inverse), reinterpret_cast<fftwf_complex*> (spectrum), timeOut);
+}
+
+//==============================================================================
+RoomConvolver::~RoomConvolver()
+{
+    releaseAll();
+}
+
+void RoomConvolver::releaseAll() noexcept
+{
+    head.release();
+    tail.release();
+    freeFloats (tailOutput);
+    hasTail = false;
+    prepared = false;
+    headSize = tailSize = maxBlock = 0;
+}
+
+void RoomConvolver::prepare (const float* impulseResponse, int length, int maxBlockSize)
+{
+    releaseAll();
+
+    length = impulseResponse != nullptr ? std::max (0, length) : 0;
+    maxBlock = std::max (1, maxBlockSize);
+    headSize = std::max (16, nextPowerOfTwo (maxBlock));
+
+    // The tail's partition: whichever size (a power of two times the head's) costs least per sample,
+    // or none when a single level of short partitions is cheapest.
+    const int irLength = std::max (1, length);
+    double bestCost = levelCost (headSize, ceilDiv (irLength, headSize));
+    tailSize = 0;
+    for (int q = 2 * headSize; q < irLength; q *= 2)
+    {
+        const double cost = levelCost (headSize, q / headSize) + levelCost (q, ceilDiv (irLength - q, q));
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            tailSize = q;
+        }
+    }
+
+    hasTail = tailSize > 0;
+    const int headLength = hasTail ? tailSize : irLength;
+    head.allocate (headSize, ceilDiv (headLength, headSize));
+    if (length > 0)
+        head.setResponse (impulseResponse, std::min (length, headLength), 0);
+
+    silenceNeeded = (int64_t) headSize * (head.numSegments + 2);
+
+    if (hasTail)
+    {
+        tail.allocate (tailSize, ceilDiv (irLength - tailSize, tailSize));
+        tail.setResponse (impulseResponse, length, tailSize);
+        tailOutput = allocateFloats ((size_t) tailSize);
+        silenceNeeded += (int64_t) tailSize * (tail.numSegments + 3);
+    }
+
+    prepared = true;
+    reset();
+}
+
+void RoomConvolver::reset() noexcept
+{
+    head.clear();
+    tail.clear();
+    if (tailOutput != nullptr)
+        std::fill (tailOutput, tailOutput + tailSize, 0.0f);
+
+    headPos = tailPos = 0;
+    silentRun = 0;
+    idle = true;
+}
+
+void RoomConvolver::process (const float* input, float* output, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    if (! prepared)
+    {
+        std::fill (output, output + n, 0.0f);
+        return;
+    }
+
+    int lastSound = n - 1;
+    while (lastSound >= 0 && input[lastSound] == 0.0f)
+        --lastSound;
+
+    if (lastSound < 0)
+    {
+        silentRun += n;
+
+        if (idle && skipsSilence)
+        {
+            advancePhases (n);
+            std::fill (output, output + n, 0.0f);
+            return;
+        }
+    }
+    else
+    {
+        silentRun = n - 1 - lastSound;
+    }
+
+    idle = false;
+
+    for (int done = 0; done < n;)
+    {
+        const int m = std::min (n - done, headSize - headPos);
+        processPiece (input + done, output + done, m);
+        done += m;
+    }
+
+    // Past this much silence every buffer holds exact zeros already; clearing them changes no
+    // value and makes the state's silence certain.
+    if (skipsSilence && silentRun >= silenceNeeded)
+    {
+        const int h = headPos, t = tailPos;
+        const int headNewest = head.newest, tailNewest = tail.newest;
+        reset();
+        headPos = h;
+        tailPos = t;
+        head.newest = headNewest;
+        tail.newest = tailNewest;
+        silentRun = silenceNeeded;
+        idle = true;
+    }
+}
+
+void RoomConvolver::skipSilence (int n) noexcept
+{
+    if (! idle || ! skipsSilence || ! prepared || n <= 0)
+        return;
+
+    silentRun += n;
+    advancePhases (n);
+}
+
+void RoomConvolver::advancePhases (int n) noexcept
+{
+    // The state is zero and stays so; only the block phases move on, so that a sound that comes
+    // later is partitioned exactly as it would have been.
+    headPos = (int) (((int64_t) headPos + n) % headSize);
+    if (hasTail)
+        tailPos = (int) (((int64_t) tailPos + n) % tailSize);
+}
+
+void RoomConvolver::processPiece (const float* input, float* output, int m) noexcept
+{
+    std::copy (input, input + m, head.timeIn + headPos);
+    if (hasTail)
+        std::copy (input, input + m, tail.timeIn + tailPos);
+
+    // The older blocks' share of this head block is the same for every piece of it.
+    if (headPos == 0)
+    {
+        std::fill (head.accRe, head.accRe + head.bins, 0.0f);
+        std::fill (head.accIm, head.accIm + head.bins, 0.0f);
+        head.accumulate (1);
+    }
+
+    head.transformInput();
+    head.inverseOf (true);
+
+    const float* __restrict y = head.timeOut + headPos;
+    const float* __restrict o = head.overlap + headPos;
+    for (int j = 0; j < m; ++j)
+        output[j] = y[j] + o[j];
+
+    if (hasTail)
+    {
+        const float* __restrict t = tailOutput + tailPos;
+        for (int j = 0; j < m; ++j)
+            output[j] += t[j];
+        tailPos += m;
+    }
+
+    headPos += m;
+    if (headPos == headSize)
+    {
+        std::copy (head.timeOut + headSize, head.timeOut + 2 * headSize, head.overlap);
+        std::fill (head.timeIn, head.timeIn + headSize, 0.0f);
+        head.newest = head.newest + 1 < head.numSegments ? head.newest + 1 : 0;
+        headPos = 0;
+    }
+
+    if (hasTail && tailPos == tailSize)
+        completeTailBlock();
+}
+
+void RoomConvolver::completeTailBlock() noexcept
+{
+    // The block just completed and the earlier ones give the next tail block whole: the tail
+    // starts one long partition into the response.
+    tail.transformInput();
+    std::fill (tail.accRe, tail.accRe + tail.bins, 0.0f);
+    std::fill (tail.accIm, tail.accIm + tail.bins, 0.0f);
+    tail.accumulate (0);
+    tail.inverseOf (false);
+
+    for (int k = 0; k < tailSize; ++k)
+    {
+        tailOutput[k] = tail.timeOut[k] + tail.overlap[k];
+        tail.overlap[k] = tail.timeOut[tailSize + k];
+    }
+
+    std::fill (tail.timeIn, tail.timeIn + tailSize, 0.0f);
+    tail.newest = tail.newest + 1 < tail.numSegments ? tail.newest + 1 : 0;
+    tailPos = 0;
+}
