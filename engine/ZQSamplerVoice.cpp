@@ -119,7 +119,7 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
     const __m256i advance = _mm256_set1_epi64x (4 * fb);
     __m256i position = _mm256_add_epi64 (_mm256_set1_epi64x ((long long) bitPosition), _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb));
 
-    __m256i fieldStart[channels], fieldDrop[channels], signAt[channels];
+    __m256i fieldStart[(size_t) channels], fieldDrop[(size_t) channels], signAt[(size_t) channels];
     uint32_t offset = 0;
     for (int c = 0; c < channels; ++c)
     {
@@ -185,7 +185,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
         const int32_t untilWrap = blockCounter < d.frameCount ? d.frameCount - blockCounter : left;
         const int run = std::min ({ count - t, (int) left, (int) untilWrap });
 
-        uint32_t w[channels];
+        uint32_t w[(size_t) channels];
         uint64_t frameBits = 0;
         for (int c = 0; c < channels; ++c)
         {
@@ -323,7 +323,7 @@ inline float powerOfUnit (float base, float exponent, float atZero) noexcept
 constexpr int chunkSize = 64;
 
 // What the first, sequential pass of a chunk leaves for the second: per output sample the read
-// position and the two newest frames (signed magnitudes) of each channel.
+// position and the two newest frames (divided by the full scale) of each channel.
 struct Chunk
 {
     float older[2][chunkSize];
@@ -358,8 +358,8 @@ int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double 
 
         for (int c = 0; c < channels; ++c)
         {
-            out.older[c][count] = previous[c];
-            out.newer[c][count] = newest[c];
+            out.older[c][count] = previous[c] / d.fullScale;
+            out.newer[c][count] = newest[c] / d.fullScale;
         }
         out.positions[count] = position;
         ++count;
@@ -413,8 +413,8 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
         return walkFrameByFrame<channels> (d, position, step, endPosition, limit, out, ended);
 
     // frames[c][0] and [1] are the ring's two newest frames; decoded frame first + t goes to t + 2.
-    float frames[channels][batchCapacity + 2];
-    float* targets[channels];
+    float frames[(size_t) channels][(size_t) batchCapacity + 2];
+    float* targets[(size_t) channels];
     for (int c = 0; c < channels; ++c)
     {
         frames[c][0] = d.ringValue (1, c);
@@ -423,6 +423,12 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     }
 
     d.decodeFrames ((int) needed, targets);
+
+    // Each frame is divided by the full scale once, rather than once for every sample it serves.
+    const float fullScale = d.fullScale;
+    for (int c = 0; c < channels; ++c)
+        for (int t = 0; t < (int) needed + 2; ++t)
+            frames[c][t] = frames[c][t] / fullScale;
 
     for (int j = 0; j < count; ++j)
     {
@@ -442,7 +448,6 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
 // What the second pass needs of the voice.
 struct Shape
 {
-    float fullScale;
     double onset;
     float invOnset, invTail;
     float exponent, gain, send, panLeft, panRight;
@@ -467,7 +472,7 @@ struct Shape
  #define ZQ_VECTOR_CLONES
 #endif
 
-// The second pass: scale and interpolate the walked frames, shape them with the envelope and add
+// The second pass: interpolate the walked frames, shape them with the envelope and add
 // them, panned, into the mix and the sends.
 ZQ_VECTOR_CLONES
 void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQSampleFrame* mix, float* sendLeft,
@@ -493,7 +498,7 @@ void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQ
         for (int j = 0; j < count; ++j)
         {
             const float f = fractions[j];
-            values[c][j] = (chunk.older[c][j] / v.fullScale) * (1.0f - f) + (chunk.newer[c][j] / v.fullScale) * f;
+            values[c][j] = chunk.older[c][j] * (1.0f - f) + chunk.newer[c][j] * f;
         }
 
     // A mono sample feeds both sides.
@@ -679,12 +684,12 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     const float invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     const double stepD = (double) step;
 
-    // Per chunk: first walk the sample (the decoder is sequential), then scale, interpolate, shape and
-    // mix the chunk in loops without dependencies from one sample to the next. The ring holds the
-    // signed magnitudes; dividing them by the full scale later gives the same values as dividing
+    // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
+    // the chunk in loops without dependencies from one sample to the next. The ring holds the signed
+    // magnitudes; the walk divides them by the full scale, which gives the same values as dividing
     // each one when it is decoded.
     Chunk chunk;
-    const Shape shape { decoder.fullScale, onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
+    const Shape shape { onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
 
     while (i < numSamples)
     {
