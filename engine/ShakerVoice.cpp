@@ -540,7 +540,25 @@ void ShakerVoice::finishChunk() noexcept
         const float* y = lanes;
         const float gain = chunk.gain;
 
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if VEXMAR_SSE2
+        // Four samples at a time: their lane vectors transposed into one vector per lane.
+        const __m128 gains = _mm_set1_ps (gain);
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 dryL = _mm_load_ps (y + 4 * i);
+            __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+            __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+            __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+            const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+            _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
+            _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
+            _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+            _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+        }
+#endif
+        for (; i < n; ++i)
         {
             const float* yi = y + 4 * i;
             const float sl = yi[2] * (gain * w[i]);
