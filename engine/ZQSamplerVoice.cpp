@@ -95,7 +95,11 @@ ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
  #define ZQ_AVX2_DECODER 1
 
 // Checked once at load time; the wide decoder runs only where the processor has AVX2.
-const bool processorHasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+const bool processorHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
 
 // Decodes frames t .. t + run - 1 of one block, four at a time, each frame read whole from one
 // 64-bit word (frameBits at most 57), starting at bitPosition; returns how many frames it decoded
@@ -453,8 +457,8 @@ struct Shape
     float exponent, gain, send, panLeft, panRight;
 };
 
-// On x86-64 Linux the second pass is also built for AVX2 and the wider one is taken where the
-// processor has it (the operations and their order are the same, so are the results).
+// On x86-64 Linux the second pass is also built for AVX2 and AVX-512 and the widest one is taken
+// where the processor has it (the operations and their order are the same, so are the results).
 // (Not under ThreadSanitizer, whose runtime is not ready when the choice is made at load time.)
 #if defined(__has_feature)
  #if __has_feature(thread_sanitizer)
@@ -467,7 +471,7 @@ struct Shape
 
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__)) \
     && ! defined(ZQ_THREAD_SANITIZER)
- #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define ZQ_VECTOR_CLONES
 #endif
