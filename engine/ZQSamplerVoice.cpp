@@ -136,7 +136,12 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
     int f = 0;
     for (; f + 4 <= run; f += 4)
     {
-        __m256i bits = _mm256_i64gather_epi64 (reinterpret_cast<const long long*> (stream), _mm256_srli_epi64 (position, 3), 1);
+        // Four plain loads rather than a gather, which some processors run slowly.
+        const uint64_t at = bitPosition + (uint64_t) f * frameBits;
+        __m256i bits = _mm256_setr_epi64x ((long long) ZQPackedFormat::load64 (stream + (at >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + frameBits) >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + 2 * frameBits) >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + 3 * frameBits) >> 3)));
         bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (position, seven));
 
         const __m256i low = _mm256_and_si256 (bits, lowNibbles);
