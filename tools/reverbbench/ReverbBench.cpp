@@ -4,6 +4,7 @@
 // same stereo noise. The "realtime" counter is seconds of audio processed per
 // CPU second. Also the reverb's slowest block around a structure change.
 
+#include "Host.h"
 #include "ZQReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -154,31 +155,12 @@ namespace
 {
     std::unique_ptr<juce::AudioPluginInstance> loadDragonflyRoom (int block, juce::String& error)
     {
-       #if JUCE_PLUGINHOST_LV2
-        juce::LV2PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, "urn:dragonfly:room");
-
-        if (types.isEmpty())
-        {
-            error = "urn:dragonfly:room not found (apt-get install dragonfly-reverb-lv2)";
-            return {};
-        }
-
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, block, error);
-
+        auto instance = tizzohost::loadLv2ByUri ("urn:dragonfly:room", sampleRate, block, error);
         if (instance != nullptr)
-        {
-            instance->setPlayConfigDetails (2, 2, sampleRate, block);
             instance->prepareToPlay (sampleRate, block);
-        }
-
+        else
+            error += " (apt-get install dragonfly-reverb-lv2)";
         return instance;
-       #else
-        juce::ignoreUnused (block);
-        error = "built without LV2 hosting";
-        return {};
-       #endif
     }
 
     void DragonflyRoomBlocks (benchmark::State& state)
