@@ -279,8 +279,26 @@ void ShakerSynth::renderBlock (juce::AudioBuffer<float>& output, int startSample
 
 void ShakerSynth::renderStretch (juce::AudioBuffer<float>& view, int start, int numSamples)
 {
-    if (numSamples > 0)
-        juce::Synthesiser::renderVoices (view, start, numSamples);
+    if (numSamples <= 0)
+        return;
+
+    // The slot voices render side by side (see ShakerVoice::renderTogether); a voice of another
+    // kind leaves it to the framework's one-by-one render.
+    std::array<ShakerVoice*, numSlots> slotVoices {};
+    int count = 0;
+
+    for (auto* v : voices)
+    {
+        auto* sv = dynamic_cast<ShakerVoice*> (v);
+        if (sv == nullptr || count == numSlots)
+        {
+            juce::Synthesiser::renderVoices (view, start, numSamples);
+            return;
+        }
+        slotVoices[(size_t) count++] = sv;
+    }
+
+    ShakerVoice::renderTogether (slotVoices.data(), count, view, start, numSamples);
 }
 
 void ShakerSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

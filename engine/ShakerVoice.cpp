@@ -2,10 +2,13 @@
 
 #include "AtomicPeak.h"
 #include "DesignLimits.h"
+#include "Vexmar.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -73,8 +76,13 @@ ShakerVoice::Biquad ShakerVoice::makeLowPass (float filter, double rate) noexcep
 
 //==============================================================================
 ShakerVoice::ShakerVoice (ShakerSynth* owner, int voiceIndex)
-    : synth (owner), index (voiceIndex)
+    : synth (owner), index (voiceIndex),
+      weights (new float[(size_t) ZQSampler::maxBlockSize]),
+      laneStorage (new float[4 * (size_t) ZQSampler::maxBlockSize + 4])
 {
+    const auto address = reinterpret_cast<std::uintptr_t> (laneStorage.get());
+    lanes = laneStorage.get() + ((16 - address % 16) % 16) / sizeof (float);
+
     jassert (owner != nullptr);
     slot.store (juce::jlimit (0, ShakerSynth::numSlots - 1, voiceIndex), relaxed);
     fadeInTime.store (ShakerSynth::defaultFadeIn, relaxed);
@@ -265,25 +273,62 @@ void ShakerVoice::alignVariationSequence (double startPosition) noexcept
 //==============================================================================
 void ShakerVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
-    if (isRunning.load (relaxed) == 0)
+    ShakerVoice* self = this;
+    renderTogether (&self, 1, outputBuffer, startSample, numSamples);
+}
+
+void ShakerVoice::renderTogether (ShakerVoice* const* voices, int count, juce::AudioBuffer<float>& out,
+                                  int startSample, int numSamples)
+{
+    if (startSample < 0 || numSamples <= 0 || out.getNumChannels() < 2)
         return;
 
-    if (startSample < 0 || numSamples <= 0 || outputBuffer.getNumChannels() < 2)
-        return;
+    numSamples = std::min (numSamples, out.getNumSamples() - startSample);
 
-    numSamples = std::min (numSamples, outputBuffer.getNumSamples() - startSample);
+    // The sampler's scratch buffers hold one chunk. Each voice's chunks follow one another as when
+    // it renders alone; voices meet only in the output sums, which keep the voices' order.
+    constexpr int batchSize = 16;
+    ShakerVoice* begun[batchSize];
+    ShakerVoice* filtered[batchSize];
 
-    // The sampler's scratch buffers hold one chunk.
-    while (numSamples > 0 && isRunning.load (relaxed) != 0)
+    while (numSamples > 0)
     {
         const int n = std::min (numSamples, ZQSampler::maxBlockSize);
-        renderChunk (outputBuffer, startSample, n);
+
+        for (int first = 0; first < count; first += batchSize)
+        {
+            int numBegun = 0, numFiltered = 0;
+
+            for (int k = first; k < std::min (count, first + batchSize); ++k)
+            {
+                auto* v = voices[k];
+                if (v == nullptr || v->isRunning.load (relaxed) == 0)
+                    continue;
+
+                v->beginChunk (out, startSample, n);
+                begun[numBegun++] = v;
+
+                // A slot that ends inside the chunk filters fewer samples than the others.
+                if (v->chunk.silent)
+                    continue;
+                if (v->chunk.length == n)
+                    filtered[numFiltered++] = v;
+                else
+                    runFilters (&v, 1, v->chunk.length);
+            }
+
+            runFilters (filtered, numFiltered, n);
+
+            for (int k = 0; k < numBegun; ++k)
+                begun[k]->finishChunk();
+        }
+
         startSample += n;
         numSamples -= n;
     }
 }
 
-void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int numSamples)
+void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numSamples)
 {
     const auto& context = synth->getRenderContext();
     callStart = context.viewStartSample + start;
@@ -295,10 +340,11 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
     dispatchDueHits (last < numSamples ? last + 1 : numSamples);
 
     auto& smp = sampler();
+    const bool sounding = smp.hasVoicesInUse();
     smp.render (numSamples);
 
     const double rate = sampleRate.load (relaxed);
-    const float gain = std::isfinite (smp.gain) ? std::max (0.0f, smp.gain) : 0.0f;
+    chunk.gain = std::isfinite (smp.gain) ? std::max (0.0f, smp.gain) : 0.0f;
     const auto coefficients = makeLowPass (smp.filter, rate);
     for (auto& f : filters)
     {
@@ -310,73 +356,237 @@ void ShakerVoice::renderChunk (juce::AudioBuffer<float>& out, int start, int num
         f.active = true;
     }
 
-    const ZQSampleFrame* mix = smp.getMixBuffer();
-    float* sendL = smp.getSendLeft();
-    float* sendR = smp.getSendRight();
-    float* outL = out.getWritePointer (0, start);
-    float* outR = out.getWritePointer (1, start);
-    float* targetL = context.sendLeft != nullptr ? context.sendLeft + start : nullptr;
-    float* targetR = context.sendRight != nullptr ? context.sendRight + start : nullptr;
+    chunk.outL = out.getWritePointer (0, start);
+    chunk.outR = out.getWritePointer (1, start);
+    chunk.targetL = context.sendLeft != nullptr ? context.sendLeft + start : nullptr;
+    chunk.targetR = context.sendRight != nullptr ? context.sendRight + start : nullptr;
 
-    const int s = slot.load (relaxed);
-    auto& peak = synth->slotPeaks[(size_t) s];
-    float peakL = 0.0f, peakR = 0.0f;
+    advanceFade (numSamples);
 
+    // Silence in and filters at rest give exact zeros out: the slot adds nothing, its sends stay
+    // the sampler's cleared buffers.
+    chunk.silent = ! sounding && filtersAtRest();
+
+    if (! chunk.silent)
+        layOutFilterInputs();
+}
+
+void ShakerVoice::advanceFade (int numSamples) noexcept
+{
+    const double rate = sampleRate.load (relaxed);
     const double fadeIn = fadeInTime.load (relaxed);
     const double fadeOut = fadeOutTime.load (relaxed);
     const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
     const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
     double level = fadeLevel.load (relaxed);
     int state = fadeState.load (relaxed);
-    bool ended = false;
+    float* w = weights.get();
+
+    chunk.length = numSamples;
+    chunk.ended = false;
+
+    // Held at full level (the fade-in stays at 1 once there) or idle, the level does not move.
+    if ((state == 1 && level == 1.0) || (state != 1 && state != 2))
+    {
+        const auto g = (float) level;
+        std::fill (w, w + numSamples, g * g);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (state == 1)
+            {
+                level = fadeIn > 0.0 ? std::min (1.0, level + riseStep) : 1.0;
+            }
+            else if (state == 2)
+            {
+                // No fade-out time ends the slot at this very sample, without dividing by it.
+                level = fadeOut > 0.0 ? level + fallStep : -1.0;
+                if (! (level >= 0.0))
+                {
+                    level = 0.0;
+                    state = 0;
+                    chunk.ended = true;
+                }
+            }
+
+            const auto g = (float) level;
+            w[i] = g * g;
+
+            if (chunk.ended)
+            {
+                chunk.length = i + 1;
+                break;
+            }
+        }
+    }
+
+    chunk.level = level;
+    chunk.state = state;
+}
+
+bool ShakerVoice::filtersAtRest() const noexcept
+{
+    for (const auto& f : filters)
+        if (f.s1 != 0.0f || f.s2 != 0.0f)
+            return false;
+    return true;
+}
+
+void ShakerVoice::layOutFilterInputs() noexcept
+{
+    const auto& smp = std::as_const (sampler());
+    const ZQSampleFrame* mix = smp.getMixBuffer();
+    const float* sendL = smp.getSendLeft();
+    const float* sendR = smp.getSendRight();
+    const float* w = weights.get();
+    const float gain = chunk.gain;
+
+    // The dry lanes take the weighted mix; the send lanes are weighted after filtering.
+    for (int i = 0; i < chunk.length; ++i)
+        (Vexmar::v4f (mix[i].left, mix[i].right, sendL[i], sendR[i])
+         * Vexmar::v4f (w[i], w[i], 1.0f, 1.0f) * Vexmar::v4f (gain, gain, 1.0f, 1.0f)).store (lanes + 4 * i);
+}
+
+void ShakerVoice::runFilters (ShakerVoice* const* voices, int count, int numSamples) noexcept
+{
+    using Vexmar::v4f;
+
+    // The lanes of one voice are its four biquads, which share their coefficients. Each biquad
+    // is a chain from one sample to the next; the voices' chains are independent, so running
+    // them interleaved lets the processor overlap their latencies.
+    struct Group
+    {
+        v4f b0, b1, b2, a1, a2, s1, s2;
+        float* x;
+    };
+
+    constexpr int maxGroups = 16;
+    Group groups[maxGroups];
+    count = std::min (count, maxGroups);
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& v = *voices[k];
+        const auto& f = v.filters;
+        groups[k] = { v4f (f[0].b0), v4f (f[0].b1), v4f (f[0].b2), v4f (f[0].a1), v4f (f[0].a2),
+                      v4f (f[0].s1, f[1].s1, f[2].s1, f[3].s1), v4f (f[0].s2, f[1].s2, f[2].s2, f[3].s2),
+                      v.lanes };
+    }
+
+    const v4f snap (1.0e-8f);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (state == 1)
+        for (int k = 0; k < count; ++k)
         {
-            level = fadeIn > 0.0 ? std::min (1.0, level + riseStep) : 1.0;
+            auto& g = groups[k];
+            const v4f x = v4f::load (g.x + 4 * i);
+            v4f y = g.b0 * x + g.s1;
+            y = Vexmar::select (Vexmar::cmpLessEqual (Vexmar::vabs (y), snap), v4f (0.0f), y);
+            g.s1 = g.b1 * x - g.a1 * y + g.s2;
+            g.s2 = g.b2 * x - g.a2 * y;
+            y.store (g.x + 4 * i);
         }
-        else if (state == 2)
-        {
-            // No fade-out time ends the slot at this very sample, without dividing by it.
-            level = fadeOut > 0.0 ? level + fallStep : -1.0;
-            if (! (level >= 0.0))
-            {
-                level = 0.0;
-                state = 0;
-                ended = true;
-            }
-        }
-
-        const auto g = (float) level;
-        const float w = g * g;
-
-        const float sl = filters[2].process (sendL[i]) * (gain * w);
-        const float sr = filters[3].process (sendR[i]) * (gain * w);
-        sendL[i] = sl;
-        sendR[i] = sr;
-        if (targetL != nullptr)
-            targetL[i] += sl;
-        if (targetR != nullptr)
-            targetR[i] += sr;
-
-        outL[i] += filters[0].process (mix[i].left * w * gain);
-        outR[i] += filters[1].process (mix[i].right * w * gain);
-
-        peakL = std::max (peakL, std::abs (outL[i]));
-        peakR = std::max (peakR, std::abs (outR[i]));
-
-        if (ended)
-            break;
     }
 
-    // The editor resets the peak while we render: only raise it, so a reset is never undone.
-    raisePeak (peak.left, peakL);
-    raisePeak (peak.right, peakR);
-    fadeLevel.store (level, relaxed);
-    fadeState.store (state, relaxed);
+    for (int k = 0; k < count; ++k)
+    {
+        auto& f = voices[k]->filters;
+        for (int c = 0; c < 4; ++c)
+        {
+            f[(size_t) c].s1 = groups[k].s1.get (c);
+            f[(size_t) c].s2 = groups[k].s2.get (c);
+        }
+    }
+}
 
-    if (ended)
+namespace
+{
+// max (peak, |x[0]|, ..., |x[n-1]|) as the running std::max would give it (a NaN never wins).
+float raisedToMaxAbs (float peak, const float* x, int n) noexcept
+{
+    int i = 0;
+#if VEXMAR_SSE2
+    __m128 m = _mm_set1_ps (peak);
+    const __m128 signBit = _mm_set1_ps (-0.0f);
+    for (; i + 4 <= n; i += 4)
+        m = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), m);
+    alignas (16) float parts[4];
+    _mm_store_ps (parts, m);
+    for (float p : parts)
+        peak = std::max (peak, p);
+#endif
+    for (; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    return peak;
+}
+} // namespace
+
+void ShakerVoice::finishChunk() noexcept
+{
+    const int n = chunk.length;
+    float* outL = chunk.outL;
+    float* outR = chunk.outR;
+
+    if (! chunk.silent)
+    {
+        auto& smp = sampler();
+        float* sendL = smp.getSendLeft();
+        float* sendR = smp.getSendRight();
+        float* targetL = chunk.targetL;
+        float* targetR = chunk.targetR;
+        const float* w = weights.get();
+        const float* y = lanes;
+        const float gain = chunk.gain;
+
+        int i = 0;
+#if VEXMAR_SSE2
+        // Four samples at a time: their lane vectors transposed into one vector per lane.
+        const __m128 gains = _mm_set1_ps (gain);
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 dryL = _mm_load_ps (y + 4 * i);
+            __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+            __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+            __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+            const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+            _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
+            _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
+            _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+            _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+        }
+#endif
+        for (; i < n; ++i)
+        {
+            const float* yi = y + 4 * i;
+            const float sl = yi[2] * (gain * w[i]);
+            const float sr = yi[3] * (gain * w[i]);
+            sendL[i] = sl;
+            sendR[i] = sr;
+            outL[i] += yi[0];
+            outR[i] += yi[1];
+        }
+
+        if (targetL != nullptr)
+            for (int i = 0; i < n; ++i)
+                targetL[i] += sendL[i];
+        if (targetR != nullptr)
+            for (int i = 0; i < n; ++i)
+                targetR[i] += sendR[i];
+    }
+
+    // The peak is that of the output after this slot's share, whether or not it added anything.
+    // The editor resets the peak while we render: only raise it, so a reset is never undone.
+    auto& peak = synth->slotPeaks[(size_t) slot.load (relaxed)];
+    raisePeak (peak.left, raisedToMaxAbs (0.0f, outL, n));
+    raisePeak (peak.right, raisedToMaxAbs (0.0f, outR, n));
+    fadeLevel.store (chunk.level, relaxed);
+    fadeState.store (chunk.state, relaxed);
+
+    if (chunk.ended)
         stopSlot();
 }
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The voice base of the pattern players; adds nothing of its own.
 class SequencerVoice : public juce::SynthesiserVoice
@@ -52,6 +53,12 @@ public:
     void renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     using SequencerVoice::renderNextBlock;
     void setCurrentPlaybackSampleRate (double newRate) override;
+
+    // What renderNextBlock does for each voice in turn, with the slot filters of the voices run side
+    // by side: every output and send sample receives the voices' values in the same order and with
+    // the same arithmetic as rendering the voices one after the other.
+    static void renderTogether (ShakerVoice* const* voices, int count, juce::AudioBuffer<float>& outputBuffer,
+                                int startSample, int numSamples);
 
     int getIndex() const noexcept { return index; }
 
@@ -121,7 +128,16 @@ private:
         int lastChoiceBefore = 0;
     };
 
-    void renderChunk (juce::AudioBuffer<float>& out, int start, int numSamples);
+    // A chunk (at most the sampler's block size) is rendered in three steps: beginChunk schedules
+    // and renders the sampler, works out the fade and lays out the filter inputs; runFilters runs
+    // the four biquads of one or more voices; finishChunk adds the result to the outputs, raises
+    // the peaks and ends a slot whose fade-out finished.
+    void beginChunk (juce::AudioBuffer<float>& out, int start, int numSamples);
+    static void runFilters (ShakerVoice* const* voices, int count, int numSamples) noexcept;
+    void finishChunk() noexcept;
+    void advanceFade (int numSamples) noexcept;
+    void layOutFilterInputs() noexcept;
+    bool filtersAtRest() const noexcept;
     void advanceClock (int numSamples, int positionInBlock);
     void extractWindow (double from, double to);
     void dispatchDueHits (int numSamples) noexcept;
@@ -151,6 +167,29 @@ private:
     std::array<PendingHit, pendingCapacity> pending {};
     int numPending = 0;
     std::atomic<int> numPendingPublished { 0 };
+
+    // The chunk between beginChunk and finishChunk.
+    struct Chunk
+    {
+        float* outL = nullptr;
+        float* outR = nullptr;
+        float* targetL = nullptr;
+        float* targetR = nullptr;
+        int length = 0;       // samples rendered: up to and including the one a fade-out ends on
+        bool ended = false;
+        bool silent = false;  // no sampler voice and filters at rest: the slot adds nothing
+        float gain = 0.0f;
+        double level = 0.0;   // fade level and state after the chunk
+        int state = 0;
+    };
+    Chunk chunk;
+
+    // Per sample of the chunk: the fade weight (level squared), and the four filter lanes (dry
+    // left, dry right, send left, send right; 16-byte aligned), inputs before runFilters and
+    // outputs after it. Written before they are read, so left uninitialised.
+    std::unique_ptr<float[]> weights;
+    std::unique_ptr<float[]> laneStorage;
+    float* lanes = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShakerVoice)
 };

@@ -192,6 +192,22 @@ void ZQSampler::render (int numSamples) noexcept
 {
     const int n = std::clamp (numSamples, 0, maxBlockSize);
 
+    // A slot between hits renders nothing: its buffers are cleared once and then left alone.
+    if (firstActiveVoice == nullptr)
+    {
+        if (clearedExtent < n)
+        {
+            std::fill (mixBuffer.get() + clearedExtent, mixBuffer.get() + n, SampleFrame {});
+            std::fill (sendLeft.get() + clearedExtent, sendLeft.get() + n, 0.0f);
+            std::fill (sendRight.get() + clearedExtent, sendRight.get() + n, 0.0f);
+            clearedExtent = n;
+        }
+
+        lastActiveVoice = nullptr;
+        return;
+    }
+
+    clearedExtent = 0;
     std::fill (mixBuffer.get(), mixBuffer.get() + n, SampleFrame {});
     std::fill (sendLeft.get(), sendLeft.get() + n, 0.0f);
     std::fill (sendRight.get(), sendRight.get() + n, 0.0f);

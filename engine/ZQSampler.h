@@ -72,7 +72,8 @@ public:
 
     //==============================================================================
     // Clears the three scratch buffers for numSamples (at most maxBlockSize) and adds every voice in
-    // use into them; voices that end are taken out of the list.
+    // use into them; voices that end are taken out of the list. With no voice in use, buffers that
+    // still hold the zeros of an earlier render are left as they are.
     void render (int numSamples) noexcept;
 
     // Silences every voice at once and restarts the voice search (the slot stopped).
@@ -86,10 +87,11 @@ public:
     bool hasVoicesInUse() const noexcept { return firstActiveVoice != nullptr; }
     int getNumVoicesInUse() const noexcept;
 
+    // Whoever takes a writable pointer may change the buffers: the next render clears them again.
     const SampleFrame* getMixBuffer() const noexcept { return mixBuffer.get(); }
-    SampleFrame* getMixBuffer() noexcept { return mixBuffer.get(); }
-    float* getSendLeft() noexcept { return sendLeft.get(); }
-    float* getSendRight() noexcept { return sendRight.get(); }
+    SampleFrame* getMixBuffer() noexcept { clearedExtent = 0; return mixBuffer.get(); }
+    float* getSendLeft() noexcept { clearedExtent = 0; return sendLeft.get(); }
+    float* getSendRight() noexcept { clearedExtent = 0; return sendRight.get(); }
     const float* getSendLeft() const noexcept { return sendLeft.get(); }
     const float* getSendRight() const noexcept { return sendRight.get(); }
 
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<SampleFrame[]> mixBuffer;
     std::unique_ptr<float[]> sendLeft;
     std::unique_ptr<float[]> sendRight;
+    int clearedExtent = maxBlockSize; // leading samples of all three buffers known to hold zeros
 
     ZQSampler (const ZQSampler&) = delete;
     ZQSampler& operator= (const ZQSampler&) = delete;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
  #define ZQ_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #else
@@ -87,6 +91,172 @@ ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
     ++d.decodedFrames;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #define ZQ_AVX2_DECODER 1
+
+// Checked once at load time; the wide decoder runs only where the processor has AVX2.
+const bool processorHasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// Decodes frames t .. t + run - 1 of one block, four at a time, each frame read whole from one
+// 64-bit word (frameBits at most 57), starting at bitPosition; returns how many frames it decoded
+// (a multiple of four). The lanes compute what the scalar decoder does: the word is bit-reversed
+// once, so that each channel's most-significant-first field becomes a plain shift, and the sign
+// bit is applied in integers before the same int-to-float conversion.
+template <int channels>
+__attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
+                                                         uint64_t frameBits, const uint32_t* w,
+                                                         float* const* out, int t, int run) noexcept
+{
+    const __m256i nibbleReversed = _mm256_setr_epi8 (0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF,
+                                                     0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
+    const __m256i bytesReversed = _mm256_setr_epi8 (7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8,
+                                                    7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i lowNibbles = _mm256_set1_epi8 (0x0F);
+    const __m256i seven = _mm256_set1_epi64x (7);
+    const __m256i one = _mm256_set1_epi64x (1);
+    const __m256i lowDwords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 0, 0, 0);
+    const auto fb = (long long) frameBits;
+    const __m256i advance = _mm256_set1_epi64x (4 * fb);
+    __m256i position = _mm256_add_epi64 (_mm256_set1_epi64x ((long long) bitPosition), _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb));
+
+    __m256i fieldStart[(size_t) channels], fieldDrop[(size_t) channels], signAt[(size_t) channels];
+    uint32_t offset = 0;
+    for (int c = 0; c < channels; ++c)
+    {
+        fieldStart[c] = _mm256_set1_epi64x (offset);
+        fieldDrop[c] = _mm256_set1_epi64x (64 - w[c]); // 64 for an empty field: the shift gives 0
+        signAt[c] = _mm256_set1_epi64x (offset + w[c]);
+        offset += w[c] + 1;
+    }
+
+    int f = 0;
+    for (; f + 4 <= run; f += 4)
+    {
+        // Four plain loads rather than a gather, which some processors run slowly.
+        const uint64_t at = bitPosition + (uint64_t) f * frameBits;
+        __m256i bits = _mm256_setr_epi64x ((long long) ZQPackedFormat::load64 (stream + (at >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + frameBits) >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + 2 * frameBits) >> 3)),
+                                           (long long) ZQPackedFormat::load64 (stream + ((at + 3 * frameBits) >> 3)));
+        bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (position, seven));
+
+        const __m256i low = _mm256_and_si256 (bits, lowNibbles);
+        const __m256i high = _mm256_and_si256 (_mm256_srli_epi16 (bits, 4), lowNibbles);
+        __m256i reversed = _mm256_or_si256 (_mm256_slli_epi16 (_mm256_shuffle_epi8 (nibbleReversed, low), 4),
+                                            _mm256_shuffle_epi8 (nibbleReversed, high));
+        reversed = _mm256_shuffle_epi8 (reversed, bytesReversed);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const __m256i magnitude = _mm256_srlv_epi64 (_mm256_sllv_epi64 (reversed, fieldStart[c]), fieldDrop[c]);
+            const __m256i negative = _mm256_sub_epi64 (_mm256_setzero_si256(), _mm256_and_si256 (_mm256_srlv_epi64 (bits, signAt[c]), one));
+            const __m256i value = _mm256_sub_epi64 (_mm256_xor_si256 (magnitude, negative), negative);
+            const __m128i packed = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (value, lowDwords));
+            _mm_storeu_ps (out[c] + t + f, _mm_cvtepi32_ps (packed));
+        }
+
+        position = _mm256_add_epi64 (position, advance);
+    }
+
+    return f;
+}
+#endif
+
+// Decodes `count` frames into out[c][0 .. count - 1] as signed magnitudes. Within a block the
+// widths, and so the size of a frame, stay the same: the frames of a block are decoded in one run
+// without the per-frame checks, and when a whole frame fits the bits of one read, one read serves
+// all of its channels. The ring is not touched.
+template <int channels>
+ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int count) noexcept
+{
+    const uint8_t* const stream = d.stream;
+    uint64_t bitPosition = d.bitPosition;
+    int32_t blockCounter = d.blockCounter;
+    int32_t left = d.framesLeftInBlock;
+    int t = 0;
+
+    while (t < count)
+    {
+        if (left == 0)
+        {
+            d.bitPosition = bitPosition;
+            readWidths (d);
+            bitPosition = d.bitPosition;
+            left = d.framesPerBlock;
+        }
+
+        // The stream starts over when the frame counter reaches F (only then: a counter already
+        // past it, which no render reaches, never wraps).
+        const int32_t untilWrap = blockCounter < d.frameCount ? d.frameCount - blockCounter : left;
+        const int run = std::min ({ count - t, (int) left, (int) untilWrap });
+
+        uint32_t w[(size_t) channels];
+        uint64_t frameBits = 0;
+        for (int c = 0; c < channels; ++c)
+        {
+            w[c] = d.widths[c];
+            frameBits += w[c] + 1;
+        }
+
+        if (frameBits <= 57)
+        {
+            int f = 0;
+#if ZQ_AVX2_DECODER
+            if (processorHasAvx2 && run >= 4)
+            {
+                f = decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, out, t, run);
+                bitPosition += (uint64_t) f * frameBits;
+            }
+#endif
+            for (; f < run; ++f)
+            {
+                uint64_t bits = bitsAt (stream, bitPosition);
+                for (int c = 0; c < channels; ++c)
+                {
+                    const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
+                    const bool negative = ((bits >> w[c]) & 1) != 0;
+                    bits >>= w[c] + 1;
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                }
+                bitPosition += frameBits;
+            }
+        }
+        else
+        {
+            for (int f = 0; f < run; ++f)
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    const uint64_t bits = bitsAt (stream, bitPosition);
+                    const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
+                    const bool negative = ((bits >> w[c]) & 1) != 0;
+                    bitPosition += w[c] + 1;
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                }
+            }
+        }
+
+        t += run;
+        left -= run;
+        blockCounter += run;
+
+        if (blockCounter == d.frameCount)
+        {
+            bitPosition = 0;
+            blockCounter = 0;
+            left = 0;
+        }
+    }
+
+    d.bitPosition = bitPosition;
+    d.blockCounter = blockCounter;
+    d.framesLeftInBlock = left;
+}
+
 //==============================================================================
 // base^exponent as 2^(exponent log2 base), with polynomials that the compiler can run on several
 // samples at once. Relative error a few parts in ten million for the exponents a hit uses.
@@ -162,7 +332,7 @@ inline float powerOfUnit (float base, float exponent, float atZero) noexcept
 constexpr int chunkSize = 64;
 
 // What the first, sequential pass of a chunk leaves for the second: per output sample the read
-// position and the two newest frames (signed magnitudes) of each channel.
+// position and the two newest frames (divided by the full scale) of each channel.
 struct Chunk
 {
     float older[2][chunkSize];
@@ -173,7 +343,7 @@ struct Chunk
 // Advances the read position sample by sample, decoding frames as it goes, until `limit` samples are
 // walked or the hit reaches its end (then `ended` is set and the last sample is included).
 template <int channels>
-int walk (ZQSampleDecoder& d, double& position, double step, double endPosition, int limit, Chunk& out,
+int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double endPosition, int limit, Chunk& out,
           bool& ended) noexcept
 {
     int count = 0;
@@ -197,8 +367,8 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
 
         for (int c = 0; c < channels; ++c)
         {
-            out.older[c][count] = previous[c];
-            out.newer[c][count] = newest[c];
+            out.older[c][count] = previous[c] / d.fullScale;
+            out.newer[c][count] = newest[c] / d.fullScale;
         }
         out.positions[count] = position;
         ++count;
@@ -213,17 +383,87 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     return count;
 }
 
+// Frames one chunk may decode in a batch: a chunk advances at most chunkSize x the largest step,
+// plus what single-precision rounding of very late positions adds.
+constexpr int batchCapacity = 1024;
+
+// The same walk in three loops: the read positions first (the only chain from one sample to the
+// next), then every frame they reach decoded in one batch, then each sample's two frames looked up.
+// After sample j the newest decoded frame is frame max (k_j, first - 1), where k_j is the sample's
+// frame and `first` the first frame of the batch (positions only grow), and the frame before it
+// is its predecessor, or the ring's older value at the batch start.
+template <int channels>
+int walk (ZQSampleDecoder& d, double& position, double step, double endPosition, int limit, Chunk& out,
+          bool& ended) noexcept
+{
+    int64_t frameOf[chunkSize];
+    double p = position;
+    int count = 0;
+    bool reachedEnd = false;
+
+    while (count < limit)
+    {
+        p += step;
+        frameOf[count] = (int64_t) (float) p; // positions are positive: truncation is the floor
+        out.positions[count] = p;
+        ++count;
+
+        if (p >= endPosition)
+        {
+            reachedEnd = true;
+            break;
+        }
+    }
+
+    const int64_t first = d.decodedFrames;
+    const int64_t needed = std::max<int64_t> (frameOf[count - 1] + 1 - first, 0);
+
+    if (needed > batchCapacity)
+        return walkFrameByFrame<channels> (d, position, step, endPosition, limit, out, ended);
+
+    // frames[c][0] and [1] are the ring's two newest frames; decoded frame first + t goes to t + 2.
+    float frames[(size_t) channels][(size_t) batchCapacity + 2];
+    float* targets[(size_t) channels];
+    for (int c = 0; c < channels; ++c)
+    {
+        frames[c][0] = d.ringValue (1, c);
+        frames[c][1] = d.ringValue (0, c);
+        targets[c] = frames[c] + 2;
+    }
+
+    d.decodeFrames ((int) needed, targets);
+
+    // Each frame is divided by the full scale once, rather than once for every sample it serves.
+    const float fullScale = d.fullScale;
+    for (int c = 0; c < channels; ++c)
+        for (int t = 0; t < (int) needed + 2; ++t)
+            frames[c][t] = frames[c][t] / fullScale;
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto r = (int) (std::max (frameOf[j] - first, (int64_t) -1) + 2);
+        for (int c = 0; c < channels; ++c)
+        {
+            out.older[c][j] = frames[c][r - 1];
+            out.newer[c][j] = frames[c][r];
+        }
+    }
+
+    position = p;
+    ended = reachedEnd;
+    return count;
+}
+
 // What the second pass needs of the voice.
 struct Shape
 {
-    float fullScale;
     double onset;
     float invOnset, invTail;
     float exponent, gain, send, panLeft, panRight;
 };
 
-// On x86-64 Linux the second pass is also built for AVX2 and the wider one is taken where the
-// processor has it (the operations and their order are the same, so are the results).
+// On x86-64 Linux the second pass is also built for AVX2 and AVX-512 and the widest one is taken
+// where the processor has it (the operations and their order are the same, so are the results).
 // (Not under ThreadSanitizer, whose runtime is not ready when the choice is made at load time.)
 #if defined(__has_feature)
  #if __has_feature(thread_sanitizer)
@@ -236,12 +476,12 @@ struct Shape
 
 #if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__)) \
     && ! defined(ZQ_THREAD_SANITIZER)
- #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+ #define ZQ_VECTOR_CLONES __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
  #define ZQ_VECTOR_CLONES
 #endif
 
-// The second pass: scale and interpolate the walked frames, shape them with the envelope and add
+// The second pass: interpolate the walked frames, shape them with the envelope and add
 // them, panned, into the mix and the sends.
 ZQ_VECTOR_CLONES
 void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQSampleFrame* mix, float* sendLeft,
@@ -267,11 +507,11 @@ void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQ
         for (int j = 0; j < count; ++j)
         {
             const float f = fractions[j];
-            values[c][j] = (chunk.older[c][j] / v.fullScale) * (1.0f - f) + (chunk.newer[c][j] / v.fullScale) * f;
+            values[c][j] = chunk.older[c][j] * (1.0f - f) + chunk.newer[c][j] * f;
         }
 
-    if (! stereo)
-        std::copy (values[0], values[0] + count, values[1]);
+    // A mono sample feeds both sides.
+    const float* right = stereo ? values[1] : values[0];
 
     for (int j = 0; j < count; ++j)
     {
@@ -290,7 +530,7 @@ void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQ
     for (int j = 0; j < count; ++j)
     {
         const float l = v.panLeft * (values[0][j] * env[j]) * v.gain;
-        const float r = v.panRight * (values[1][j] * env[j]) * v.gain;
+        const float r = v.panRight * (right[j] * env[j]) * v.gain;
         mix[j].left += l;
         mix[j].right += r;
         sendLeft[j] += v.send * l;
@@ -320,6 +560,29 @@ void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
 void ZQSampleDecoder::decodeFrame() noexcept
 {
     decode<true> (*this);
+}
+
+void ZQSampleDecoder::decodeFrames (int count, float* const* out) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (channels == 2)
+        decodeRun<2> (*this, out, count);
+    else
+        decodeRun<1> (*this, out, count);
+
+    // The ring keeps the newest frames, as if each had passed through it.
+    const int kept = std::min (count, 4);
+    for (int t = count - kept; t < count; ++t)
+    {
+        float* slot = ring + ((ringIndex + t) & 3) * channels;
+        for (int c = 0; c < channels; ++c)
+            slot[c] = out[c][t];
+    }
+
+    ringIndex = (ringIndex + count) & 3;
+    decodedFrames += count;
 }
 
 void ZQSampleDecoder::skipFrames (uint32_t k) noexcept
@@ -430,12 +693,12 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     const float invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     const double stepD = (double) step;
 
-    // Per chunk: first walk the sample (the decoder is sequential), then scale, interpolate, shape and
-    // mix the chunk in loops without dependencies from one sample to the next. The ring holds the
-    // signed magnitudes; dividing them by the full scale later gives the same values as dividing
+    // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
+    // the chunk in loops without dependencies from one sample to the next. The ring holds the signed
+    // magnitudes; the walk divides them by the full scale, which gives the same values as dividing
     // each one when it is decoded.
     Chunk chunk;
-    const Shape shape { decoder.fullScale, onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
+    const Shape shape { onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
 
     while (i < numSamples)
     {

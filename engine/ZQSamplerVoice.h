@@ -39,6 +39,11 @@ struct ZQSampleDecoder
     // Decodes the next frame into ring slot ringIndex and moves on.
     void decodeFrame() noexcept;
 
+    // Decodes the next `count` frames as signed magnitudes (not divided by the full scale) into
+    // out[c][0 .. count - 1] for each channel c, leaving the decoder (ring included) as decoding
+    // them one by one would.
+    void decodeFrames (int count, float* const* out) noexcept;
+
     // Walks k frames without producing values (k at most F; no wrap), as decoding them would.
     void skipFrames (uint32_t k) noexcept;
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 using namespace slot_fixtures;
 
@@ -691,4 +693,220 @@ TEST (ShakerVoice, ALongBlockIsRenderedInSamplerChunks)
     ASSERT_EQ (hits.size(), 14u);
     for (size_t i = 0; i < hits.size(); ++i)
         EXPECT_EQ (hits[i], (juce::int64) i * 6000);
+}
+
+//==============================================================================
+namespace
+{
+// A voice that plays nothing: with it in the synthesiser, the slots render one by one through the
+// framework instead of side by side.
+class IdleVoice : public juce::SynthesiserVoice
+{
+public:
+    bool canPlaySound (juce::SynthesiserSound*) override { return false; }
+    void startNote (int, float, juce::SynthesiserSound*, int) override {}
+    void stopNote (float, bool) override {}
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
+    using juce::SynthesiserVoice::renderNextBlock;
+};
+
+// A mono sample with a varied signal, so that each slot's filter has something to shape.
+std::vector<int32_t> noise (int frames, uint32_t seed)
+{
+    std::vector<int32_t> v ((size_t) frames);
+    for (auto& x : v)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = (int32_t) (seed >> 17) - 16384;
+    }
+    return v;
+}
+} // namespace
+
+TEST (ShakerVoice, SlotsRenderedSideBySideEqualSlotsRenderedOneByOne)
+{
+    // Every slot differs in filter, gain, send, fades and pattern density; some stop with a fade
+    // that ends inside a block, one without fade, some keep playing, one has gaps long enough for
+    // its filters to come to rest between hits.
+    auto setUp = [] (Rig& rig)
+    {
+        for (int s = 0; s < ShakerSynth::numSlots; ++s)
+        {
+            std::vector<double> positions;
+            const int perBeat = s == 5 ? 0 : 1 + s % 4;
+            for (int b = 0; b < 4 && perBeat > 0; ++b)
+                for (int k = 0; k < perBeat; ++k)
+                    positions.push_back (b + (double) k / perBeat + half);
+            if (s == 5)
+                positions = { 0.0 + half };
+            rig.setPattern (s, 4, s % 3, positions);
+            rig.sampler (s).filter = (float) s / 11.0f;
+            rig.sampler (s).gain = 0.3f + 0.05f * (float) s;
+            rig.sampler (s).noteReverbSend[0] = (float) (s % 4) / 3.0f;
+            rig->setSlotParameters (s, s % 2 == 0 ? 0.0f : 0.004f * (float) s, s == 7 ? 0.0f : 0.001f * (float) (s + 1),
+                                    0.5f, 1.0f, 0.5f);
+        }
+    };
+
+    Rig together (rate, { { "Noise", noise (3000, 7), 0 } });
+    Rig oneByOne (rate, { { "Noise", noise (3000, 7), 0 } });
+    setUp (together);
+    setUp (oneByOne);
+    oneByOne->addVoice (new IdleVoice());
+
+    juce::MidiBuffer starts;
+    for (int s = 0; s < ShakerSynth::numSlots; ++s)
+        starts.addEvent (Rig::noteOn (60 + s), 3 * s);
+
+    double ppq = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        juce::MidiBuffer midi = b == 0 ? starts : juce::MidiBuffer();
+        if (b == 120)
+            for (int s : { 1, 4, 7, 10 })
+                midi.addEvent (Rig::noteOff (60 + s), 17 * s);
+
+        const int n = b % 3 == 0 ? 256 : (b % 3 == 1 ? 64 : 1000);
+        together.block (n, midi, ppq, 120.0, true);
+        oneByOne.block (n, midi, ppq, 120.0, true);
+        ppq += n * 2.0 / rate;
+
+        SCOPED_TRACE (testing::Message() << "block " << b);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (together.out.getSample (0, i), oneByOne.out.getSample (0, i)) << i;
+            ASSERT_EQ (together.out.getSample (1, i), oneByOne.out.getSample (1, i)) << i;
+            ASSERT_EQ (together.sendL[(size_t) i], oneByOne.sendL[(size_t) i]) << i;
+            ASSERT_EQ (together.sendR[(size_t) i], oneByOne.sendR[(size_t) i]) << i;
+        }
+
+        for (int s = 0; s < ShakerSynth::numSlots; ++s)
+        {
+            const auto a = together->takeSlotPeak (s);
+            const auto o = oneByOne->takeSlotPeak (s);
+            ASSERT_EQ (a.left, o.left) << "slot " << s;
+            ASSERT_EQ (a.right, o.right) << "slot " << s;
+        }
+    }
+
+    for (int s : { 1, 4, 7, 10 })
+        EXPECT_FALSE (together.voice (s).isSlotRunning()) << s;
+    EXPECT_TRUE (together.voice (0).isSlotRunning());
+    EXPECT_EQ (together.recorder.hits.size(), oneByOne.recorder.hits.size());
+}
+
+TEST (ShakerVoice, AFadeOutThatEndsInsideABlockEndsOnTheSampleOfItsFadeLaw)
+{
+    struct Case { float fadeOut; int noteOffAt; int blockSize; };
+    const Case cases[] = { { 0.001f, 10, 256 }, { 0.002f, 100, 256 }, { 0.0005f, 30, 64 }, { 0.01f, 400, 1000 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "fade out " << c.fadeOut << " at " << c.noteOffAt);
+        Rig rig (rate, { { "Long", flat (60000), 0 } });
+        std::vector<double> positions;
+        for (int i = 0; i < 64; ++i)
+            positions.push_back (i / 16.0 + half);
+        rig.setPattern (0, 4, 0, positions);
+        rig.sampler (0).gain = 1000.0f; // loud enough for the last faded samples to pass the filter
+        rig->setSlotParameters (0, 0.0f, c.fadeOut, 0.5f, 1.0f, 0.5f);
+        rig.block (c.blockSize, midiOf ({ { Rig::noteOn (60), 0 } }));
+        rig.block (c.blockSize);
+
+        // The fade's own steps: the sample on which the level first falls below zero is the last.
+        const double step = -1.0 / (rate * (double) c.fadeOut);
+        double level = 1.0;
+        int steps = 0;
+        do
+        {
+            level += step;
+            ++steps;
+        } while (level >= 0.0);
+        const int last = c.noteOffAt + steps - 1;
+        ASSERT_LT (last, c.blockSize);
+
+        const auto hitsBefore = rig.recorder.forSlot (0).size();
+        rig.block (c.blockSize, midiOf ({ { Rig::noteOff (60), c.noteOffAt } }));
+        const juce::int64 blockStart = 2 * c.blockSize;
+
+        EXPECT_FALSE (rig.voice (0).isSlotRunning());
+        EXPECT_NE (rig.out.getSample (0, last - 1), 0.0f);
+        for (int i = last + 1; i < c.blockSize; ++i)
+            ASSERT_EQ (rig.out.getSample (0, i), 0.0f) << i;
+        for (const auto& h : rig.recorder.forSlot (0))
+            EXPECT_LE (h.sample, blockStart + last);
+        EXPECT_GE (rig.recorder.forSlot (0).size(), hitsBefore);
+    }
+}
+
+TEST (ShakerVoice, ASlotBetweenHitsAddsNothingAndKeepsItsSamplerBuffersClear)
+{
+    // One short hit per pattern: after it and its filter tail, the slot is silent.
+    Rig rig (rate, { { "Short", noise (200, 3), 0 } });
+    rig.setPattern (0, 4, 0, { 0.0 + half });
+    rig.sampler (0).noteReverbSend[0] = 1.0f;
+    rig.sampler (0).filter = 0.1f;
+    rig.block (512, midiOf ({ { Rig::noteOn (60), 0 } }));
+    for (int b = 0; b < 40; ++b)
+        rig.block (512);
+
+    auto& v = rig.voice (0);
+    ASSERT_TRUE (v.isSlotRunning());
+    ASSERT_EQ (rig.sampler (0).getNumVoicesInUse(), 0);
+    for (const auto& f : v.filters)
+        ASSERT_TRUE (f.s1 == 0.0f && f.s2 == 0.0f);
+
+    // Whatever the buffers hold stays as it is; the peak is the buffer's.
+    const int n = 300;
+    juce::AudioBuffer<float> out (2, n);
+    std::vector<float> sendL ((size_t) n), sendR ((size_t) n);
+    float loudest = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = (float) std::sin (0.1 * i) * 0.5f;
+        out.setSample (0, i, x);
+        out.setSample (1, i, -0.5f * x);
+        sendL[(size_t) i] = 0.25f * x;
+        sendR[(size_t) i] = -x;
+        loudest = std::max (loudest, std::abs (x));
+    }
+    const juce::AudioBuffer<float> before (out);
+    const auto sendLBefore = sendL, sendRBefore = sendR;
+    (void) rig->takeSlotPeak (0);
+
+    rig->setHostPosition (0.0, 120.0, false);
+    rig->renderBlock (out, 0, n, juce::MidiBuffer(), sendL.data(), sendR.data());
+
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ (out.getSample (0, i), before.getSample (0, i)) << i;
+        ASSERT_EQ (out.getSample (1, i), before.getSample (1, i)) << i;
+        ASSERT_EQ (sendL[(size_t) i], sendLBefore[(size_t) i]) << i;
+        ASSERT_EQ (sendR[(size_t) i], sendRBefore[(size_t) i]) << i;
+    }
+    const auto peak = rig->takeSlotPeak (0);
+    EXPECT_EQ (peak.left, loudest);
+    EXPECT_EQ (peak.right, 0.5f * loudest);
+
+    // The sampler's own buffers read as silence, as after a cleared render.
+    const auto& smp = std::as_const (rig.sampler (0));
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ (smp.getMixBuffer()[i].left, 0.0f) << i;
+        ASSERT_EQ (smp.getMixBuffer()[i].right, 0.0f) << i;
+        ASSERT_EQ (smp.getSendLeft()[i], 0.0f) << i;
+        ASSERT_EQ (smp.getSendRight()[i], 0.0f) << i;
+    }
+
+    // The next hit sounds again: the pattern comes round after four beats.
+    bool sounded = false;
+    for (int b = 0; b < 200 && ! sounded; ++b)
+    {
+        rig.block (512);
+        for (int i = 0; i < 512; ++i)
+            sounded = sounded || rig.out.getSample (0, i) != 0.0f;
+    }
+    EXPECT_TRUE (sounded);
 }

@@ -14,6 +14,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 
@@ -120,6 +121,84 @@ TEST (PackedSampleCodec, EncodedFramesDecodeBitExactlyForEveryWidthBlockSizeAndL
                         << "frame " << f << " channel " << c;
             }
         }
+}
+
+TEST (PackedSampleCodec, DecodingFramesInBatchesEqualsDecodingThemOneByOne)
+{
+    // Random widths from 0 to 31 (so that stereo frames also come wider than one 64-bit read),
+    // block sizes that do and do not divide the frame count, runs past the end of the stream,
+    // decoders started at the first frame and inside the sample.
+    Rng rng (2024);
+
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        const int channels = 1 + trial % 2;
+        const int blockSize = std::array<int, 6> { 1, 3, 4, 7, 16, 64 }[(size_t) (trial / 2) % 6];
+        const uint32_t frames = 40 + rng.below (400);
+        const uint32_t numBlocks = (frames + (uint32_t) blockSize - 1) / (uint32_t) blockSize;
+
+        std::vector<uint8_t> widths;
+        for (uint32_t b = 0; b < numBlocks * (uint32_t) channels; ++b)
+            widths.push_back ((uint8_t) (rng.below (4) == 0 ? rng.below (32) : rng.below (17)));
+
+        std::vector<int32_t> values ((size_t) frames * (size_t) channels);
+        for (uint32_t f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+            {
+                const uint32_t w = widths[(f / (uint32_t) blockSize) * (uint32_t) channels + (uint32_t) c];
+                const uint32_t m = w == 0 ? 0 : (uint32_t) (((uint64_t) rng.next() << 8 ^ rng.next()) & ((1ull << w) - 1));
+                values[(size_t) f * (size_t) channels + (size_t) c] = rng.below (2) != 0 ? -(int32_t) m : (int32_t) m;
+            }
+
+        const auto entry = ZQArchiveWriter::encodePackedSampleWithWidths (values.data(), frames, channels, blockSize, 32, widths);
+        ASSERT_FALSE (entry.empty());
+        LoadedSample loaded (entry);
+
+        SCOPED_TRACE ("trial " + std::to_string (trial));
+
+        ZQSampleDecoder single, batched;
+        single.reset (loaded.sample);
+        batched.reset (loaded.sample);
+
+        if (trial % 3 == 2)
+        {
+            const uint32_t skip = rng.below (frames);
+            single.skipFrames (skip);
+            batched.skipFrames (skip);
+            single.decodedFrames = batched.decodedFrames = skip;
+        }
+
+        std::vector<float> out[2];
+        for (auto& o : out)
+            o.resize (200);
+        float* targets[2] = { out[0].data(), out[1].data() };
+
+        // Past the end of the stream twice over, in batches of 1 to 200 frames.
+        int64_t decoded = 0;
+        while (decoded < 3 * (int64_t) frames)
+        {
+            const int count = 1 + (int) rng.below (rng.below (3) == 0 ? 200 : 9);
+            batched.decodeFrames (count, targets);
+
+            for (int t = 0; t < count; ++t)
+            {
+                single.decodeFrame();
+                for (int c = 0; c < channels; ++c)
+                    ASSERT_TRUE (sameBits (out[c][(size_t) t] / single.fullScale, single.ringValue (0, c)))
+                        << "frame " << decoded + t << " channel " << c;
+            }
+
+            decoded += count;
+            ASSERT_EQ (batched.bitPosition, single.bitPosition);
+            ASSERT_EQ (batched.blockCounter, single.blockCounter);
+            ASSERT_EQ (batched.framesLeftInBlock, single.framesLeftInBlock);
+            ASSERT_EQ (batched.decodedFrames, single.decodedFrames);
+            ASSERT_EQ (batched.ringIndex, single.ringIndex);
+            for (int age = 0; age < 4; ++age)
+                for (int c = 0; c < channels; ++c)
+                    ASSERT_TRUE (sameBits (batched.ringValue (age, c) / batched.fullScale, single.ringValue (age, c))) << age;
+        }
+    }
 }
 
 TEST (PackedSampleCodec, WidthsStandBeforeEveryBlockAndFullScaleFollowsTheBitDepth)
