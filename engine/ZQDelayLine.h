@@ -361,21 +361,33 @@ public:
         no wrap. */
     Vexmar::v4f nextLfo() noexcept
     {
+        const Vexmar::v4f lambda = lfoValueAt (lfoTable, lfoPhase, lfoFrac);
+        lfoPhase = lfoPhaseAfter (lfoPhase, lfoIncrement, lfoTableSize);
+        return lambda;
+    }
+
+    /** The LFO's value at `phase`; `fraction` receives the phase's distance from the entry below. */
+    static Vexmar::v4f lfoValueAt (const float* table, const Vexmar::v4f& phase, Vexmar::v4f& fraction) noexcept
+    {
         using namespace Vexmar;
 
-        const v4f phase = lfoPhase;
         v4f j = vtrunc (phase);
         j = select (cmpLess (v4f(), j), j, v4f());
-        lfoFrac = phase - j;
+        fraction = phase - j;
         const v4i ji = toInt (vmin (j, v4f ((float) (lfoTableLength - 1))));
-        const v4f lo (lfoTable[ji.i[0]], lfoTable[ji.i[1]], lfoTable[ji.i[2]], lfoTable[ji.i[3]]);
-        const v4f hi (lfoTable[ji.i[0] + 1], lfoTable[ji.i[1] + 1], lfoTable[ji.i[2] + 1], lfoTable[ji.i[3] + 1]);
-        const v4f lambda = hi * lfoFrac + lo * (v4f (1.0f) - lfoFrac);
+        const v4f lo (table[ji.i[0]], table[ji.i[1]], table[ji.i[2]], table[ji.i[3]]);
+        const v4f hi (table[ji.i[0] + 1], table[ji.i[1] + 1], table[ji.i[2] + 1], table[ji.i[3] + 1]);
+        return hi * fraction + lo * (v4f (1.0f) - fraction);
+    }
 
-        v4f next = phase + lfoIncrement;
-        next = select (cmpLess (next, lfoTableSize), next, next - lfoTableSize);
-        lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
-        return lambda;
+    /** The phase one sample on, wrapped back into the table. */
+    static Vexmar::v4f lfoPhaseAfter (const Vexmar::v4f& phase, const Vexmar::v4f& increment, const Vexmar::v4f& tableSize) noexcept
+    {
+        using namespace Vexmar;
+
+        v4f next = phase + increment;
+        next = select (cmpLess (next, tableSize), next, next - tableSize);
+        return select (cmpLess (next, v4f()), next + tableSize, next);
     }
 
     Vexmar::v4f process (const Vexmar::v4f& in) noexcept

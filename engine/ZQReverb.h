@@ -231,7 +231,26 @@ private:
 
     struct SampleControls { float spread, erLrMix, diffusion; };
     SampleControls nextSampleControls() noexcept;
+    bool controlsRamping() const noexcept;
     bool stepPreDelayCrossfade() noexcept;
+
+    // The signal path runs stage by stage over chunks of up to chunkLength samples: every stage
+    // feeds only later ones (the feedback of a comb or allpass stays inside its own line), so each
+    // stage can take a whole chunk with its state held in registers, doing per sample exactly the
+    // arithmetic of a sample-at-a-time pass. While a control ramps, chunks are one sample long.
+    static constexpr int chunkLength = 128;
+    void processChunk (float* left, float* right, int n, const SampleControls& c) noexcept;
+    void runPreDelay (const float* left, const float* right, int n) noexcept;
+    void runPreEQ (int n) noexcept;
+    void runEarlyReflections (int n) noexcept;
+    void runDiffuser (int n, float diffusion) noexcept;
+    void runCombBanks (int n) noexcept;
+    void runOutputStage (float* left, float* right, int n, float erLrMix, float spread) noexcept;
+
+    Vexmar::v4f chunkSignal[chunkLength];         // pre-delay out, then pre EQ out ({L, L, R, R})
+    Vexmar::v4f chunkEarly[chunkLength];          // early sums {EL, EL, ER, ER}
+    float chunkCombInLeft[chunkLength], chunkCombInRight[chunkLength];
+    Vexmar::v4f chunkLateLeft[chunkLength], chunkLateRight[chunkLength];
 
     // The line being cleared (numTankLines when none is) and the next entry of it to zero.
     int clearLine = numTankLines;
