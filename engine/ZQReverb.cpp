@@ -98,6 +98,13 @@ namespace
 
     const v4f matrixFac { 1.0f, -1.0f, 1.0f, -1.0f };
 
+    /** True when every lane's magnitude lies below `level` (a NaN lane never does). */
+    bool allBelow (const v4f& v, float level) noexcept
+    {
+        const v4f m = Vexmar::vabs (v);
+        return m.get (0) < level && m.get (1) < level && m.get (2) < level && m.get (3) < level;
+    }
+
     inline v4f row (const float* values) noexcept { return { values[0], values[1], values[2], values[3] }; }
     inline v4f rowTimes (const float* seconds, float sr) noexcept { return row (seconds) * v4f (sr); }
 
@@ -426,9 +433,14 @@ void ZQReverb::redimension (float sr) noexcept
     postEQ.sampleRate = sampleRateLanes;
 
     ready = ok;
+    idle = false;
 
     if (! ready)
         return;
+
+    longestLine = 0;
+    for (int k = 0; k < numTankLines; ++k)
+        longestLine = std::max (longestLine, tankLine (k).size);
 
     updateType (typeSettings.type, true);
     updateForNewState();
@@ -504,6 +516,7 @@ void ZQReverb::updateType (int t, bool clearAtOnce) noexcept
         clearLine = numTankLines;
         resetPreDelayTaps();
         resetEarlyTaps();
+        markTankClear();
     }
     else if (! isClearingLines())
     {
@@ -561,6 +574,15 @@ void ZQReverb::finishClearingLines() noexcept
 
     resetPreDelayTaps();
     resetEarlyTaps();
+    markTankClear();
+}
+
+void ZQReverb::markTankClear() noexcept
+{
+    // Every line and state is zero: as quiet as a tank can be.
+    linesHoldZerosOnly = true;
+    restClearLine = numTankLines;
+    quietSamples = longestLine;
 }
 
 void ZQReverb::recomputeSpreadGains (float s) noexcept
@@ -802,15 +824,48 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
     {
         // Silent while the lines are cleared a share per block; the controls move on as in time.
         clearSomeLines (numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-            advanceMutedSample();
-
+        advanceControls (numSamples);
         std::fill (left, left + numSamples, 0.0f);
         std::fill (right, right + numSamples, 0.0f);
         return;
     }
 
+    int start = 0;
+
+    if (idle)
+    {
+        start = firstNonZeroSample (left, right, numSamples);
+        advanceControls (start);
+        clearRestingLines (start);
+        std::fill (left, left + start, 0.0f);
+        std::fill (right, right + start, 0.0f);
+
+        if (start == numSamples)
+            return;
+
+        // Lines still being zeroed hold only what lay below silenceLevel.
+        idle = false;
+        restClearLine = numTankLines;
+    }
+
+    const bool silentInput = start == 0 && firstNonZeroSample (left, right, numSamples) == numSamples;
+    writeLevel = v4f();
+    runSignal (left + start, right + start, numSamples - start);
+
+    const bool wroteZerosOnly = silentInput && writeLevel.allEqual (v4f());
+    linesHoldZerosOnly = linesHoldZerosOnly && wroteZerosOnly;
+
+    if (silentInput && allBelow (writeLevel, silenceLevel))
+        quietSamples = std::min (longestLine, quietSamples + (uint32_t) numSamples);
+    else
+        quietSamples = 0;
+
+    if (restWhenSilent && quietSamples >= longestLine && stateBelow (silenceLevel))
+        rest();
+}
+
+void ZQReverb::runSignal (float* left, float* right, int numSamples) noexcept
+{
     int done = 0;
 
     while (done < numSamples)
@@ -995,6 +1050,7 @@ void ZQReverb::runEarlyReflections (int n) noexcept
         }
 
         v4f acc = st.output;
+        v4f level;
 
         for (int i = 0; i < n; ++i)
         {
@@ -1008,7 +1064,9 @@ void ZQReverb::runEarlyReflections (int n) noexcept
                 acc += value * gains[k];
             }
 
-            line.write (v4f (chunkSignal[i].get (feedLane)));
+            const v4f feed (chunkSignal[i].get (feedLane));
+            line.write (feed);
+            level = Vexmar::vmax (level, Vexmar::vabs (feed));
             sums[side][i] = Vexmar::sumLanes (acc);
         }
 
@@ -1017,6 +1075,7 @@ void ZQReverb::runEarlyReflections (int n) noexcept
 
         st.output = acc;
         line.storeTo (st.line);
+        writeLevel = Vexmar::vmax (writeLevel, level);
     }
 
     for (int i = 0; i < n; ++i)
@@ -1033,6 +1092,7 @@ void ZQReverb::runDiffuser (int n, float delta) noexcept
     const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
     const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
     v4f previous = ap.line.previous;
+    v4f level;
     v4f Y = ap.output;
     const float oneMinusDelta = 1.0f - delta;
 
@@ -1045,6 +1105,7 @@ void ZQReverb::runDiffuser (int n, float delta) noexcept
         const v4f t = Vexmar::select (passThrough, in, tapped);
         const v4f v = gain * t + in;
         line.write (v);
+        level = Vexmar::vmax (level, Vexmar::vabs (v));
         Y = t - gain * v;
 
         const v4f Q = chunkSignal[i];
@@ -1055,13 +1116,15 @@ void ZQReverb::runDiffuser (int n, float delta) noexcept
     ap.line.previous = previous;
     ap.output = Y;
     line.storeTo (ap.line);
+    writeLevel = Vexmar::vmax (writeLevel, level);
 }
 
 namespace
 {
     // One damped comb over a chunk; adds its weighted lanes to `sum`.
-    void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain) noexcept
+    void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain, v4f& levelOut) noexcept
     {
+        v4f level;
         LineCursor line (c);
         const Vexmar::v4i offsets = c.laneOffset;
         const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
@@ -1074,18 +1137,22 @@ namespace
             const v4f t = frac * previous + oneMinusFrac * e;
             previous = e;
             state = b * t - a * state;
-            line.write (gain * state + gain * v4f (input[i]));
+            const v4f w = gain * state + gain * v4f (input[i]);
+            line.write (w);
+            level = Vexmar::vmax (level, Vexmar::vabs (w));
             sum[i] += (state * combGain) * matrixFac;
         }
 
         c.previous = previous;
         c.state = state;
         line.storeTo (c);
+        levelOut = Vexmar::vmax (levelOut, level);
     }
 
     // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk.
-    void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain) noexcept
+    void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain, v4f& levelOut) noexcept
     {
+        v4f level;
         using namespace Vexmar;
 
         LineCursor line (c);
@@ -1122,7 +1189,9 @@ namespace
             const v4f B = line.gatherAt (o2);
 
             state = b * t - a * state;
-            line.write (state * gain + v4f (input[i]));
+            const v4f w = state * gain + v4f (input[i]);
+            line.write (w);
+            level = Vexmar::vmax (level, Vexmar::vabs (w));
 
             sum[i] += ((A * (v4f (1.0f) - phi) + B * phi) * combGain) * matrixFac;
         }
@@ -1144,12 +1213,12 @@ void ZQReverb::runCombBanks (int n) noexcept
 
     for (int k = 0; k < combRows; ++k)
     {
-        runComb (combsLeft[k], chunkCombInLeft, chunkLateLeft, n, combGain);
-        runComb (combsRight[k], chunkCombInRight, chunkLateRight, n, combGain);
+        runComb (combsLeft[k], chunkCombInLeft, chunkLateLeft, n, combGain, writeLevel);
+        runComb (combsRight[k], chunkCombInRight, chunkLateRight, n, combGain, writeLevel);
     }
 
-    runModComb (modCombLeft, chunkCombInLeft, chunkLateLeft, n, combGain);
-    runModComb (modCombRight, chunkCombInRight, chunkLateRight, n, combGain);
+    runModComb (modCombLeft, chunkCombInLeft, chunkLateLeft, n, combGain, writeLevel);
+    runModComb (modCombRight, chunkCombInRight, chunkLateRight, n, combGain, writeLevel);
 }
 
 // The late sums through the output allpass and the post EQ, mixed with the early sums and
@@ -1162,6 +1231,7 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
     const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
     const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
     v4f previous = ap.line.previous;
+    v4f level;
     v4f Yo = ap.output;
 
     const float oneMinusX = 1.0f - x;
@@ -1179,6 +1249,7 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
         const v4f t = Vexmar::select (passThrough, in, tapped);
         const v4f v = gain * t + in;
         line.write (v);
+        level = Vexmar::vmax (level, Vexmar::vabs (v));
         Yo = t - gain * v;
 
         postEQ.updateIfNeeded();
@@ -1196,4 +1267,135 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
     ap.line.previous = previous;
     ap.output = Yo;
     line.storeTo (ap.line);
+    writeLevel = Vexmar::vmax (writeLevel, level);
+}
+
+//==============================================================================
+int ZQReverb::firstNonZeroSample (const float* left, const float* right, int n) noexcept
+{
+    int i = 0;
+
+    // Eight samples at a time: any bit but the sign's marks a sample that is not zero.
+    for (; i + 8 <= n; i += 8)
+    {
+        uint32_t bits[16];
+        std::memcpy (bits, left + i, 32);
+        std::memcpy (bits + 8, right + i, 32);
+        uint32_t any = 0;
+        for (auto b : bits)
+            any |= b;
+
+        if ((any & 0x7fffffffu) != 0)
+            break;
+    }
+
+    for (; i < n; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return i;
+
+    return n;
+}
+
+void ZQReverb::advanceControls (int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && (controlsRamping() || preDelay.crossfadeCountdown > 0 || preEQ.needsUpdate() || postEQ.needsUpdate()); ++i)
+        advanceMutedSample();
+
+    // With nothing ramping only the LFOs move.
+    if (i < numSamples)
+    {
+        modCombLeft.skipLfo ((uint32_t) (numSamples - i));
+        modCombRight.skipLfo ((uint32_t) (numSamples - i));
+    }
+}
+
+// The state the tank carries from one sample to the next besides its lines: the taps' and lines'
+// previous entries, the comb filters and the EQs.
+bool ZQReverb::stateBelow (float level) const noexcept
+{
+    for (const auto& tap : preDelay.taps)
+        if (! allBelow (tap.previous, level))
+            return false;
+
+    for (const auto* st : { &earlyLeft, &earlyRight })
+        for (int k = 0; k < st->rows; ++k)
+            if (! allBelow (st->taps[k].previous, level))
+                return false;
+
+    for (int k = 0; k < 5; ++k)
+        for (const auto* c : { &combsLeft[k], &combsRight[k] })
+            if (! (allBelow (c->previous, level) && allBelow (c->state, level)))
+                return false;
+
+    for (const auto* c : { &modCombLeft, &modCombRight })
+        if (! (allBelow (c->previous, level) && allBelow (c->state, level)))
+            return false;
+
+    for (const auto* ap : { &diffuser, &outputDiffuser })
+        if (! allBelow (ap->line.previous, level))
+            return false;
+
+    for (const auto* eq : { &preEQ, &postEQ })
+        if (! (allBelow (eq->z1, level) && allBelow (eq->z2, level)))
+            return false;
+
+    return true;
+}
+
+void ZQReverb::rest() noexcept
+{
+    for (auto& tap : preDelay.taps)
+        tap.previous = v4f();
+
+    for (auto* st : { &earlyLeft, &earlyRight })
+    {
+        for (auto& tap : st->taps)
+            tap.previous = v4f();
+        st->output = v4f();
+    }
+
+    for (int k = 0; k < 5; ++k)
+        for (auto* c : { &combsLeft[k], &combsRight[k] })
+            c->previous = c->state = v4f();
+
+    for (auto* c : { &modCombLeft, &modCombRight })
+        c->previous = c->state = v4f();
+
+    for (auto* ap : { &diffuser, &outputDiffuser })
+        ap->line.previous = ap->output = v4f();
+
+    preEQ.z1 = preEQ.z2 = postEQ.z1 = postEQ.z2 = v4f();
+    preDelay.output = v4f();
+    idle = true;
+
+    // What is left in the lines lies below silenceLevel; it is zeroed a share per resting block.
+    if (! linesHoldZerosOnly)
+    {
+        restClearLine = 0;
+        restClearEntry = 0;
+    }
+}
+
+void ZQReverb::clearRestingLines (int numSamples) noexcept
+{
+    uint32_t budget = clearEntriesPerSample * (uint32_t) numSamples;
+
+    while (budget > 0 && restClearLine < numTankLines)
+    {
+        auto& line = tankLine (restClearLine);
+        const uint32_t n = line.clearEntries (restClearEntry, budget);
+        budget -= n;
+        restClearEntry += n;
+
+        if (restClearEntry >= line.numEntries())
+        {
+            ++restClearLine;
+            restClearEntry = 0;
+
+            if (restClearLine == numTankLines)
+                linesHoldZerosOnly = true;
+        }
+    }
 }
