@@ -443,14 +443,14 @@ public:
         if (samples == 0)
             return;
 
-        alignas (16) float phase[4], increment[4], size[4];
+        alignas (16) float phase[4], increment[4], tableSize[4];
         lfoPhase.store (phase);
         lfoIncrement.store (increment);
-        lfoTableSize.store (size);
+        lfoTableSize.store (tableSize);
 
         // nextLfo() leaves the fraction of the phase it read last.
         for (int k = 0; k < 4; ++k)
-            phase[k] = lfoPhaseAfterSteps (phase[k], increment[k], size[k], samples - 1);
+            phase[k] = lfoPhaseAfterSteps (phase[k], increment[k], tableSize[k], samples - 1);
 
         Vexmar::v4f fraction;
         lfoValueAt (lfoTable, Vexmar::v4f::load (phase), fraction);

@@ -1149,21 +1149,46 @@ namespace
         levelOut = Vexmar::vmax (levelOut, level);
     }
 
-    // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk.
+    // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk. The LFO
+    // does not depend on the signal, so the sweep's read offsets and fractions for the chunk are
+    // worked out first, in a loop of their own.
     void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain, v4f& levelOut) noexcept
     {
-        v4f level;
         using namespace Vexmar;
 
-        LineCursor line (c);
         const v4i offsets = c.laneOffset;
+        alignas (16) float sweepFraction[4 * ZQReverb::chunkLength];    // no zeroing: written before read
+        v4i sweepOffset[ZQReverb::chunkLength];
+
+        {
+            const v4f depth = c.depth, depthScale = c.depthScale;
+            const v4f increment = c.lfoIncrement, tableSize = c.lfoTableSize;
+            const float* table = c.lfoTable;
+            const bool modulationOn = c.modulationOn;
+            v4f phase = c.lfoPhase, lfoFrac = c.lfoFrac;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const v4f lambda = ZQModCombDelayLine::lfoValueAt (table, phase, lfoFrac);
+                phase = ZQModCombDelayLine::lfoPhaseAfter (phase, increment, tableSize);
+
+                const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
+                const v4f kf = vtrunc (m);
+                (m - kf).store (sweepFraction + 4 * i);
+                const v4i ki = toInt (kf);
+                for (int k = 0; k < 4; ++k)
+                    sweepOffset[i].i[k] = offsets.i[k] - 4 * ki.i[k];
+            }
+
+            c.lfoPhase = phase;
+            c.lfoFrac = lfoFrac;
+        }
+
+        LineCursor line (c);
         const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
         const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
-        const v4f depth = c.depth, depthScale = c.depthScale;
-        const v4f increment = c.lfoIncrement, tableSize = c.lfoTableSize;
-        const float* table = c.lfoTable;
-        const bool modulationOn = c.modulationOn;
-        v4f previous = c.previous, state = c.state, phase = c.lfoPhase, lfoFrac = c.lfoFrac;
+        const v4f weight = combGain;
+        v4f previous = c.previous, state = c.state, level;
 
         for (int i = 0; i < n; ++i)
         {
@@ -1171,36 +1196,22 @@ namespace
             const v4f t = frac * previous + oneMinusFrac * e;
             previous = e;
 
-            const v4f lambda = ZQModCombDelayLine::lfoValueAt (table, phase, lfoFrac);
-            phase = ZQModCombDelayLine::lfoPhaseAfter (phase, increment, tableSize);
-
-            const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
-            const v4f kf = vtrunc (m);
-            const v4f phi = m - kf;
-            const v4i ki = toInt (kf);
-            v4i o1, o2;
-            for (int k = 0; k < 4; ++k)
-            {
-                o1.i[k] = offsets.i[k] - 4 * ki.i[k];
-                o2.i[k] = o1.i[k] - 4;
-            }
-
-            const v4f A = line.gatherAt (o1);
-            const v4f B = line.gatherAt (o2);
+            const v4f phi = v4f::load (sweepFraction + 4 * i);
+            const v4f A = line.gatherAt (sweepOffset[i]);
+            const v4f B = line.gatherAt (minusOneEntry (sweepOffset[i]));
 
             state = b * t - a * state;
             const v4f w = state * gain + v4f (input[i]);
             line.write (w);
-            level = Vexmar::vmax (level, Vexmar::vabs (w));
+            level = vmax (level, vabs (w));
 
-            sum[i] += ((A * (v4f (1.0f) - phi) + B * phi) * combGain) * matrixFac;
+            sum[i] += ((A * (v4f (1.0f) - phi) + B * phi) * weight) * matrixFac;
         }
 
         c.previous = previous;
         c.state = state;
-        c.lfoPhase = phase;
-        c.lfoFrac = lfoFrac;
         line.storeTo (c);
+        levelOut = vmax (levelOut, level);
     }
 }
 

@@ -123,6 +123,9 @@ public:
 
     static constexpr float silenceLevel = 1.0e-7f;  // -140 dB
 
+    /** The longest stretch of samples each stage of the signal path takes at a time. */
+    static constexpr int chunkLength = 128;
+
     /** Whether the reverb may rest when silent (a reverb that never does is the reference it is
         compared with). */
     bool restWhenSilent = true;
@@ -249,11 +252,10 @@ private:
     bool controlsRamping() const noexcept;
     bool stepPreDelayCrossfade() noexcept;
 
-    // The signal path runs stage by stage over chunks of up to chunkLength samples: every stage
+    // The signal path runs stage by stage over chunks of up to chunkLength samples (see below): every stage
     // feeds only later ones (the feedback of a comb or allpass stays inside its own line), so each
     // stage can take a whole chunk with its state held in registers, doing per sample exactly the
     // arithmetic of a sample-at-a-time pass. While a control ramps, chunks are one sample long.
-    static constexpr int chunkLength = 128;
     void processChunk (float* left, float* right, int n, const SampleControls& c) noexcept;
     void runPreDelay (const float* left, const float* right, int n) noexcept;
     void runPreEQ (int n) noexcept;
