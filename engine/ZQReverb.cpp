@@ -1121,8 +1121,12 @@ void ZQReverb::runDiffuser (int n, float delta) noexcept
 
 namespace
 {
+    // The weight of a comb's lanes in the late sum: (x * combGain) * matrixFac. The matrix only
+    // flips signs, which is exact, so the product equals x * (combGain * matrixFac) to the bit.
+    v4f laneWeights (const v4f& combGain) noexcept { return combGain * matrixFac; }
+
     // One damped comb over a chunk; adds its weighted lanes to `sum`.
-    void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain, v4f& levelOut) noexcept
+    void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
     {
         v4f level;
         LineCursor line (c);
@@ -1140,7 +1144,7 @@ namespace
             const v4f w = gain * state + gain * v4f (input[i]);
             line.write (w);
             level = Vexmar::vmax (level, Vexmar::vabs (w));
-            sum[i] += (state * combGain) * matrixFac;
+            sum[i] += state * weights;
         }
 
         c.previous = previous;
@@ -1152,7 +1156,7 @@ namespace
     // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk. The LFO
     // does not depend on the signal, so the sweep's read offsets and fractions for the chunk are
     // worked out first, in a loop of their own.
-    void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& combGain, v4f& levelOut) noexcept
+    void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
     {
         using namespace Vexmar;
 
@@ -1187,7 +1191,6 @@ namespace
         LineCursor line (c);
         const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
         const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
-        const v4f weight = combGain;
         v4f previous = c.previous, state = c.state, level;
 
         for (int i = 0; i < n; ++i)
@@ -1205,7 +1208,7 @@ namespace
             line.write (w);
             level = vmax (level, vabs (w));
 
-            sum[i] += ((A * (v4f (1.0f) - phi) + B * phi) * weight) * matrixFac;
+            sum[i] += (A * (v4f (1.0f) - phi) + B * phi) * weights;
         }
 
         c.previous = previous;
@@ -1219,17 +1222,19 @@ namespace
 // combs' weighted lanes, summed in bank order).
 void ZQReverb::runCombBanks (int n) noexcept
 {
+    const v4f weights = laneWeights (combGain);
+
     for (int i = 0; i < n; ++i)
         chunkLateLeft[i] = chunkLateRight[i] = v4f();
 
     for (int k = 0; k < combRows; ++k)
     {
-        runComb (combsLeft[k], chunkCombInLeft, chunkLateLeft, n, combGain, writeLevel);
-        runComb (combsRight[k], chunkCombInRight, chunkLateRight, n, combGain, writeLevel);
+        runComb (combsLeft[k], chunkCombInLeft, chunkLateLeft, n, weights, writeLevel);
+        runComb (combsRight[k], chunkCombInRight, chunkLateRight, n, weights, writeLevel);
     }
 
-    runModComb (modCombLeft, chunkCombInLeft, chunkLateLeft, n, combGain, writeLevel);
-    runModComb (modCombRight, chunkCombInRight, chunkLateRight, n, combGain, writeLevel);
+    runModComb (modCombLeft, chunkCombInLeft, chunkLateLeft, n, weights, writeLevel);
+    runModComb (modCombRight, chunkCombInRight, chunkLateRight, n, weights, writeLevel);
 }
 
 // The late sums through the output allpass and the post EQ, mixed with the early sums and
@@ -1249,6 +1254,11 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
     const float oneMinusS = 1.0f - s;
     const float v0707 = ZQChannelLayout::ZQChannelLayoutStatics::v0707.lane0();
 
+    // The post EQ's coefficients move only while it ramps; then they are held in locals too.
+    const bool eqSteady = ! postEQ.needsUpdate();
+    const v4f b0 = postEQ.b0, b1 = postEQ.b1, b2 = postEQ.b2, a1 = postEQ.a1, a2 = postEQ.a2;
+    v4f z1 = postEQ.z1, z2 = postEQ.z2;
+
     for (int i = 0; i < n; ++i)
     {
         const float lateL = Vexmar::sumLanes (chunkLateLeft[i]);
@@ -1263,8 +1273,20 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
         level = Vexmar::vmax (level, Vexmar::vabs (v));
         Yo = t - gain * v;
 
-        postEQ.updateIfNeeded();
-        const v4f R = postEQ.process (v4f (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2)));
+        const v4f eqIn (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2));
+        v4f R;
+
+        if (eqSteady)
+        {
+            R = b0 * eqIn + z1;
+            z1 = (b1 * eqIn - a1 * R) + z2;
+            z2 = b2 * eqIn - a2 * R;
+        }
+        else
+        {
+            postEQ.updateIfNeeded();
+            R = postEQ.process (eqIn);
+        }
 
         const float EL = chunkEarly[i].get (0);
         const float ER = chunkEarly[i].get (2);
@@ -1278,6 +1300,13 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
     ap.line.previous = previous;
     ap.output = Yo;
     line.storeTo (ap.line);
+
+    if (eqSteady)
+    {
+        postEQ.z1 = z1;
+        postEQ.z2 = z2;
+    }
+
     writeLevel = Vexmar::vmax (writeLevel, level);
 }
 
