@@ -830,36 +830,45 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
         return;
     }
 
-    int start = 0;
+    const int start = idle ? restUntilInput (left, right, numSamples) : 0;
 
-    if (idle)
+    if (start == numSamples)
+        return;
+
+    const bool silentInput = start == 0 && firstNonZeroSample (left, right, numSamples) == numSamples;
+    writeLevel = v4f();
+    runSignal (left + start, right + start, numSamples - start);
+    followQuiet (silentInput, numSamples);
+}
+
+int ZQReverb::restUntilInput (float* left, float* right, int numSamples) noexcept
+{
+    const int start = firstNonZeroSample (left, right, numSamples);
+    advanceControls (start);
+    clearRestingLines (start);
+    std::fill (left, left + start, 0.0f);
+    std::fill (right, right + start, 0.0f);
+
+    if (start < numSamples)
     {
-        start = firstNonZeroSample (left, right, numSamples);
-        advanceControls (start);
-        clearRestingLines (start);
-        std::fill (left, left + start, 0.0f);
-        std::fill (right, right + start, 0.0f);
-
-        if (start == numSamples)
-            return;
-
         // Lines still being zeroed hold only what lay below silenceLevel.
         idle = false;
         restClearLine = numTankLines;
     }
 
-    const bool silentInput = start == 0 && firstNonZeroSample (left, right, numSamples) == numSamples;
-    writeLevel = v4f();
-    runSignal (left + start, right + start, numSamples - start);
+    return start;
+}
 
-    const bool wroteZerosOnly = silentInput && writeLevel.allEqual (v4f());
-    linesHoldZerosOnly = linesHoldZerosOnly && wroteZerosOnly;
+void ZQReverb::followQuiet (bool silentInput, int numSamples) noexcept
+{
+    linesHoldZerosOnly = linesHoldZerosOnly && silentInput && writeLevel.allEqual (v4f());
 
     if (silentInput && allBelow (writeLevel, silenceLevel))
         quietSamples = std::min (longestLine, quietSamples + (uint32_t) numSamples);
     else
         quietSamples = 0;
 
+    // Every line now holds only what was written in the last longestLine samples.
     if (restWhenSilent && quietSamples >= longestLine && stateBelow (silenceLevel))
         rest();
 }

@@ -267,6 +267,8 @@ private:
 
     // Resting (see isIdle()).
     static int firstNonZeroSample (const float* left, const float* right, int n) noexcept;
+    int restUntilInput (float* left, float* right, int numSamples) noexcept;
+    void followQuiet (bool silentInput, int numSamples) noexcept;
     void advanceControls (int numSamples) noexcept;
     bool stateBelow (float level) const noexcept;
     void rest() noexcept;
