@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -225,25 +226,40 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path,
     return nullptr;
 }
 
+namespace
+{
+    // Parameters and rate as the settings say, then prepareToPlay.
+    void startRendering (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
+    {
+        const auto& params = plugin.getParameters();
+        for (const auto& [index, value] : settings.parameters)
+            if (juce::isPositiveAndBelow (index, params.size()))
+                params[index]->setValueNotifyingHost (value);
+
+        // Table rows are found by name: an LV2 host lists the parameters in its own order.
+        for (const auto& [row, value] : settings.tableParameters)
+            if (juce::isPositiveAndBelow (row, ZQ_NUM_PARAMS))
+                for (auto* p : params)
+                    if (p->getName (128) == ZQ_PARAMS[row].name)
+                        p->setValueNotifyingHost (value);
+
+        plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
+        plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    }
+
+    // The held notes, at the first sample of the first block.
+    void addNoteOns (juce::MidiBuffer& midi, const RenderSettings& settings)
+    {
+        for (int i = 0; i < settings.numNotes; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, settings.firstNote + i, (juce::uint8) settings.velocity), 0);
+    }
+}
+
 bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out)
 {
     ScriptedPlayHead playHead (settings);
     plugin.setPlayHead (&playHead);
-
-    const auto& params = plugin.getParameters();
-    for (const auto& [index, value] : settings.parameters)
-        if (juce::isPositiveAndBelow (index, params.size()))
-            params[index]->setValueNotifyingHost (value);
-
-    // Table rows are found by name: an LV2 host lists the parameters in its own order.
-    for (const auto& [row, value] : settings.tableParameters)
-        if (juce::isPositiveAndBelow (row, ZQ_NUM_PARAMS))
-            for (auto* p : params)
-                if (p->getName (128) == ZQ_PARAMS[row].name)
-                    p->setValueNotifyingHost (value);
-
-    plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-    plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+    startRendering (plugin, settings);
 
     const auto total = (int) std::llround (settings.seconds * settings.sampleRate);
     const int channels = juce::jmax (2, plugin.getTotalNumOutputChannels());
@@ -265,8 +281,7 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
         midi.clear();
 
         if (pos == 0)
-            for (int i = 0; i < settings.numNotes; ++i)
-                midi.addEvent (juce::MidiMessage::noteOn (1, settings.firstNote + i, (juce::uint8) settings.velocity), 0);
+            addNoteOns (midi, settings);
 
         playHead.moveTo (pos);
         plugin.processBlock (block, midi);
@@ -280,6 +295,133 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
     return true;
+}
+
+double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
+                      bool noiseInput)
+{
+    ScriptedPlayHead playHead (settings);
+    for (auto* plugin : plugins)
+    {
+        plugin->setPlayHead (&playHead);
+        startRendering (*plugin, settings);
+    }
+
+    const auto total = (juce::int64) std::llround (settings.seconds * settings.sampleRate);
+    int channels = 2;
+    for (auto* plugin : plugins)
+        channels = juce::jmax (channels, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+
+    // The effects' input: steady noise at -20 dBFS, made before the clock starts.
+    juce::AudioBuffer<float> noise (2, settings.blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < settings.blockSize; ++i)
+            noise.setSample (ch, i, 0.1f * (2.0f * random.nextFloat() - 1.0f));
+
+    std::vector<juce::AudioBuffer<float>> blocks (plugins.size(), juce::AudioBuffer<float> (channels, settings.blockSize));
+    std::vector<juce::MidiBuffer> midi (plugins.size());
+    for (auto& m : midi)
+        m.ensureSize (4096);
+
+    double elapsed = 0.0;
+    for (juce::int64 pos = 0; pos < total; pos += settings.blockSize)
+    {
+        const int n = (int) juce::jmin ((juce::int64) settings.blockSize, total - pos);
+        playHead.moveTo (pos);
+
+        for (size_t k = 0; k < plugins.size(); ++k)
+        {
+            auto& block = blocks[k];
+            block.setSize (channels, n, false, false, true);
+            block.clear();
+            if (noiseInput)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, noise, ch, 0, n);
+
+            midi[k].clear();
+            if (pos == 0)
+                addNoteOns (midi[k], settings);
+        }
+
+        // Only the plug-ins' own work is timed.
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < plugins.size(); ++k)
+            plugins[k]->processBlock (blocks[k], midi[k]);
+        elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+
+    for (auto* plugin : plugins)
+    {
+        plugin->releaseResources();
+        plugin->setPlayHead (nullptr);
+    }
+
+    return elapsed;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadLv2ByUri (const juce::String& uri, double sampleRate, int blockSize,
+                                                         juce::String& error)
+{
+   #if JUCE_PLUGINHOST_LV2
+    juce::LV2PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, uri);
+
+    if (types.isEmpty())
+    {
+        error = uri + " not found";
+        return {};
+    }
+
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (instance != nullptr)
+        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    return instance;
+   #else
+    juce::ignoreUnused (sampleRate, blockSize);
+    error = "built without LV2 hosting (looking for " + uri + ")";
+    return {};
+   #endif
+}
+
+bool applyStateFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+    // A state is a few hundred kilobytes at most; anything far larger is not one.
+    if (! file.existsAsFile() || file.getSize() > 64 * 1024 * 1024 || ! file.loadFileAsData (bytes) || bytes.isEmpty())
+    {
+        error = "cannot read the state " + file.getFullPathName();
+        return false;
+    }
+
+    // JUCE's VST3 hosting takes the component's state wrapped as its own saves are.
+    if (plugin.getPluginDescription().pluginFormatName == "VST3")
+    {
+        juce::XmlElement wrapped ("VST3PluginState");
+        wrapped.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
+        bytes.reset();
+        juce::AudioProcessor::copyXmlToBinary (wrapped, bytes);
+    }
+
+    plugin.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    return true;
+}
+
+bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate)
+{
+    juce::WavAudioFormat wav;
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return false;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr || reader->lengthInSamples > std::numeric_limits<int>::max())
+        return false;
+
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    sampleRate = reader->sampleRate;
+    return reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
 }
 
 bool parseTransport (const juce::String& name, Transport& transport)

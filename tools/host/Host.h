@@ -55,6 +55,20 @@ namespace tizzohost
     std::vector<juce::int64> detectOnsets (const juce::AudioBuffer<float>& audio);
 
     bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+    bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate);
+
+    // Renders settings.seconds on every plug-in, block by block in turn on this one thread (the held
+    // notes of the settings, or steady noise as input for effects), and returns the seconds spent
+    // inside processBlock.
+    double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
+                          bool noiseInput);
+
+    // An LV2 plug-in installed on this machine, by its URI (e.g. "urn:dragonfly:room"), as a stereo effect.
+    std::unique_ptr<juce::AudioPluginInstance> loadLv2ByUri (const juce::String& uri, double sampleRate, int blockSize,
+                                                             juce::String& error);
+
+    // Applies a saved state (a .tizzo file) as a host's restore does.
+    bool applyStateFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
 
     // Resident memory of this process in bytes, or -1 where it cannot be read.
     juce::int64 residentBytes();

@@ -6,16 +6,25 @@
 //                                            reference's under a full transport
 // tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
 //               [--first-note N] [--transport full|sparse|sparse-no-beat] [--start S]
-//               [--tempo-change S=B] [--onsets]
+//               [--tempo-change S=B] [--state F] [--onsets]
 //                                            renders N held notes from C4 (or the first note) up and
 //                                            writes a WAV; the transport is reported every block
 //                                            (full) or only in the first block and at the tempo
 //                                            change, with or without a beat position; the host time
-//                                            starts at S seconds; --onsets lists the detected hits
-// tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--param I=V ...]
-//                                            reports the plug-in's load time and resident memory and
-//                                            the real-time multiple of rendering; --param sets
+//                                            starts at S seconds; --state applies a saved state
+//                                            first; --onsets lists the detected hits
+// tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--state F]
+//                  [--instances K] [--repeat R] [--against-dragonfly] [--param I=V ...]
+//                                            reports the load time and resident memory of K instances
+//                                            and the real-time multiple of rendering all of them in
+//                                            turn on one thread (the best of R runs); with
+//                                            --against-dragonfly, Dragonfly Room (Debian's
+//                                            dragonfly-reverb-lv2) is timed in the same runs on noise at
+//                                            the same block size, and the ratio printed; --param sets
 //                                            parameter I to the normalised value V first
+// tizzo-host compare <a.wav> <b.wav> [--tolerance T]
+//                                            the largest sample difference of two renders; with a
+//                                            tolerance, exits 1 when it is larger
 // tizzo-host construct [--count N]           constructs the processor of this build N times in this
 //                                            process: construction time, resident memory of one
 #include "Host.h"
@@ -63,10 +72,118 @@ namespace
         return s;
     }
 
+    int compareRenders (const juce::StringArray& args)
+    {
+        juce::AudioBuffer<float> a, b;
+        double rateA = 0.0, rateB = 0.0;
+        const auto fileA = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
+        const auto fileB = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
+        if (! tizzohost::readWav (fileA, a, rateA) || ! tizzohost::readWav (fileB, b, rateB))
+        {
+            std::cerr << "cannot read both WAV files\n";
+            return 2;
+        }
+
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples() || rateA != rateB)
+        {
+            std::cout << "the renders differ in length, channels or rate\n";
+            return 1;
+        }
+
+        float largest = 0.0f;
+        int where = 0, channel = 0;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                if (const float d = std::abs (a.getSample (ch, i) - b.getSample (ch, i)); d > largest)
+                {
+                    largest = d;
+                    where = i;
+                    channel = ch;
+                }
+
+        std::cout << "largest difference " << largest << " (" << juce::Decibels::gainToDecibels (largest, -300.0f)
+                  << " dBFS) at " << (double) where / rateA << " s, channel " << channel << "\n";
+
+        const double tolerance = numberAfter (args, "--tolerance", -1.0);
+        return tolerance >= 0.0 && (double) largest > tolerance ? 1 : 0;
+    }
+
+    // Loads K instances of the plug-in and times them, with Dragonfly Room beside them if asked.
+    int bench (const juce::String& pluginPath, const tizzohost::RenderSettings& settings, const juce::File& stateFile,
+               const juce::StringArray& args)
+    {
+        const int count = juce::jlimit (1, 64, (int) numberAfter (args, "--instances", 1));
+        const int repeats = juce::jlimit (1, 20, (int) numberAfter (args, "--repeat", 1));
+
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+        const auto residentBefore = tizzohost::residentBytes();
+        const auto loadStart = std::chrono::steady_clock::now();
+        for (int k = 0; k < count; ++k)
+        {
+            juce::String error;
+            auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
+            if (plugin == nullptr || (stateFile != juce::File() && ! tizzohost::applyStateFile (*plugin, stateFile, error)))
+            {
+                std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
+                return 1;
+            }
+            instances.push_back (std::move (plugin));
+        }
+        const std::chrono::duration<double> loadTime = std::chrono::steady_clock::now() - loadStart;
+
+        std::vector<juce::AudioPluginInstance*> plugins;
+        for (auto& p : instances)
+            plugins.push_back (p.get());
+
+        // Prepared once before measuring, so that the resident memory includes every buffer.
+        for (auto* p : plugins)
+        {
+            p->setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
+            p->prepareToPlay (settings.sampleRate, settings.blockSize);
+        }
+        const auto residentAfter = tizzohost::residentBytes();
+
+        std::unique_ptr<juce::AudioPluginInstance> dragonfly;
+        if (args.contains ("--against-dragonfly"))
+        {
+            juce::String error;
+            dragonfly = tizzohost::loadLv2ByUri ("urn:dragonfly:room", settings.sampleRate, settings.blockSize, error);
+            if (dragonfly == nullptr)
+            {
+                std::cerr << "cannot load Dragonfly Room (apt-get install dragonfly-reverb-lv2): " << error << "\n";
+                return 1;
+            }
+        }
+
+        // Alternating runs, the best of each: both see the same machine, and a busy moment of the
+        // machine counts against neither.
+        double best = 0.0, bestDragonfly = 0.0;
+        for (int r = 0; r < repeats; ++r)
+        {
+            best = juce::jmax (best, settings.seconds / tizzohost::timeRendering (plugins, settings, false));
+            if (dragonfly != nullptr)
+                bestDragonfly = juce::jmax (bestDragonfly, settings.seconds / tizzohost::timeRendering ({ dragonfly.get() }, settings, true));
+        }
+
+        std::cout << "loaded " << count << (count == 1 ? " instance" : " instances") << " in " << loadTime.count()
+                  << " s (module, scan and instance), resident memory grew by "
+                  << (double) (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
+        std::cout << "rendered " << settings.seconds << " s at " << settings.sampleRate << " Hz in blocks of "
+                  << settings.blockSize << " (best of " << repeats << "): real-time multiple " << best;
+        if (count > 1)
+            std::cout << " for all " << count << " together, " << best * count << " per instance";
+        std::cout << "\n";
+
+        if (dragonfly != nullptr)
+            std::cout << "Dragonfly Room in the same runs: real-time multiple " << bestDragonfly << "; Tizzo / Dragonfly Room = "
+                      << best / bestDragonfly << "\n";
+        return 0;
+    }
+
     int usage()
     {
         std::cerr << "usage: tizzo-host check <plugin> [--reference <plugin>] | render <plugin> <out.wav> [options] | bench <plugin> [options]"
-                     " | construct [--count N]\n";
+                     " | compare <a.wav> <b.wav> [--tolerance T] | construct [--count N]\n";
         return 2;
     }
 }
@@ -121,41 +238,39 @@ int main (int argc, char** argv)
         return tizzohost::checkPlugin (pluginPath, reference) ? 0 : 1;
     }
 
-    if (command == "render" || command == "bench")
+    if (command == "compare")
     {
-        const auto settings = settingsFrom (args);
+        if (args.size() < 3)
+            return usage();
+        return compareRenders (args);
+    }
+
+    const auto settings = settingsFrom (args);
+    juce::File stateFile;
+    if (const int i = args.indexOf ("--state"); i >= 0 && i + 1 < args.size())
+        stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[i + 1]);
+
+    if (command == "bench")
+        return bench (pluginPath, settings, stateFile, args);
+
+    if (command == "render")
+    {
+        if (args.size() < 3)
+            return usage();
+
         juce::String error;
-        const auto residentBefore = tizzohost::residentBytes();
-        const auto loadStart = std::chrono::steady_clock::now();
         auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
-        const std::chrono::duration<double> loadTime = std::chrono::steady_clock::now() - loadStart;
-        const auto residentAfter = tizzohost::residentBytes();
-        if (plugin == nullptr)
+        if (plugin == nullptr || (stateFile != juce::File() && ! tizzohost::applyStateFile (*plugin, stateFile, error)))
         {
             std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
             return 1;
         }
 
         juce::AudioBuffer<float> audio;
-        const auto start = std::chrono::steady_clock::now();
         tizzohost::render (*plugin, settings, audio);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
         const float peak = juce::jmax (audio.getMagnitude (0, 0, audio.getNumSamples()),
                                        audio.getMagnitude (1, 0, audio.getNumSamples()));
-
-        if (command == "bench")
-        {
-            std::cout << "loaded in " << loadTime.count() << " s (module, scan and instance), resident memory grew by "
-                      << (double) (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
-            std::cout << "rendered " << settings.seconds << " s at " << settings.sampleRate << " Hz in blocks of "
-                      << settings.blockSize << ": " << elapsed.count() << " s, real-time multiple "
-                      << settings.seconds / elapsed.count() << "\n";
-            return 0;
-        }
-
-        if (args.size() < 3)
-            return usage();
 
         const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
         if (! tizzohost::writeWav (outFile, audio, settings.sampleRate))

@@ -5,6 +5,7 @@
 // CPU second. Also the reverb at rest on silent input, and its slowest block
 // around a structure change.
 
+#include "Host.h"
 #include "ZQReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -198,31 +199,12 @@ namespace
 {
     std::unique_ptr<juce::AudioPluginInstance> loadDragonflyRoom (int block, juce::String& error)
     {
-       #if JUCE_PLUGINHOST_LV2
-        juce::LV2PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, "urn:dragonfly:room");
-
-        if (types.isEmpty())
-        {
-            error = "urn:dragonfly:room not found (apt-get install dragonfly-reverb-lv2)";
-            return {};
-        }
-
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, block, error);
-
+        auto instance = tizzohost::loadLv2ByUri ("urn:dragonfly:room", sampleRate, block, error);
         if (instance != nullptr)
-        {
-            instance->setPlayConfigDetails (2, 2, sampleRate, block);
             instance->prepareToPlay (sampleRate, block);
-        }
-
+        else
+            error += " (apt-get install dragonfly-reverb-lv2)";
         return instance;
-       #else
-        juce::ignoreUnused (block);
-        error = "built without LV2 hosting";
-        return {};
-       #endif
     }
 
     void DragonflyRoomBlocks (benchmark::State& state)

@@ -4,6 +4,7 @@
 //   TizzoStateGenerator --check-default <file>   exit 1 when the file is not exactly what the recipes give
 //   TizzoStateGenerator --write-presets <dir>    write the factory preset tree into <dir> ("Factory Presets"),
 //                                                the "Default" preset holding the embedded default state
+//   TizzoStateGenerator --write-busy <file>      write the measuring state (all eight instruments, shuffle)
 //   TizzoStateGenerator --list                   print the kits' slots, for reviewing
 #include "StateRecipes.h"
 
@@ -24,17 +25,15 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    int writeDefault (const juce::File& target)
+    int writeState (const juce::File& target, const juce::MemoryBlock& bytes, const char* what)
     {
-        const auto bytes = StateRecipes::encode (StateRecipes::makeDefaultState());
-
         if (! target.getParentDirectory().createDirectory() || ! target.replaceWithData (bytes.getData(), bytes.getSize()))
         {
             std::fprintf (stderr, "cannot write %s\n", target.getFullPathName().toRawUTF8());
             return 1;
         }
 
-        std::printf ("wrote the default state (%d bytes) to %s\n", (int) bytes.getSize(), target.getFullPathName().toRawUTF8());
+        std::printf ("wrote %s (%d bytes) to %s\n", what, (int) bytes.getSize(), target.getFullPathName().toRawUTF8());
         return 0;
     }
 
@@ -130,14 +129,16 @@ int main (int argc, char** argv)
         if (argc == 3)
         {
             if (mode == "--write-default")
-                return writeDefault (argumentFile (argv[2]));
+                return writeState (argumentFile (argv[2]), StateRecipes::encode (StateRecipes::makeDefaultState()), "the default state");
             if (mode == "--check-default")
                 return checkDefault (argumentFile (argv[2]));
             if (mode == "--write-presets")
                 return writePresets (argumentFile (argv[2]));
+            if (mode == "--write-busy")
+                return writeState (argumentFile (argv[2]), StateRecipes::encode (StateRecipes::makeBusyState()), "the busy state");
         }
 
-        std::fprintf (stderr, "usage: %s --write-default <file> | --check-default <file> | --write-presets <dir> | --list\n", argv[0]);
+        std::fprintf (stderr, "usage: %s --write-default <file> | --check-default <file> | --write-presets <dir> | --write-busy <file> | --list\n", argv[0]);
         return 2;
     }
     catch (const std::exception& e)

@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "PatternLibrary.h"
 #include "SlotPattern.h"
+#include "ZQSequencer.h"
 #include "FactoryPatternTables.h"
 
 #include <array>
@@ -211,6 +212,30 @@ namespace StateRecipes
             for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
                 c.parameterValues[(size_t) zqSlotParamIndex (s, k)] = slot.parameters[(size_t) k];
             c.patterns[(size_t) s] = slot.sequencerState;
+        }
+
+        return c;
+    }
+
+    ProcessorState::Contents makeBusyState()
+    {
+        auto c = makeDefaultState();
+        c.parameterValues[(size_t) ZQParamRoomLevel] = 0.5f;
+        c.parameterValues[(size_t) ZQParamReverbLevel] = 0.5f;
+
+        for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        {
+            ZQSequencer pattern;
+            if (! pattern.setState (c.patterns[(size_t) s]))
+                throw std::runtime_error ("a default slot's pattern is refused");
+
+            const int instrument = s % ZQ_NUM_INSTRUMENTS;
+            pattern.viewState.instrument.store (instrument);
+            pattern.setMidiNoteForAllEvents (instrumentMidiNotes[instrument]);
+            c.patterns[(size_t) s] = pattern.getState();
+
+            c.parameterValues[(size_t) zqSlotParamIndex (s, ZQSlotParamShuffle)] = 0.4f;
+            c.parameterValues[(size_t) zqSlotParamIndex (s, ZQSlotParamHumanize)] = 0.0f;
         }
 
         return c;

@@ -20,6 +20,11 @@ namespace StateRecipes
     // parameters at their defaults and the twelve default slots of the pattern recipes.
     ProcessorState::Contents makeDefaultState();
 
+    // A state for measuring and for the reference renders: the default slots, each playing one of the
+    // eight instruments in turn (slot s plays instrument s mod 8), every slot shuffled, no humanize (its
+    // draws would differ between runs), reverb and room at half level.
+    ProcessorState::Contents makeBusyState();
+
     // The encoded state; throws std::runtime_error when the state reader would refuse it.
     juce::MemoryBlock encode (const ProcessorState::Contents& contents);
 
