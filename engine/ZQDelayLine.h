@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace ZQDelayMemory
@@ -361,21 +362,110 @@ public:
         no wrap. */
     Vexmar::v4f nextLfo() noexcept
     {
+        const Vexmar::v4f lambda = lfoValueAt (lfoTable, lfoPhase, lfoFrac);
+        lfoPhase = lfoPhaseAfter (lfoPhase, lfoIncrement, lfoTableSize);
+        return lambda;
+    }
+
+    /** The LFO's value at `phase`; `fraction` receives the phase's distance from the entry below. */
+    static Vexmar::v4f lfoValueAt (const float* table, const Vexmar::v4f& phase, Vexmar::v4f& fraction) noexcept
+    {
         using namespace Vexmar;
 
-        const v4f phase = lfoPhase;
         v4f j = vtrunc (phase);
         j = select (cmpLess (v4f(), j), j, v4f());
-        lfoFrac = phase - j;
+        fraction = phase - j;
         const v4i ji = toInt (vmin (j, v4f ((float) (lfoTableLength - 1))));
-        const v4f lo (lfoTable[ji.i[0]], lfoTable[ji.i[1]], lfoTable[ji.i[2]], lfoTable[ji.i[3]]);
-        const v4f hi (lfoTable[ji.i[0] + 1], lfoTable[ji.i[1] + 1], lfoTable[ji.i[2] + 1], lfoTable[ji.i[3] + 1]);
-        const v4f lambda = hi * lfoFrac + lo * (v4f (1.0f) - lfoFrac);
+        const v4f lo (table[ji.i[0]], table[ji.i[1]], table[ji.i[2]], table[ji.i[3]]);
+        const v4f hi (table[ji.i[0] + 1], table[ji.i[1] + 1], table[ji.i[2] + 1], table[ji.i[3] + 1]);
+        return hi * fraction + lo * (v4f (1.0f) - fraction);
+    }
 
-        v4f next = phase + lfoIncrement;
-        next = select (cmpLess (next, lfoTableSize), next, next - lfoTableSize);
-        lfoPhase = select (cmpLess (next, v4f()), next + lfoTableSize, next);
-        return lambda;
+    /** The phase after `samples` steps of lfoPhaseAfter, to the bit. Within one binade below the
+        table's end the phase and every sum are multiples of that binade's ulp, so each step adds
+        the increment rounded to the ulp: a run of steps is one addition on the float's bits.
+        Steps that leave a binade, wrap, or round a tie are taken one at a time as usual. */
+    static float lfoPhaseAfterSteps (float phase, float increment, float tableSize, uint32_t samples) noexcept
+    {
+        uint32_t tableSizeBits;
+        std::memcpy (&tableSizeBits, &tableSize, 4);
+
+        while (samples > 0)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, &phase, 4);
+            const uint32_t biasedExponent = bits >> 23;    // 0 for zero and subnormals, >= 256 when negative
+
+            if (increment > 0.0f && biasedExponent >= 1 && biasedExponent < 255)
+            {
+                const uint32_t topBits = (biasedExponent + 1) << 23;
+                const uint64_t scaleBits = (uint64_t) (1023 + 150 - (int) biasedExponent) << 52;
+                double ulpsPerUnit;    // 2^(150 - exponent): one over the binade's ulp
+                std::memcpy (&ulpsPerUnit, &scaleBits, 8);
+                const double q = (double) increment * ulpsPerUnit;    // exact: a power-of-two scaling
+
+                if (topBits <= tableSizeBits && q < 4294967296.0)
+                {
+                    uint64_t d = (uint64_t) q;
+                    const double rest = q - (double) d;
+
+                    if (rest != 0.5)
+                    {
+                        if (rest > 0.5)
+                            ++d;
+
+                        const uint64_t room = topBits - bits - 1;    // ulps that stay inside the binade
+                        const uint64_t run = std::min ((uint64_t) samples, d > 0 ? room / d : (uint64_t) samples);
+
+                        if (run > 0)
+                        {
+                            bits += (uint32_t) (run * d);
+                            std::memcpy (&phase, &bits, 4);
+                            samples -= (uint32_t) run;
+                            continue;
+                        }
+                    }
+                }
+            }
+
+            float next = phase + increment;
+            next = next < tableSize ? next : next - tableSize;
+            phase = next < 0.0f ? next + tableSize : next;
+            --samples;
+        }
+
+        return phase;
+    }
+
+    /** Moves the LFO on by `samples` samples without reading it (exactly as that many nextLfo()). */
+    void skipLfo (uint32_t samples) noexcept
+    {
+        if (samples == 0)
+            return;
+
+        alignas (16) float phase[4], increment[4], tableSize[4];
+        lfoPhase.store (phase);
+        lfoIncrement.store (increment);
+        lfoTableSize.store (tableSize);
+
+        // nextLfo() leaves the fraction of the phase it read last.
+        for (int k = 0; k < 4; ++k)
+            phase[k] = lfoPhaseAfterSteps (phase[k], increment[k], tableSize[k], samples - 1);
+
+        Vexmar::v4f fraction;
+        lfoValueAt (lfoTable, Vexmar::v4f::load (phase), fraction);
+        lfoFrac = fraction;
+        lfoPhase = lfoPhaseAfter (Vexmar::v4f::load (phase), lfoIncrement, lfoTableSize);
+    }
+
+    /** The phase one sample on, wrapped back into the table. */
+    static Vexmar::v4f lfoPhaseAfter (const Vexmar::v4f& phase, const Vexmar::v4f& increment, const Vexmar::v4f& tableSize) noexcept
+    {
+        using namespace Vexmar;
+
+        v4f next = phase + increment;
+        next = select (cmpLess (next, tableSize), next, next - tableSize);
+        return select (cmpLess (next, v4f()), next + tableSize, next);
     }
 
     Vexmar::v4f process (const Vexmar::v4f& in) noexcept

@@ -98,6 +98,13 @@ namespace
 
     const v4f matrixFac { 1.0f, -1.0f, 1.0f, -1.0f };
 
+    /** True when every lane's magnitude lies below `level` (a NaN lane never does). */
+    bool allBelow (const v4f& v, float level) noexcept
+    {
+        const v4f m = Vexmar::vabs (v);
+        return m.get (0) < level && m.get (1) < level && m.get (2) < level && m.get (3) < level;
+    }
+
     inline v4f row (const float* values) noexcept { return { values[0], values[1], values[2], values[3] }; }
     inline v4f rowTimes (const float* seconds, float sr) noexcept { return row (seconds) * v4f (sr); }
 
@@ -426,9 +433,14 @@ void ZQReverb::redimension (float sr) noexcept
     postEQ.sampleRate = sampleRateLanes;
 
     ready = ok;
+    idle = false;
 
     if (! ready)
         return;
+
+    longestLine = 0;
+    for (int k = 0; k < numTankLines; ++k)
+        longestLine = std::max (longestLine, tankLine (k).size);
 
     updateType (typeSettings.type, true);
     updateForNewState();
@@ -504,6 +516,7 @@ void ZQReverb::updateType (int t, bool clearAtOnce) noexcept
         clearLine = numTankLines;
         resetPreDelayTaps();
         resetEarlyTaps();
+        markTankClear();
     }
     else if (! isClearingLines())
     {
@@ -561,6 +574,15 @@ void ZQReverb::finishClearingLines() noexcept
 
     resetPreDelayTaps();
     resetEarlyTaps();
+    markTankClear();
+}
+
+void ZQReverb::markTankClear() noexcept
+{
+    // Every line and state is zero: as quiet as a tank can be.
+    linesHoldZerosOnly = true;
+    restClearLine = numTankLines;
+    quietSamples = longestLine;
 }
 
 void ZQReverb::recomputeSpreadGains (float s) noexcept
@@ -771,6 +793,13 @@ void ZQReverb::advanceMutedSample() noexcept
     modCombRight.nextLfo();
 }
 
+
+bool ZQReverb::controlsRamping() const noexcept
+{
+    return spread.isRamping() || erLrMix.isRamping() || diffusion.isRamping() || decaySeconds.isRamping()
+           || dampingHz.isRamping() || modRate.isRamping() || modDepth.isRamping();
+}
+
 void ZQReverb::process (float* left, float* right, int numSamples) noexcept
 {
     if (left == nullptr || right == nullptr || numSamples <= 0)
@@ -795,115 +824,627 @@ void ZQReverb::process (float* left, float* right, int numSamples) noexcept
     {
         // Silent while the lines are cleared a share per block; the controls move on as in time.
         clearSomeLines (numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-            advanceMutedSample();
-
+        advanceControls (numSamples);
         std::fill (left, left + numSamples, 0.0f);
         std::fill (right, right + numSamples, 0.0f);
         return;
     }
 
-    const v4f v0707 = ZQChannelLayout::ZQChannelLayoutStatics::v0707;
+    const int start = idle ? restUntilInput (left, right, numSamples) : 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    if (start == numSamples)
+        return;
+
+    const bool silentInput = start == 0 && firstNonZeroSample (left, right, numSamples) == numSamples;
+    writeLevel = v4f();
+    runSignal (left + start, right + start, numSamples - start);
+    followQuiet (silentInput, numSamples);
+}
+
+int ZQReverb::restUntilInput (float* left, float* right, int numSamples) noexcept
+{
+    const int start = firstNonZeroSample (left, right, numSamples);
+    advanceControls (start);
+    clearRestingLines (start);
+    std::fill (left, left + start, 0.0f);
+    std::fill (right, right + start, 0.0f);
+
+    if (start < numSamples)
     {
-        // 1. Controls.
-        const auto controls = nextSampleControls();
-        const float s = controls.spread;
-        const float x = controls.erLrMix;
-        const float delta = controls.diffusion;
+        // Lines still being zeroed hold only what lay below silenceLevel.
+        idle = false;
+        restClearLine = numTankLines;
+    }
 
-        // 2. Input as {L, L, R, R}.
-        const float inL = left[i];
-        const float inR = right[i];
-        const v4f u (inL, inL, inR, inR);
+    return start;
+}
 
-        // 3. Pre-delay.
-        v4f P;
+void ZQReverb::followQuiet (bool silentInput, int numSamples) noexcept
+{
+    linesHoldZerosOnly = linesHoldZerosOnly && silentInput && writeLevel.allEqual (v4f());
+
+    if (silentInput && allBelow (writeLevel, silenceLevel))
+        quietSamples = std::min (longestLine, quietSamples + (uint32_t) numSamples);
+    else
+        quietSamples = 0;
+
+    // Every line now holds only what was written in the last longestLine samples.
+    if (restWhenSilent && quietSamples >= longestLine && stateBelow (silenceLevel))
+        rest();
+}
+
+void ZQReverb::runSignal (float* left, float* right, int numSamples) noexcept
+{
+    int done = 0;
+
+    while (done < numSamples)
+    {
+        if (controlsRamping())
         {
-            auto& pd = preDelay;
-            bool twoTapRead = true;
-
-            if (! stepPreDelayCrossfade() && pd.isZero)
-            {
-                P = u * pd.tapGains[1] + u * pd.tapGains[0];
-                twoTapRead = false;
-            }
-
-            // A tap at 0 ms reads the input itself, so a crossfade towards
-            // 0 ms fades in the undelayed signal.
-            if (twoTapRead)
-                P = pd.taps[0].readWithInput (pd.line, u) * pd.tapGains[0] + pd.taps[1].readWithInput (pd.line, u) * pd.tapGains[1];
-
-            pd.output = P;
-            pd.line.write (u);
+            // Per-sample controls: one sample at a time until every ramp has arrived.
+            processChunk (left + done, right + done, 1, nextSampleControls());
+            ++done;
+            continue;
         }
 
-        // 4. Pre EQ.
+        const int n = std::min (chunkLength, numSamples - done);
+        processChunk (left + done, right + done, n, { spread.target, erLrMix.target, diffusion.target });
+        done += n;
+    }
+}
+
+void ZQReverb::processChunk (float* left, float* right, int n, const SampleControls& c) noexcept
+{
+    runPreDelay (left, right, n);
+    runPreEQ (n);
+    runEarlyReflections (n);
+    runDiffuser (n, c.diffusion);
+    runCombBanks (n);
+    runOutputStage (left, right, n, c.erLrMix, c.spread);
+}
+
+//==============================================================================
+namespace
+{
+    // A delay line's buffer and write position held in locals for a stage's loop, so that the
+    // compiler need not assume its stores change the stage's coefficients or state.
+    struct LineCursor
+    {
+        v4f* buffer;
+        int32_t size;
+        int32_t writeIndex;
+
+        explicit LineCursor (const ZQDelayLine& line) noexcept
+            : buffer (line.buffer), size ((int32_t) line.size), writeIndex (line.writeIndex) {}
+
+        v4f gatherAt (const Vexmar::v4i& o) const noexcept
+        {
+            const float* w = reinterpret_cast<const float*> (buffer + writeIndex);
+            return { w[o.i[0]], w[o.i[1]], w[o.i[2]], w[o.i[3]] };
+        }
+
+        void write (v4f x) noexcept
+        {
+            buffer[writeIndex] = x;
+            buffer[writeIndex + size] = x;
+            if (++writeIndex >= size)
+                writeIndex = 0;
+        }
+
+        void storeTo (ZQDelayLine& line) const noexcept { line.writeIndex = writeIndex; }
+    };
+
+    Vexmar::v4i minusOneEntry (const Vexmar::v4i& o) noexcept
+    {
+        return { { o.i[0] - 4, o.i[1] - 4, o.i[2] - 4, o.i[3] - 4 } };
+    }
+}
+
+// Two taps crossfading after a change of the pre-delay; at 0 ms (once the fade is over) the input
+// passes straight through. Input {L, L, R, R} -> chunkSignal.
+void ZQReverb::runPreDelay (const float* left, const float* right, int n) noexcept
+{
+    auto& pd = preDelay;
+    int i = 0;
+
+    // Through a crossfade the gains move every sample.
+    for (; i < n && pd.crossfadeCountdown > 0; ++i)
+    {
+        const v4f u (left[i], left[i], right[i], right[i]);
+        stepPreDelayCrossfade();
+        const v4f P = pd.taps[0].readWithInput (pd.line, u) * pd.tapGains[0] + pd.taps[1].readWithInput (pd.line, u) * pd.tapGains[1];
+        pd.output = P;
+        pd.line.write (u);
+        chunkSignal[i] = P;
+    }
+
+    if (i == n)
+        return;
+
+    LineCursor line (pd.line);
+    const v4f g0 = pd.tapGains[0], g1 = pd.tapGains[1];
+    v4f P = pd.output;
+
+    if (pd.isZero)
+    {
+        for (; i < n; ++i)
+        {
+            const v4f u (left[i], left[i], right[i], right[i]);
+            P = u * g1 + u * g0;
+            line.write (u);
+            chunkSignal[i] = P;
+        }
+    }
+    else
+    {
+        auto& t0 = pd.taps[0];
+        auto& t1 = pd.taps[1];
+        const Vexmar::v4i o0 = t0.laneOffset, o1 = t1.laneOffset;
+        const v4f z0 = t0.wholeIsZero, z1 = t1.wholeIsZero;
+        const v4f f0 = t0.frac, f1 = t1.frac, m0 = t0.oneMinusFrac, m1 = t1.oneMinusFrac;
+        v4f p0 = t0.previous, p1 = t1.previous;
+
+        for (; i < n; ++i)
+        {
+            const v4f u (left[i], left[i], right[i], right[i]);
+            const v4f e0 = Vexmar::select (z0, u, line.gatherAt (o0));
+            const v4f a = m0 * e0 + f0 * p0;
+            p0 = e0;
+            const v4f e1 = Vexmar::select (z1, u, line.gatherAt (o1));
+            const v4f b = m1 * e1 + f1 * p1;
+            p1 = e1;
+            P = a * g0 + b * g1;
+            line.write (u);
+            chunkSignal[i] = P;
+        }
+
+        t0.previous = p0;
+        t1.previous = p1;
+    }
+
+    pd.output = P;
+    line.storeTo (pd.line);
+}
+
+// chunkSignal through the pre EQ, in place.
+void ZQReverb::runPreEQ (int n) noexcept
+{
+    int i = 0;
+
+    for (; i < n && preEQ.needsUpdate(); ++i)
+    {
         preEQ.updateIfNeeded();
-        const v4f Q = preEQ.process (P);
+        chunkSignal[i] = preEQ.process (chunkSignal[i]);
+    }
 
-        // 5. Early reflections, one stage per side.
-        float earlySum[2];
+    const v4f b0 = preEQ.b0, b1 = preEQ.b1, b2 = preEQ.b2, a1 = preEQ.a1, a2 = preEQ.a2;
+    v4f z1 = preEQ.z1, z2 = preEQ.z2;
+
+    for (; i < n; ++i)
+    {
+        const v4f x = chunkSignal[i];
+        const v4f y = b0 * x + z1;
+        z1 = (b1 * x - a1 * y) + z2;
+        z2 = b2 * x - a2 * y;
+        chunkSignal[i] = y;
+    }
+
+    preEQ.z1 = z1;
+    preEQ.z2 = z2;
+}
+
+// One tapped line per side, fed by the pre EQ's left or right lane: chunkSignal -> chunkEarly.
+void ZQReverb::runEarlyReflections (int n) noexcept
+{
+    float sums[2][chunkLength];
+    EarlyStage* stages[2] = { &earlyLeft, &earlyRight };
+
+    for (int side = 0; side < 2; ++side)
+    {
+        auto& st = *stages[side];
+        const int rows = st.rows;
+        const int feedLane = 2 * side;
+        LineCursor line (st.line);
+
+        Vexmar::v4i offsets[5];
+        v4f previous[5], frac[5], oneMinusFrac[5], gains[5];
+
+        for (int k = 0; k < rows; ++k)
         {
-            EarlyStage* stages[2] = { &earlyLeft, &earlyRight };
-            const float feeds[2] = { Q.get (0), Q.get (2) };
+            offsets[k] = st.taps[k].laneOffset;
+            previous[k] = st.taps[k].previous;
+            frac[k] = st.taps[k].frac;
+            oneMinusFrac[k] = st.taps[k].oneMinusFrac;
+            gains[k] = st.tapGains[k];
+        }
 
-            for (int side = 0; side < 2; ++side)
+        v4f acc = st.output;
+        v4f level;
+
+        for (int i = 0; i < n; ++i)
+        {
+            acc = v4f();
+
+            for (int k = 0; k < rows; ++k)
             {
-                auto& st = *stages[side];
-                v4f acc;
-
-                for (int k = 0; k < st.rows; ++k)
-                    acc += st.taps[k].read (st.line) * st.tapGains[k];
-
-                st.line.write (v4f (feeds[side]));
-                st.output = acc;
-                earlySum[side] = Vexmar::sumLanes (acc);
+                const v4f e = line.gatherAt (offsets[k]);
+                const v4f value = oneMinusFrac[k] * e + frac[k] * previous[k];
+                previous[k] = e;
+                acc += value * gains[k];
             }
+
+            const v4f feed (chunkSignal[i].get (feedLane));
+            line.write (feed);
+            level = Vexmar::vmax (level, Vexmar::vabs (feed));
+            sums[side][i] = Vexmar::sumLanes (acc);
         }
 
-        const float EL = earlySum[0];
-        const float ER = earlySum[1];
+        for (int k = 0; k < rows; ++k)
+            st.taps[k].previous = previous[k];
 
-        // 6. Diffuser.
-        const v4f Y = diffuser.process (v4f (EL, EL, ER, ER));
+        st.output = acc;
+        line.storeTo (st.line);
+        writeLevel = Vexmar::vmax (writeLevel, level);
+    }
 
-        // 7. Comb inputs.
-        const float oneMinusDelta = 1.0f - delta;
-        const v4f CL (Q.get (0) * oneMinusDelta + Y.get (0) * delta);
-        const v4f CR (Q.get (2) * oneMinusDelta + Y.get (2) * delta);
+    for (int i = 0; i < n; ++i)
+        chunkEarly[i] = v4f (sums[0][i], sums[0][i], sums[1][i], sums[1][i]);
+}
 
-        // 8. Comb banks.
-        v4f sumL, sumR;
-        for (int k = 0; k < combRows; ++k)
+// The early sums through the allpass diffuser, blended with the pre EQ's output into the combs'
+// inputs: chunkEarly, chunkSignal -> chunkCombInLeft/Right.
+void ZQReverb::runDiffuser (int n, float delta) noexcept
+{
+    auto& ap = diffuser;
+    LineCursor line (ap.line);
+    const Vexmar::v4i offsets = ap.line.laneOffset;
+    const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
+    const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
+    v4f previous = ap.line.previous;
+    v4f level;
+    v4f Y = ap.output;
+    const float oneMinusDelta = 1.0f - delta;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const v4f in = chunkEarly[i];
+        const v4f e = line.gatherAt (offsets);
+        const v4f tapped = frac * previous + oneMinusFrac * e;
+        previous = e;
+        const v4f t = Vexmar::select (passThrough, in, tapped);
+        const v4f v = gain * t + in;
+        line.write (v);
+        level = Vexmar::vmax (level, Vexmar::vabs (v));
+        Y = t - gain * v;
+
+        const v4f Q = chunkSignal[i];
+        chunkCombInLeft[i] = Q.get (0) * oneMinusDelta + Y.get (0) * delta;
+        chunkCombInRight[i] = Q.get (2) * oneMinusDelta + Y.get (2) * delta;
+    }
+
+    ap.line.previous = previous;
+    ap.output = Y;
+    line.storeTo (ap.line);
+    writeLevel = Vexmar::vmax (writeLevel, level);
+}
+
+namespace
+{
+    // The weight of a comb's lanes in the late sum: (x * combGain) * matrixFac. The matrix only
+    // flips signs, which is exact, so the product equals x * (combGain * matrixFac) to the bit.
+    v4f laneWeights (const v4f& combGain) noexcept { return combGain * matrixFac; }
+
+    // One damped comb over a chunk; adds its weighted lanes to `sum`.
+    void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
+    {
+        v4f level;
+        LineCursor line (c);
+        const Vexmar::v4i offsets = c.laneOffset;
+        const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
+        const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
+        v4f previous = c.previous, state = c.state;
+
+        for (int i = 0; i < n; ++i)
         {
-            sumL += (combsLeft[k].process (CL) * combGain) * matrixFac;
-            sumR += (combsRight[k].process (CR) * combGain) * matrixFac;
+            const v4f e = line.gatherAt (offsets);
+            const v4f t = frac * previous + oneMinusFrac * e;
+            previous = e;
+            state = b * t - a * state;
+            const v4f w = gain * state + gain * v4f (input[i]);
+            line.write (w);
+            level = Vexmar::vmax (level, Vexmar::vabs (w));
+            sum[i] += state * weights;
         }
 
-        // 9. Modulated combs.
-        sumL += (modCombLeft.process (CL) * combGain) * matrixFac;
-        sumR += (modCombRight.process (CR) * combGain) * matrixFac;
+        c.previous = previous;
+        c.state = state;
+        line.storeTo (c);
+        levelOut = Vexmar::vmax (levelOut, level);
+    }
 
-        // 10. Late sums.
-        const float lateL = Vexmar::sumLanes (sumL);
-        const float lateR = Vexmar::sumLanes (sumR);
+    // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk. The LFO
+    // does not depend on the signal, so the sweep's read offsets and fractions for the chunk are
+    // worked out first, in a loop of their own.
+    void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
+    {
+        using namespace Vexmar;
 
-        // 11. Output allpass.
-        const v4f Yo = outputDiffuser.process (v4f (lateL, lateL, lateR, lateR));
+        const v4i offsets = c.laneOffset;
+        alignas (16) float sweepFraction[4 * ZQReverb::chunkLength];    // no zeroing: written before read
+        v4i sweepOffset[ZQReverb::chunkLength];
 
-        // 12. Post EQ.
-        postEQ.updateIfNeeded();
-        const v4f R = postEQ.process (v4f (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2)));
+        {
+            const v4f depth = c.depth, depthScale = c.depthScale;
+            const v4f increment = c.lfoIncrement, tableSize = c.lfoTableSize;
+            const float* table = c.lfoTable;
+            const bool modulationOn = c.modulationOn;
+            v4f phase = c.lfoPhase, lfoFrac = c.lfoFrac;
 
-        // 13. Early/late mix and stereo width.
-        const float oneMinusX = 1.0f - x;
+            for (int i = 0; i < n; ++i)
+            {
+                const v4f lambda = ZQModCombDelayLine::lfoValueAt (table, phase, lfoFrac);
+                phase = ZQModCombDelayLine::lfoPhaseAfter (phase, increment, tableSize);
+
+                const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
+                const v4f kf = vtrunc (m);
+                (m - kf).store (sweepFraction + 4 * i);
+                const v4i ki = toInt (kf);
+                for (int k = 0; k < 4; ++k)
+                    sweepOffset[i].i[k] = offsets.i[k] - 4 * ki.i[k];
+            }
+
+            c.lfoPhase = phase;
+            c.lfoFrac = lfoFrac;
+        }
+
+        LineCursor line (c);
+        const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
+        const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
+        v4f previous = c.previous, state = c.state, level;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const v4f e = line.gatherAt (offsets);
+            const v4f t = frac * previous + oneMinusFrac * e;
+            previous = e;
+
+            const v4f phi = v4f::load (sweepFraction + 4 * i);
+            const v4f A = line.gatherAt (sweepOffset[i]);
+            const v4f B = line.gatherAt (minusOneEntry (sweepOffset[i]));
+
+            state = b * t - a * state;
+            const v4f w = state * gain + v4f (input[i]);
+            line.write (w);
+            level = vmax (level, vabs (w));
+
+            sum[i] += (A * (v4f (1.0f) - phi) + B * phi) * weights;
+        }
+
+        c.previous = previous;
+        c.state = state;
+        line.storeTo (c);
+        levelOut = vmax (levelOut, level);
+    }
+}
+
+// Both banks of damped combs and the modulated comb per side: chunkCombIn -> chunkLate (the
+// combs' weighted lanes, summed in bank order).
+void ZQReverb::runCombBanks (int n) noexcept
+{
+    const v4f weights = laneWeights (combGain);
+
+    for (int i = 0; i < n; ++i)
+        chunkLateLeft[i] = chunkLateRight[i] = v4f();
+
+    for (int k = 0; k < combRows; ++k)
+    {
+        runComb (combsLeft[k], chunkCombInLeft, chunkLateLeft, n, weights, writeLevel);
+        runComb (combsRight[k], chunkCombInRight, chunkLateRight, n, weights, writeLevel);
+    }
+
+    runModComb (modCombLeft, chunkCombInLeft, chunkLateLeft, n, weights, writeLevel);
+    runModComb (modCombRight, chunkCombInRight, chunkLateRight, n, weights, writeLevel);
+}
+
+// The late sums through the output allpass and the post EQ, mixed with the early sums and
+// spread across the stereo image: chunkLate, chunkEarly -> left/right.
+void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float s) noexcept
+{
+    auto& ap = outputDiffuser;
+    LineCursor line (ap.line);
+    const Vexmar::v4i offsets = ap.line.laneOffset;
+    const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
+    const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
+    v4f previous = ap.line.previous;
+    v4f level;
+    v4f Yo = ap.output;
+
+    const float oneMinusX = 1.0f - x;
+    const float oneMinusS = 1.0f - s;
+    const float v0707 = ZQChannelLayout::ZQChannelLayoutStatics::v0707.lane0();
+
+    // The post EQ's coefficients move only while it ramps; then they are held in locals too.
+    const bool eqSteady = ! postEQ.needsUpdate();
+    const v4f b0 = postEQ.b0, b1 = postEQ.b1, b2 = postEQ.b2, a1 = postEQ.a1, a2 = postEQ.a2;
+    v4f z1 = postEQ.z1, z2 = postEQ.z2;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float lateL = Vexmar::sumLanes (chunkLateLeft[i]);
+        const float lateR = Vexmar::sumLanes (chunkLateRight[i]);
+        const v4f in (lateL, lateL, lateR, lateR);
+        const v4f e = line.gatherAt (offsets);
+        const v4f tapped = frac * previous + oneMinusFrac * e;
+        previous = e;
+        const v4f t = Vexmar::select (passThrough, in, tapped);
+        const v4f v = gain * t + in;
+        line.write (v);
+        level = Vexmar::vmax (level, Vexmar::vabs (v));
+        Yo = t - gain * v;
+
+        const v4f eqIn (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2));
+        v4f R;
+
+        if (eqSteady)
+        {
+            R = b0 * eqIn + z1;
+            z1 = (b1 * eqIn - a1 * R) + z2;
+            z2 = b2 * eqIn - a2 * R;
+        }
+        else
+        {
+            postEQ.updateIfNeeded();
+            R = postEQ.process (eqIn);
+        }
+
+        const float EL = chunkEarly[i].get (0);
+        const float ER = chunkEarly[i].get (2);
         const float OL = (R.get (0) * x + (EL * 0.707f) * oneMinusX) * 1.1f;
         const float OR = (R.get (2) * x + (ER * 0.707f) * oneMinusX) * 1.1f;
-        const float M = ((v4f (OL + OR) * v0707).lane0()) * (1.0f - s);
+        const float M = ((OL + OR) * v0707) * oneMinusS;
         left[i] = OL * s + M;
         right[i] = OR * s + M;
+    }
+
+    ap.line.previous = previous;
+    ap.output = Yo;
+    line.storeTo (ap.line);
+
+    if (eqSteady)
+    {
+        postEQ.z1 = z1;
+        postEQ.z2 = z2;
+    }
+
+    writeLevel = Vexmar::vmax (writeLevel, level);
+}
+
+//==============================================================================
+int ZQReverb::firstNonZeroSample (const float* left, const float* right, int n) noexcept
+{
+    int i = 0;
+
+    // Eight samples at a time: any bit but the sign's marks a sample that is not zero.
+    for (; i + 8 <= n; i += 8)
+    {
+        uint32_t bits[16];
+        std::memcpy (bits, left + i, 32);
+        std::memcpy (bits + 8, right + i, 32);
+        uint32_t any = 0;
+        for (auto b : bits)
+            any |= b;
+
+        if ((any & 0x7fffffffu) != 0)
+            break;
+    }
+
+    for (; i < n; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return i;
+
+    return n;
+}
+
+void ZQReverb::advanceControls (int numSamples) noexcept
+{
+    int i = 0;
+
+    for (; i < numSamples && (controlsRamping() || preDelay.crossfadeCountdown > 0 || preEQ.needsUpdate() || postEQ.needsUpdate()); ++i)
+        advanceMutedSample();
+
+    // With nothing ramping only the LFOs move.
+    if (i < numSamples)
+    {
+        modCombLeft.skipLfo ((uint32_t) (numSamples - i));
+        modCombRight.skipLfo ((uint32_t) (numSamples - i));
+    }
+}
+
+// The state the tank carries from one sample to the next besides its lines: the taps' and lines'
+// previous entries, the comb filters and the EQs.
+bool ZQReverb::stateBelow (float level) const noexcept
+{
+    for (const auto& tap : preDelay.taps)
+        if (! allBelow (tap.previous, level))
+            return false;
+
+    for (const auto* st : { &earlyLeft, &earlyRight })
+        for (int k = 0; k < st->rows; ++k)
+            if (! allBelow (st->taps[k].previous, level))
+                return false;
+
+    for (int k = 0; k < 5; ++k)
+        for (const auto* c : { &combsLeft[k], &combsRight[k] })
+            if (! (allBelow (c->previous, level) && allBelow (c->state, level)))
+                return false;
+
+    for (const auto* c : { &modCombLeft, &modCombRight })
+        if (! (allBelow (c->previous, level) && allBelow (c->state, level)))
+            return false;
+
+    for (const auto* ap : { &diffuser, &outputDiffuser })
+        if (! allBelow (ap->line.previous, level))
+            return false;
+
+    for (const auto* eq : { &preEQ, &postEQ })
+        if (! (allBelow (eq->z1, level) && allBelow (eq->z2, level)))
+            return false;
+
+    return true;
+}
+
+void ZQReverb::rest() noexcept
+{
+    for (auto& tap : preDelay.taps)
+        tap.previous = v4f();
+
+    for (auto* st : { &earlyLeft, &earlyRight })
+    {
+        for (auto& tap : st->taps)
+            tap.previous = v4f();
+        st->output = v4f();
+    }
+
+    for (int k = 0; k < 5; ++k)
+        for (auto* c : { &combsLeft[k], &combsRight[k] })
+            c->previous = c->state = v4f();
+
+    for (auto* c : { &modCombLeft, &modCombRight })
+        c->previous = c->state = v4f();
+
+    for (auto* ap : { &diffuser, &outputDiffuser })
+        ap->line.previous = ap->output = v4f();
+
+    preEQ.z1 = preEQ.z2 = postEQ.z1 = postEQ.z2 = v4f();
+    preDelay.output = v4f();
+    idle = true;
+
+    // What is left in the lines lies below silenceLevel; it is zeroed a share per resting block.
+    if (! linesHoldZerosOnly)
+    {
+        restClearLine = 0;
+        restClearEntry = 0;
+    }
+}
+
+void ZQReverb::clearRestingLines (int numSamples) noexcept
+{
+    uint32_t budget = clearEntriesPerSample * (uint32_t) numSamples;
+
+    while (budget > 0 && restClearLine < numTankLines)
+    {
+        auto& line = tankLine (restClearLine);
+        const uint32_t n = line.clearEntries (restClearEntry, budget);
+        budget -= n;
+        restClearEntry += n;
+
+        if (restClearEntry >= line.numEntries())
+        {
+            ++restClearLine;
+            restClearEntry = 0;
+
+            if (restClearLine == numTankLines)
+                linesHoldZerosOnly = true;
+        }
     }
 }

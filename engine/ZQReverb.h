@@ -113,6 +113,23 @@ public:
     /** True when every line has its buffer for the prepared rate. */
     bool isReady() const noexcept { return ready; }
 
+    /** True while the reverb rests: its input has been exactly zero for longer than its longest
+        line and every value written into the lines meanwhile, and every filter and tap state,
+        stayed below silenceLevel, so all of them were set to zero. A resting process() only moves
+        the controls (ramps, crossfades, the LFOs) on as in time and returns silence; it plays
+        again from the first non-zero input sample, as a reverb that had run all along would (the
+        dropped tail lay below silenceLevel). */
+    bool isIdle() const noexcept { return idle; }
+
+    static constexpr float silenceLevel = 1.0e-7f;  // -140 dB
+
+    /** The longest stretch of samples each stage of the signal path takes at a time. */
+    static constexpr int chunkLength = 128;
+
+    /** Whether the reverb may rest when silent (a reverb that never does is the reference it is
+        compared with). */
+    bool restWhenSilent = true;
+
     //==============================================================================
     // Stages. Public so that tests can look inside.
 
@@ -227,11 +244,48 @@ private:
     ZQDelayLine& tankLine (int index) noexcept;
     void clearSomeLines (int numSamples) noexcept;
     void finishClearingLines() noexcept;
+    void markTankClear() noexcept;
     void advanceMutedSample() noexcept;
 
     struct SampleControls { float spread, erLrMix, diffusion; };
     SampleControls nextSampleControls() noexcept;
+    bool controlsRamping() const noexcept;
     bool stepPreDelayCrossfade() noexcept;
+
+    // The signal path runs stage by stage over chunks of up to chunkLength samples (see below): every stage
+    // feeds only later ones (the feedback of a comb or allpass stays inside its own line), so each
+    // stage can take a whole chunk with its state held in registers, doing per sample exactly the
+    // arithmetic of a sample-at-a-time pass. While a control ramps, chunks are one sample long.
+    void processChunk (float* left, float* right, int n, const SampleControls& c) noexcept;
+    void runPreDelay (const float* left, const float* right, int n) noexcept;
+    void runPreEQ (int n) noexcept;
+    void runEarlyReflections (int n) noexcept;
+    void runDiffuser (int n, float diffusion) noexcept;
+    void runCombBanks (int n) noexcept;
+    void runOutputStage (float* left, float* right, int n, float erLrMix, float spread) noexcept;
+    void runSignal (float* left, float* right, int n) noexcept;
+
+    // Resting (see isIdle()).
+    static int firstNonZeroSample (const float* left, const float* right, int n) noexcept;
+    int restUntilInput (float* left, float* right, int numSamples) noexcept;
+    void followQuiet (bool silentInput, int numSamples) noexcept;
+    void advanceControls (int numSamples) noexcept;
+    bool stateBelow (float level) const noexcept;
+    void rest() noexcept;
+    void clearRestingLines (int numSamples) noexcept;
+
+    bool idle = false;
+    bool linesHoldZerosOnly = true;
+    uint32_t quietSamples = 0;      // input zero and every line write below silenceLevel for so long
+    uint32_t longestLine = 0;       // the longest line's length in samples
+    int restClearLine = numTankLines;
+    uint32_t restClearEntry = 0;
+    Vexmar::v4f writeLevel;         // largest magnitude written into the tank's lines this block
+
+    Vexmar::v4f chunkSignal[chunkLength];         // pre-delay out, then pre EQ out ({L, L, R, R})
+    Vexmar::v4f chunkEarly[chunkLength];          // early sums {EL, EL, ER, ER}
+    float chunkCombInLeft[chunkLength], chunkCombInRight[chunkLength];
+    Vexmar::v4f chunkLateLeft[chunkLength], chunkLateRight[chunkLength];
 
     // The line being cleared (numTankLines when none is) and the next entry of it to zero.
     int clearLine = numTankLines;

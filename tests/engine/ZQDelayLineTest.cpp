@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using Vexmar::v4f;
@@ -107,4 +108,57 @@ TEST (ZQDelayLineTest, CombFallsBySixtyDecibelsInItsDecayTime)
     EXPECT_NEAR (comb.gain.get (0), std::pow (10.0, -3.0 * 0.01 / 0.5), 1.0e-6);
     EXPECT_NEAR (comb.dampingA.get (0) + 1.0f, comb.dampingB.get (0), 1.0e-7f);
     EXPECT_LT (comb.dampingA.get (0), 0.0f);
+}
+
+// Skipping the LFO lands on the very phase that stepping it sample by sample reaches: across
+// binade edges, wraps at the table's end, increments too small to move the phase, increments that
+// round to a tie, and negative increments.
+TEST (ZQDelayLineTest, LfoSkipMatchesStepByStepToTheBit)
+{
+    const float size = (float) ZQModCombDelayLine::lfoTableLength;
+    const float halfUlpAt1024 = std::ldexp (1.0f, -14);     // ulp of [1024, 2048) is 2^-13
+
+    struct Case { float phase, increment; uint32_t steps; };
+    const Case cases[] = {
+        { 0.0f, 1.3653333f, 70000 },            // from zero, through every binade and a wrap
+        { 65535.5f, 0.6826667f, 1000 },         // wraps at once
+        { 32767.9f, 0.011f, 5000 },             // crosses 2^15
+        { 1024.0f, halfUlpAt1024, 300 },        // a tie: rounds to even, step by step
+        { 1024.0f, 3.0f * halfUlpAt1024, 300 }, // another tie
+        { 40000.0f, 0.001f, 256 },              // below half an ulp: the phase stands
+        { 0.25f, 1.0e-5f, 100000 },
+        { 100.0f, -0.3f, 1000 },                // negative, through zero and the wrap below it
+        { 12345.678f, 7.4473f, 9999 },
+        { 3.0e-39f, 0.5f, 10 },                 // a subnormal start
+    };
+
+    for (const auto& c : cases)
+        for (const uint32_t steps : { 0u, 1u, 2u, 255u, c.steps })
+        {
+            float stepped = c.phase;
+            for (uint32_t k = 0; k < steps; ++k)
+                stepped = ZQModCombDelayLine::lfoPhaseAfter (v4f (stepped), v4f (c.increment), v4f (size)).get (0);
+
+            const float skipped = ZQModCombDelayLine::lfoPhaseAfterSteps (c.phase, c.increment, size, steps);
+            EXPECT_EQ (std::memcmp (&stepped, &skipped, 4), 0)
+                << c.phase << " + " << steps << " x " << c.increment << ": " << stepped << " vs " << skipped;
+        }
+
+    // The whole LFO: skipping equals as many nextLfo() calls, lane by lane.
+    ZQModCombDelayLine a, b;
+    a.lfoPhase = b.lfoPhase = v4f (0.0f, 100.5f, 40000.0f, 65535.0f);
+    a.lfoIncrement = b.lfoIncrement = v4f (1.3653333f, 0.02f, 2.5f, 0.6826667f);
+
+    for (const uint32_t n : { 1u, 7u, 256u, 48000u })
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            a.nextLfo();
+        b.skipLfo (n);
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ (a.lfoPhase.get (lane), b.lfoPhase.get (lane)) << n << " " << lane;
+            EXPECT_EQ (a.lfoFrac.get (lane), b.lfoFrac.get (lane)) << n << " " << lane;
+        }
+    }
 }

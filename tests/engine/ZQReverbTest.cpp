@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -855,4 +856,107 @@ TEST (ZQReverbLowRates, TimesStayTrueAndOutputFinite)
     for (int type = 0; type < 9; ++type)
         for (double rate : { 8000.0, 16000.0, 22050.0, 32000.0 })
             EXPECT_GE (firstAudibleSecond (rate, type), 0.0) << rate << " " << type;
+}
+
+//==============================================================================
+// Fingerprints of the output for every type at three rates over a scene that moves every control:
+// noise bursts, silences, a lone impulse, a decay ramp, a preset of another structure arriving
+// mid-tail (line clearing, EQ and pre-delay changes) and irregular blocks. The figures were taken
+// from the straightforward per-sample implementation; a faster one must give the same bits.
+namespace
+{
+    struct Fingerprint
+    {
+        uint64_t hash;
+        float peak;
+    };
+
+    Fingerprint fingerprintScene (int type, double rate)
+    {
+        ZQReverb reverb;
+        reverb.applyReverbType (type);
+        reverb.setDecayTarget (1.5f);
+        reverb.prepare (rate);
+
+        const auto seconds = [rate] (double s) { return (size_t) (s * rate); };
+        const size_t total = seconds (1.2);
+        std::vector<float> left (total, 0.0f), right (total, 0.0f);
+        const auto burst = [&] (size_t from, size_t length, uint32_t seed)
+        {
+            const auto l = noise (length, seed), r = noise (length, seed + 1);
+            for (size_t i = 0; i < length && from + i < total; ++i)
+            {
+                left[from + i] = 0.5f * l[i];
+                right[from + i] = 0.25f * r[i];
+            }
+        };
+
+        burst (0, seconds (0.15), 21);
+        left[seconds (0.4)] = 0.9f;
+        burst (seconds (0.75), seconds (0.1), 23);
+        right[seconds (1.0)] = -0.7f;
+
+        const int sizes[] = { 256, 17, 64, 1, 333, 1000 };
+        uint64_t hash = 1469598103934665603ull;
+        float p = 0.0f;
+        size_t pos = 0;
+
+        for (int b = 0; pos < total; ++b)
+        {
+            if (pos >= seconds (0.3) && pos < seconds (0.3) + 1000)
+                reverb.setDecayTarget (0.8f);
+            if (pos >= seconds (0.6) && pos < seconds (0.6) + 1000)
+                reverb.applyReverbType ((type + 4) % 9);
+
+            const int n = (int) std::min ((size_t) sizes[b % 6], total - pos);
+            reverb.process (left.data() + pos, right.data() + pos, n);
+
+            for (int i = 0; i < n; ++i)
+                for (float x : { left[pos + (size_t) i], right[pos + (size_t) i] })
+                {
+                    const float positiveZero = x + 0.0f;  // -0 and +0 count alike
+                    uint32_t bits;
+                    std::memcpy (&bits, &positiveZero, 4);
+                    hash = (hash ^ bits) * 1099511628211ull;
+                    p = std::max (p, std::abs (x));
+                }
+
+            pos += (size_t) n;
+        }
+
+        return { hash, p };
+    }
+}
+
+TEST (ZQReverbTest, OutputKeepsItsRecordedFingerprints)
+{
+    const double rates[] = { 44100.0, 48000.0, 96000.0 };
+    const Fingerprint expected[9][3] = {
+        { { 0xe29825c5b766fbcbull, 0.252851605f }, { 0xedab85a1be6214d1ull, 0.256654561f },
+          { 0xdb28c3c109eb44b4ull, 0.226352692f } },
+        { { 0xb28b431018b60a35ull, 0.18888399f }, { 0x38eaee99090dc53full, 0.240292683f },
+          { 0x42e57a5d3d858551ull, 0.181952417f } },
+        { { 0x800b1e5db24e4b6aull, 0.190780178f }, { 0x241d474fd42944a9ull, 0.172532067f },
+          { 0x41ef9997133ce587ull, 0.125284269f } },
+        { { 0xc1d626fcdb3a5f84ull, 0.248867288f }, { 0xac6871d19808f91bull, 0.253875494f },
+          { 0xb15b964a0b9be398ull, 0.229386151f } },
+        { { 0xccd4da0feba143b0ull, 0.147957996f }, { 0x31a44ddf101dea94ull, 0.150853232f },
+          { 0x20c5db3c05ec9f47ull, 0.140790209f } },
+        { { 0x99e010e58847165cull, 0.190291837f }, { 0xd1660471db9bd3d2ull, 0.215511322f },
+          { 0x4e00b901aecc7f3aull, 0.169408873f } },
+        { { 0x1ad9df7c498460f5ull, 0.189402699f }, { 0x093dc2e800cef48aull, 0.167955726f },
+          { 0xfa09266fa8ee9269ull, 0.174363568f } },
+        { { 0xf72149bf8388c5f2ull, 0.126717359f }, { 0x9f63608ad16e05c0ull, 0.112938955f },
+          { 0xd97783f708dbf67aull, 0.083336018f } },
+        { { 0x3e914dd06d0b6e6eull, 0.235067651f }, { 0x5814831ce0108c64ull, 0.216611147f },
+          { 0xc8f928687256eb50ull, 0.169171765f } },
+    };
+
+    for (int type = 0; type < 9; ++type)
+        for (int r = 0; r < 3; ++r)
+        {
+            const auto f = fingerprintScene (type, rates[r]);
+            EXPECT_EQ (f.hash, expected[type][r].hash) << "type " << type << " at " << rates[r];
+            EXPECT_EQ (f.peak, expected[type][r].peak) << "type " << type << " at " << rates[r];
+        }
 }

@@ -2,7 +2,8 @@
 // measured beside juce::Reverb and, when Debian's dragonfly-reverb-lv2 is
 // installed, its Room reverb hosted through JUCE's LV2 support, all on the
 // same stereo noise. The "realtime" counter is seconds of audio processed per
-// CPU second. Also the reverb's slowest block around a structure change.
+// CPU second. Also the reverb at rest on silent input, and its slowest block
+// around a structure change.
 
 #include "Host.h"
 #include "ZQReverb.h"
@@ -76,6 +77,49 @@ namespace
         reverb.process (l.data(), r.data(), (int) l.size());
 
         runBlocks (state, block, [&] (float* left, float* right, int n) { reverb.process (left, right, n); });
+    }
+
+    // Silent input after the tail has died away: the reverb rests (it only moves its controls on).
+    // Args: block size.
+    void ZQReverbRestingBlocks (benchmark::State& state)
+    {
+        const int block = (int) state.range (0);
+        ZQReverb reverb;
+        reverb.applyReverbType (0);
+        reverb.setDecayTarget (1.64f);
+        reverb.prepare (sampleRate);
+
+        std::vector<float> left ((size_t) block), right ((size_t) block);
+        std::memcpy (left.data(), noise (0).data(), sizeof (float) * (size_t) block);
+        std::memcpy (right.data(), noise (1).data(), sizeof (float) * (size_t) block);
+        reverb.process (left.data(), right.data(), block);
+
+        for (int b = 0; b < 10000 && ! reverb.isIdle(); ++b)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            reverb.process (left.data(), right.data(), block);
+        }
+
+        if (! reverb.isIdle())
+        {
+            state.SkipWithError ("the reverb did not come to rest");
+            return;
+        }
+
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        int64_t samples = 0;
+
+        for (auto _ : state)
+        {
+            reverb.process (left.data(), right.data(), block);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::ClobberMemory();
+            samples += block;
+        }
+
+        state.counters["realtime"] = benchmark::Counter ((double) samples / sampleRate, benchmark::Counter::kIsRate);
     }
 
     double threadSeconds()
@@ -192,6 +236,7 @@ namespace
 }
 
 BENCHMARK (ZQReverbBlocks)->ArgNames ({ "block", "type" })->ArgsProduct ({ { 64, 256 }, { 0, 1, 2 } });
+BENCHMARK (ZQReverbRestingBlocks)->ArgName ("block")->Arg (64)->Arg (256);
 BENCHMARK (ZQReverbTypeSwitchWorstBlock)->ArgName ("rate")->Arg (44100)->Arg (192000)
     ->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (JuceReverbBlocks)->ArgName ("block")->Arg (64)->Arg (256);
