@@ -571,11 +571,11 @@ void ShakerVoice::finishChunk() noexcept
         }
 
         if (targetL != nullptr)
-            for (int i = 0; i < n; ++i)
-                targetL[i] += sendL[i];
+            for (int k = 0; k < n; ++k)
+                targetL[k] += sendL[k];
         if (targetR != nullptr)
-            for (int i = 0; i < n; ++i)
-                targetR[i] += sendR[i];
+            for (int k = 0; k < n; ++k)
+                targetR[k] += sendR[k];
     }
 
     // The peak is that of the output after this slot's share, whether or not it added anything.

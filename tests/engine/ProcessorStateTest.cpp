@@ -182,7 +182,9 @@ TEST (ProcessorState, FuzzedBlobsNeverReadOutOfBounds)
             std::memcpy (exact.get(), bad.getData(), bad.getSize());
         ProcessorState::Contents out;
         if (ProcessorState::read (exact.get(), bad.getSize(), out))
+        {
             for (auto& p : out.patterns)
                 ASSERT_TRUE (ZQSequencer::validateState (p.getData(), p.getSize()));
+        }
     }
 }
