@@ -395,6 +395,18 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const j
     const bool sendsAreSilent = dryIsSilent && isSilent (revL, n) && isSilent (revR, n);
     const bool shelvesSkipped = sendsAreSilent && hiShelf.isSilent();
 
+    // Dry left and right and reverb left and right through the shelf's four lanes.
+    const auto shelveSample = [&] (int i) noexcept
+    {
+        const auto y = hiShelf.processSample (Vexmar::v4f (outL[i], outR[i], revL[i], revR[i]));
+        alignas (16) float lanes[4];
+        y.store (lanes);
+        outL[i] = lanes[0];
+        outR[i] = lanes[1];
+        revL[i] = lanes[2];
+        revR[i] = lanes[3];
+    };
+
     if (shelvesSkipped)
     {
         advance (hiShelfGain, n);
@@ -402,15 +414,7 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const j
     else if (! hiShelfGain.isRamping() && hiShelfGain.getCurrentValue() == designedHiShelfGain)
     {
         for (int i = 0; i < n; ++i)
-        {
-            const auto y = hiShelf.processSample (Vexmar::v4f (outL[i], outR[i], revL[i], revR[i]));
-            alignas (16) float lanes[4];
-            y.store (lanes);
-            outL[i] = lanes[0];
-            outR[i] = lanes[1];
-            revL[i] = lanes[2];
-            revR[i] = lanes[3];
-        }
+            shelveSample (i);
     }
     else
     {
@@ -421,13 +425,7 @@ void TizzoAudioProcessor::renderChunk (juce::AudioBuffer<float>& buffer, const j
             if (h != designedHiShelfGain)
                 updateHiShelfCoefficients (h);
 
-            const auto y = hiShelf.processSample (Vexmar::v4f (outL[i], outR[i], revL[i], revR[i]));
-            alignas (16) float lanes[4];
-            y.store (lanes);
-            outL[i] = lanes[0];
-            outR[i] = lanes[1];
-            revL[i] = lanes[2];
-            revR[i] = lanes[3];
+            shelveSample (i);
         }
     }
 
