@@ -627,74 +627,91 @@ void ShakerVoice::stopSlot() noexcept
 //==============================================================================
 void ShakerVoice::advanceClock (int numSamples, int positionInBlock)
 {
+    // One reading of the length for the whole call: the editor may change it meanwhile.
+    const int length = sequencer().getLength();
+
+    if (pendingStart)
+        startAtNote (positionInBlock, length);
+    else
+        followHost (positionInBlock, length);
+
+    if (beatsPerSample > 0.0)
+        scheduleAhead (numSamples, length);
+}
+
+void ShakerVoice::startAtNote (int positionInBlock, int length) noexcept
+{
     auto& seq = sequencer();
     const auto& host = synth->getHostSnapshot();
-    const int length = seq.getLength();
+
+    pendingStart = false;
+    setTempo (host.bpm);
+
+    // At a start the host position counts even when the host is stopped; while it plays it
+    // has moved on to the note's own sample.
+    double p = host.ppq;
+    if (host.playing && host.ppqValid)
+        p += (double) positionInBlock * beatsPerSample;
+
+    startPpqPosition.store (p, relaxed);
+    const double start = slotStartPosition (p, length, seq.syncMode.load (relaxed), p);
+    alignVariationSequence (start);
+    restartWindowAt (start);
+    lastLength = length;
+}
+
+void ShakerVoice::followHost (int positionInBlock, int length) noexcept
+{
+    auto& seq = sequencer();
+    const auto& host = synth->getHostSnapshot();
     const auto n = (double) length;
     const int mode = seq.syncMode.load (relaxed);
 
-    if (pendingStart)
+    if (host.playing)
     {
-        pendingStart = false;
         setTempo (host.bpm);
-
-        // At a start the host position counts even when the host is stopped; while it plays it
-        // has moved on to the note's own sample.
-        double p = host.ppq;
-        if (host.playing && host.ppqValid)
-            p += (double) positionInBlock * beatsPerSample;
-
-        startPpqPosition.store (p, relaxed);
-        const double start = slotStartPosition (p, length, mode, p);
-        alignVariationSequence (start);
-        restartWindowAt (start);
-        lastLength = length;
     }
     else
     {
-        if (host.playing)
+        // Stopped: the slot runs on at the tempo it last had (prepareToPlay may have
+        // re-derived it for a new rate).
+        const double bps = seq.beatsPerSample.load (relaxed);
+        const double spb = seq.samplesPerBeat.load (relaxed);
+        if (std::isfinite (bps) && bps > 0.0 && std::isfinite (spb) && spb > 0.0)
         {
-            setTempo (host.bpm);
-        }
-        else
-        {
-            // Stopped: the slot runs on at the tempo it last had (prepareToPlay may have
-            // re-derived it for a new rate).
-            const double bps = seq.beatsPerSample.load (relaxed);
-            const double spb = seq.samplesPerBeat.load (relaxed);
-            if (std::isfinite (bps) && bps > 0.0 && std::isfinite (spb) && spb > 0.0)
-            {
-                beatsPerSample = bps;
-                samplesPerBeat = spb;
-            }
-        }
-
-        const bool lengthChanged = length != lastLength;
-        if (lengthChanged)
-        {
-            const double k = std::floor (heard / n);
-            heard -= k * n;
-            windowEnd -= k * n;
-            windowContinues = false;
-            lastLength = length;
-        }
-
-        const bool synced = host.playing && host.ppqValid && mode != 0;
-        if (synced)
-        {
-            const double p = host.ppq + (double) positionInBlock * beatsPerSample;
-            const double target = slotStartPosition (p, length, mode, startPpqPosition.load (relaxed));
-            const double diff = wrappedDifference (target - heard, n);
-
-            if (lengthChanged || ! (std::abs (diff) <= jumpToleranceBeats))
-                restartWindowAt (target);
-            else
-                heard += diff;
+            beatsPerSample = bps;
+            samplesPerBeat = spb;
         }
     }
 
-    if (! (beatsPerSample > 0.0))
-        return;
+    const bool lengthChanged = length != lastLength;
+    if (lengthChanged)
+    {
+        const double k = std::floor (heard / n);
+        heard -= k * n;
+        windowEnd -= k * n;
+        windowContinues = false;
+        lastLength = length;
+    }
+
+    const bool synced = host.playing && host.ppqValid && mode != 0;
+    if (synced)
+    {
+        const double p = host.ppq + (double) positionInBlock * beatsPerSample;
+        const double target = slotStartPosition (p, length, mode, startPpqPosition.load (relaxed));
+        const double diff = wrappedDifference (target - heard, n);
+
+        if (lengthChanged || ! (std::abs (diff) <= jumpToleranceBeats))
+            restartWindowAt (target);
+        else
+            heard += diff;
+    }
+}
+
+void ShakerVoice::scheduleAhead (int numSamples, int length)
+{
+    auto& seq = sequencer();
+    const auto n = (double) length;
 
     // Schedule up to the look-ahead past this call's last sample. After a tempo fall the previous
     // calls may already have scheduled further than that; the window is then empty.

@@ -139,6 +139,11 @@ private:
     void layOutFilterInputs() noexcept;
     bool filtersAtRest() const noexcept;
     void advanceClock (int numSamples, int positionInBlock);
+    // The steps of advanceClock: where a newly started slot begins, how a running one follows the
+    // host (tempo, length changes, sync and jumps), and the extraction of the next window.
+    void startAtNote (int positionInBlock, int length) noexcept;
+    void followHost (int positionInBlock, int length) noexcept;
+    void scheduleAhead (int numSamples, int length);
     void extractWindow (double from, double to);
     void dispatchDueHits (int numSamples) noexcept;
     void startHit (const PendingHit& hit, juce::int64 offset) noexcept;

@@ -530,28 +530,8 @@ void ZQSequencer::resetWindowContinuity() noexcept
     hasPreviousWindow = false;
 }
 
-int ZQSequencer::fillEventBuffer (double from, double to) noexcept
+ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to, std::int64_t b0, int len) noexcept
 {
-    return fillEventBuffer (from, to, eventBuffer, eventBufferSize);
-}
-
-int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int capacity) noexcept
-{
-    const juce::SpinLock::ScopedLockType sl (lock);
-
-    if (out == nullptr || capacity <= 0)
-        return 0;
-    if (! std::isfinite (from) || ! std::isfinite (to)
-        || std::abs (from) > maxWindowPosition || std::abs (to) > maxWindowPosition)
-        return 0;
-
-    const auto b0 = static_cast<std::int64_t> (std::floor (from));
-    auto b1 = static_cast<std::int64_t> (std::floor (to));
-    if (b0 > b1)
-        return 0;
-
-    const int len = getLength();
-
     // A window that continues the previous one (starts where it ended, give
     // or take the tolerance, or inside it) selects from exactly where the
     // previous one stopped, mapped by whole pattern lengths into this window's
@@ -578,7 +558,31 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     hasPreviousWindow = true;
     previousWindowFrom = std::min (from, lo);
     previousWindowTo = std::max (to, lo);
+    return { lo, firstBeat };
+}
 
+int ZQSequencer::fillEventBuffer (double from, double to) noexcept
+{
+    return fillEventBuffer (from, to, eventBuffer, eventBufferSize);
+}
+
+int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int capacity) noexcept
+{
+    const juce::SpinLock::ScopedLockType sl (lock);
+
+    if (out == nullptr || capacity <= 0)
+        return 0;
+    if (! std::isfinite (from) || ! std::isfinite (to)
+        || std::abs (from) > maxWindowPosition || std::abs (to) > maxWindowPosition)
+        return 0;
+
+    const auto b0 = static_cast<std::int64_t> (std::floor (from));
+    auto b1 = static_cast<std::int64_t> (std::floor (to));
+    if (b0 > b1)
+        return 0;
+
+    const int len = getLength();
+    const auto [lo, firstBeat] = selectionStart (from, to, b0, len);
     b1 = std::min (b1, firstBeat + maxBeatsPerWindow);
 
     const int mode = shuffleMode.load (relaxed);

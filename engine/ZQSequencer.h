@@ -283,6 +283,15 @@ private:
     mutable std::recursive_mutex editMutex_;
     std::atomic<std::uint64_t> replacements { 0 };
 
+    // Where a window's selection starts (position and first beat to walk) and the window recorded
+    // as the previous one (audio thread, under the spin lock).
+    struct SelectionStart
+    {
+        double lo;
+        std::int64_t firstBeat;
+    };
+    SelectionStart selectionStart (double from, double to, std::int64_t b0, int len) noexcept;
+
     // Previous extraction window (audio thread, under the spin lock).
     bool hasPreviousWindow = false;
     double previousWindowFrom = 0.0;
