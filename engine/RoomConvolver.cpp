@@ -18,6 +18,17 @@ namespace
         return m;
     }
 
+    // Plans alive in the process (under the planner mutex). When the last one goes, FFTW's own
+    // planner state goes too: a host may unload the plug-in, and that state would otherwise stay
+    // behind for good.
+    int livePlans = 0;
+
+    void countPlan (void* plan) noexcept
+    {
+        if (plan != nullptr)
+            ++livePlans;
+    }
+
     float* allocateFloats (size_t count)
     {
         auto* p = static_cast<float*> (fftwf_malloc (sizeof (float) * std::max<size_t> (count, 1)));
@@ -89,6 +100,8 @@ void RoomConvolver::Level::allocate (int partitionSize, int segments)
     const std::lock_guard<std::mutex> lock (plannerMutex());
     forward = fftwf_plan_dft_r2c_1d (2 * partition, timeIn, reinterpret_cast<fftwf_complex*> (spectrum), FFTW_ESTIMATE);
     inverse = fftwf_plan_dft_c2r_1d (2 * partition, reinterpret_cast<fftwf_complex*> (spectrum), timeOut, FFTW_ESTIMATE);
+    countPlan (forward);
+    countPlan (inverse);
     if (forward == nullptr || inverse == nullptr)
         throw std::bad_alloc();
 }
@@ -98,10 +111,17 @@ void RoomConvolver::Level::release() noexcept
     if (forward != nullptr || inverse != nullptr)
     {
         const std::lock_guard<std::mutex> lock (plannerMutex());
-        if (forward != nullptr)
-            fftwf_destroy_plan (asPlan (forward));
-        if (inverse != nullptr)
-            fftwf_destroy_plan (asPlan (inverse));
+        for (auto* plan : { forward, inverse })
+        {
+            if (plan != nullptr)
+            {
+                fftwf_destroy_plan (asPlan (plan));
+                --livePlans;
+            }
+        }
+
+        if (livePlans == 0)
+            fftwf_cleanup();
     }
     forward = inverse = nullptr;
 
