@@ -6,6 +6,7 @@
 //
 //   tizzo-screenshot [output folder]
 #include "ImageHelpers.h"
+#include "support/WindowManagerAtoms.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -17,8 +18,6 @@
 #include <thread>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
-
 namespace juce
 {
     // The framework's own "dispatch what is queued" step: delivers messages without a modal loop.
@@ -28,35 +27,8 @@ namespace juce
 namespace
 {
     // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that the
-    // framework looks up "if they exist" and then uses unchecked; make them exist first, from a
-    // connection of our own that stays open for the whole run.
-    void internWindowManagerAtoms()
-    {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        if (x11 == nullptr)
-            return;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        using Flush = int (*) (void*);
-        auto open = (OpenDisplay) dlsym (x11, "XOpenDisplay");
-        auto intern = (InternAtom) dlsym (x11, "XInternAtom");
-        auto flush = (Flush) dlsym (x11, "XFlush");
-        if (open == nullptr || intern == nullptr || flush == nullptr)
-            return;
-
-        if (auto* display = open (nullptr))
-        {
-            for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                "_NET_WM_STATE_HIDDEN", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
-                intern (display, name, 0);
-            flush (display);
-        }
-    }
-
-    const bool atomsInterned = [] { if (std::getenv ("DISPLAY") != nullptr) internWindowManagerAtoms(); return true; }();
+    // framework looks up "if they exist" and then uses unchecked: make them exist first.
+    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 }
 #endif
 
