@@ -934,6 +934,45 @@ namespace
         void storeTo (ZQDelayLine& line) const noexcept { line.writeIndex = writeIndex; }
     };
 
+    // An allpass stage over a chunk, its line and coefficients in locals; the stage gets its state
+    // back from finish().
+    template <typename Stage>
+    struct AllpassRun
+    {
+        LineCursor line;
+        const Vexmar::v4i offsets;
+        const v4f frac, oneMinusFrac, gain, passThrough;
+        v4f previous, level, output;
+
+        explicit AllpassRun (const Stage& ap) noexcept
+            : line (ap.line), offsets (ap.line.laneOffset), frac (ap.line.frac), oneMinusFrac (ap.line.oneMinusFrac),
+              gain (ap.gain), passThrough (Vexmar::cmpLessEqual (ap.line.delay, v4f())), previous (ap.line.previous),
+              output (ap.output) {}
+
+        // One sample through the allpass (a line without delay passes its input straight to the tap).
+        v4f step (const v4f& in) noexcept
+        {
+            const v4f e = line.gatherAt (offsets);
+            const v4f tapped = frac * previous + oneMinusFrac * e;
+            previous = e;
+            const v4f t = Vexmar::select (passThrough, in, tapped);
+            const v4f v = gain * t + in;
+            line.write (v);
+            level = Vexmar::vmax (level, Vexmar::vabs (v));
+            output = t - gain * v;
+            return output;
+        }
+
+        // Hands the state back to the stage and the loudest written value to writeLevel.
+        void finish (Stage& ap, v4f& writeLevel) const noexcept
+        {
+            ap.line.previous = previous;
+            ap.output = output;
+            line.storeTo (ap.line);
+            writeLevel = Vexmar::vmax (writeLevel, level);
+        }
+    };
+
     Vexmar::v4i minusOneEntry (const Vexmar::v4i& o) noexcept
     {
         return { { o.i[0] - 4, o.i[1] - 4, o.i[2] - 4, o.i[3] - 4 } };
@@ -1095,37 +1134,18 @@ void ZQReverb::runEarlyReflections (int n) noexcept
 // inputs: chunkEarly, chunkSignal -> chunkCombInLeft/Right.
 void ZQReverb::runDiffuser (int n, float delta) noexcept
 {
-    auto& ap = diffuser;
-    LineCursor line (ap.line);
-    const Vexmar::v4i offsets = ap.line.laneOffset;
-    const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
-    const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
-    v4f previous = ap.line.previous;
-    v4f level;
-    v4f Y = ap.output;
+    AllpassRun<AllpassStage> ap (diffuser);
     const float oneMinusDelta = 1.0f - delta;
 
     for (int i = 0; i < n; ++i)
     {
-        const v4f in = chunkEarly[i];
-        const v4f e = line.gatherAt (offsets);
-        const v4f tapped = frac * previous + oneMinusFrac * e;
-        previous = e;
-        const v4f t = Vexmar::select (passThrough, in, tapped);
-        const v4f v = gain * t + in;
-        line.write (v);
-        level = Vexmar::vmax (level, Vexmar::vabs (v));
-        Y = t - gain * v;
-
+        const v4f Y = ap.step (chunkEarly[i]);
         const v4f Q = chunkSignal[i];
         chunkCombInLeft[i] = Q.get (0) * oneMinusDelta + Y.get (0) * delta;
         chunkCombInRight[i] = Q.get (2) * oneMinusDelta + Y.get (2) * delta;
     }
 
-    ap.line.previous = previous;
-    ap.output = Y;
-    line.storeTo (ap.line);
-    writeLevel = Vexmar::vmax (writeLevel, level);
+    ap.finish (diffuser, writeLevel);
 }
 
 namespace
@@ -1250,14 +1270,7 @@ void ZQReverb::runCombBanks (int n) noexcept
 // spread across the stereo image: chunkLate, chunkEarly -> left/right.
 void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float s) noexcept
 {
-    auto& ap = outputDiffuser;
-    LineCursor line (ap.line);
-    const Vexmar::v4i offsets = ap.line.laneOffset;
-    const v4f frac = ap.line.frac, oneMinusFrac = ap.line.oneMinusFrac, gain = ap.gain;
-    const v4f passThrough = Vexmar::cmpLessEqual (ap.line.delay, v4f());
-    v4f previous = ap.line.previous;
-    v4f level;
-    v4f Yo = ap.output;
+    AllpassRun<AllpassStage> ap (outputDiffuser);
 
     const float oneMinusX = 1.0f - x;
     const float oneMinusS = 1.0f - s;
@@ -1272,15 +1285,7 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
     {
         const float lateL = Vexmar::sumLanes (chunkLateLeft[i]);
         const float lateR = Vexmar::sumLanes (chunkLateRight[i]);
-        const v4f in (lateL, lateL, lateR, lateR);
-        const v4f e = line.gatherAt (offsets);
-        const v4f tapped = frac * previous + oneMinusFrac * e;
-        previous = e;
-        const v4f t = Vexmar::select (passThrough, in, tapped);
-        const v4f v = gain * t + in;
-        line.write (v);
-        level = Vexmar::vmax (level, Vexmar::vabs (v));
-        Yo = t - gain * v;
+        const v4f Yo = ap.step (v4f (lateL, lateL, lateR, lateR));
 
         const v4f eqIn (Yo.get (0), Yo.get (0), Yo.get (2), Yo.get (2));
         v4f R;
@@ -1306,17 +1311,13 @@ void ZQReverb::runOutputStage (float* left, float* right, int n, float x, float 
         right[i] = OR * s + M;
     }
 
-    ap.line.previous = previous;
-    ap.output = Yo;
-    line.storeTo (ap.line);
+    ap.finish (outputDiffuser, writeLevel);
 
     if (eqSteady)
     {
         postEQ.z1 = z1;
         postEQ.z2 = z2;
     }
-
-    writeLevel = Vexmar::vmax (writeLevel, level);
 }
 
 //==============================================================================
