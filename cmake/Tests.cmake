@@ -21,6 +21,11 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
     add_executable(${name} "${file}")
     target_link_libraries(${name} PRIVATE TizzoTestSupport
         juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+    # Position-dependent: UndefinedBehaviorSanitizer's per-check records would otherwise need millions
+    # of load-time relocations in each executable.
+    if ("${TIZZO_SANITIZE}" MATCHES "undefined")
+        target_link_options(${name} PRIVATE -no-pie)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"

@@ -9,6 +9,10 @@ endif()
 # Results of the DSP must not depend on the machine: no fused multiply-adds where the code gives an order.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
+# Every test executable carries the whole library with its debug information: keep it compressed.
+add_compile_options($<$<CONFIG:Debug>:-gz>)
+add_link_options($<$<CONFIG:Debug>:-gz>)
+
 if (TIZZO_SANITIZE)
     string(REPLACE "," ";" _tizzo_sanitizers "${TIZZO_SANITIZE}")
     foreach(s IN LISTS _tizzo_sanitizers)

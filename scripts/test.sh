@@ -20,7 +20,16 @@ run_suite() {
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 
+# With TIZZO_TEST_PRUNE=1 (CI sets it) a suite's build is removed once it passed, keeping its logs and
+# screenshots: three sanitized builds side by side need more disk than a CI machine may have.
+prune_suite() {
+    [ "${TIZZO_TEST_PRUNE:-0}" = 1 ] || return 0
+    find "$root/$1" -mindepth 1 -maxdepth 1 ! -name screenshots -exec rm -rf {} +
+    echo "=== $1: build removed ($(du -sh "$root" | cut -f1) left in $root)"
+}
+
 mkdir -p "$root"
+echo "=== disk: $(df -h . | tail -n 1)"
 
 run_suite debug
 
@@ -28,15 +37,18 @@ run_suite debug
 # kept with the build: build-tests/debug/screenshots.
 echo "=== debug: screenshots"
 ninja -C "$root/debug" screenshots
+prune_suite debug
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite asan -DTIZZO_SANITIZE=address,undefined
+prune_suite asan
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_suite tsan -DTIZZO_SANITIZE=thread -DTIZZO_BUILD_PLUGIN=OFF
+prune_suite tsan
 unset TSAN_OPTIONS
 
 echo "all suites passed"
