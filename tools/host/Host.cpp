@@ -253,6 +253,18 @@ namespace
         for (int i = 0; i < settings.numNotes; ++i)
             midi.addEvent (juce::MidiMessage::noteOn (1, settings.firstNote + i, (juce::uint8) settings.velocity), 0);
     }
+
+    // The sample at which the held notes are released, or -1.
+    juce::int64 releaseSample (const RenderSettings& settings)
+    {
+        return settings.releaseSeconds < 0.0 ? -1 : (juce::int64) std::llround (settings.releaseSeconds * settings.sampleRate);
+    }
+
+    void addNoteOffs (juce::MidiBuffer& midi, const RenderSettings& settings, int sample)
+    {
+        for (int i = 0; i < settings.numNotes; ++i)
+            midi.addEvent (juce::MidiMessage::noteOff (1, settings.firstNote + i), sample);
+    }
 }
 
 bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out)
@@ -262,6 +274,7 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
     startRendering (plugin, settings);
 
     const auto total = (int) std::llround (settings.seconds * settings.sampleRate);
+    const auto releaseAt = releaseSample (settings);
     const int channels = juce::jmax (2, plugin.getTotalNumOutputChannels());
     out.setSize (2, total);
     out.clear();
@@ -282,6 +295,8 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
 
         if (pos == 0)
             addNoteOns (midi, settings);
+        if (pos <= releaseAt && releaseAt < pos + n)
+            addNoteOffs (midi, settings, (int) (releaseAt - pos));
 
         playHead.moveTo (pos);
         plugin.processBlock (block, midi);
@@ -308,6 +323,8 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
     }
 
     const auto total = (juce::int64) std::llround (settings.seconds * settings.sampleRate);
+    const auto releaseAt = releaseSample (settings);
+    const auto timedFrom = (juce::int64) std::llround (juce::jmax (0.0, settings.timedFromSeconds) * settings.sampleRate);
     int channels = 2;
     for (auto* plugin : plugins)
         channels = juce::jmax (channels, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
@@ -342,13 +359,16 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
             midi[k].clear();
             if (pos == 0)
                 addNoteOns (midi[k], settings);
+            if (pos <= releaseAt && releaseAt < pos + n)
+                addNoteOffs (midi[k], settings, (int) (releaseAt - pos));
         }
 
-        // Only the plug-ins' own work is timed.
+        // Only the plug-ins' own work is timed, from the first timed block on.
         const auto start = std::chrono::steady_clock::now();
         for (size_t k = 0; k < plugins.size(); ++k)
             plugins[k]->processBlock (blocks[k], midi[k]);
-        elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        if (pos >= timedFrom)
+            elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
     for (auto* plugin : plugins)

@@ -43,6 +43,8 @@ namespace tizzohost
         double startSeconds = 0.0;        // host time of the first sample
         double tempoChangeSeconds = -1.0; // render time at which the tempo becomes bpmAfterChange (< 0: never)
         double bpmAfterChange = 120.0;
+        double releaseSeconds = -1.0;     // render time at which the held notes are released (< 0: never)
+        double timedFromSeconds = 0.0;    // timeRendering: only the blocks from here on are timed
         std::vector<std::pair<int, float>> parameters; // (index, normalised value) set before rendering
         std::vector<std::pair<int, float>> tableParameters; // (row of the parameter table, value), by name
     };
@@ -59,7 +61,7 @@ namespace tizzohost
 
     // Renders settings.seconds on every plug-in, block by block in turn on this one thread (the held
     // notes of the settings, or steady noise as input for effects), and returns the seconds spent
-    // inside processBlock.
+    // inside processBlock from settings.timedFromSeconds on.
     double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
                           bool noiseInput);
 

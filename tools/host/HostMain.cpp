@@ -6,22 +6,27 @@
 //                                            reference's under a full transport
 // tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
 //               [--first-note N] [--transport full|sparse|sparse-no-beat] [--start S]
-//               [--tempo-change S=B] [--state F] [--onsets]
+//               [--tempo-change S=B] [--release S] [--state F] [--onsets]
 //                                            renders N held notes from C4 (or the first note) up and
 //                                            writes a WAV; the transport is reported every block
 //                                            (full) or only in the first block and at the tempo
 //                                            change, with or without a beat position; the host time
 //                                            starts at S seconds; --state applies a saved state
-//                                            first; --onsets lists the detected hits
+//                                            first; --release releases the notes at S seconds;
+//                                            --onsets lists the detected hits
 // tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--state F]
 //                  [--instances K] [--repeat R] [--against-dragonfly] [--param I=V ...]
+//                  [--release S] [--timed-from T]
 //                                            reports the load time and resident memory of K instances
 //                                            and the real-time multiple of rendering all of them in
 //                                            turn on one thread (the best of R runs); with
 //                                            --against-dragonfly, Dragonfly Room (Debian's
 //                                            dragonfly-reverb-lv2) is timed in the same runs on noise at
 //                                            the same block size, and the ratio printed; --param sets
-//                                            parameter I to the normalised value V first
+//                                            parameter I to the normalised value V first; with
+//                                            --release and --timed-from, the notes end at S seconds
+//                                            and only the rendering from T seconds on is timed (the
+//                                            idle cost once the tails have died)
 // tizzo-host compare <a.wav> <b.wav> [--tolerance T]
 //                                            the largest sample difference of two renders; with a
 //                                            tolerance, exits 1 when it is larger
@@ -54,6 +59,8 @@ namespace
         s.numNotes = juce::jlimit (0, 12, (int) numberAfter (args, "--notes", s.numNotes));
         s.firstNote = juce::jlimit (0, 127 - s.numNotes, (int) numberAfter (args, "--first-note", s.firstNote));
         s.startSeconds = numberAfter (args, "--start", s.startSeconds);
+        s.releaseSeconds = numberAfter (args, "--release", s.releaseSeconds);
+        s.timedFromSeconds = juce::jlimit (0.0, s.seconds, numberAfter (args, "--timed-from", s.timedFromSeconds));
 
         if (const int i = args.indexOf ("--transport"); i >= 0 && i + 1 < args.size())
             if (! tizzohost::parseTransport (args[i + 1], s.transport))
@@ -157,19 +164,22 @@ namespace
 
         // Alternating runs, the best of each: both see the same machine, and a busy moment of the
         // machine counts against neither.
+        const double timedSeconds = settings.seconds - settings.timedFromSeconds;
         double best = 0.0, bestDragonfly = 0.0;
         for (int r = 0; r < repeats; ++r)
         {
-            best = juce::jmax (best, settings.seconds / tizzohost::timeRendering (plugins, settings, false));
+            best = juce::jmax (best, timedSeconds / tizzohost::timeRendering (plugins, settings, false));
             if (dragonfly != nullptr)
-                bestDragonfly = juce::jmax (bestDragonfly, settings.seconds / tizzohost::timeRendering ({ dragonfly.get() }, settings, true));
+                bestDragonfly = juce::jmax (bestDragonfly, timedSeconds / tizzohost::timeRendering ({ dragonfly.get() }, settings, true));
         }
 
         std::cout << "loaded " << count << (count == 1 ? " instance" : " instances") << " in " << loadTime.count()
                   << " s (module, scan and instance), resident memory grew by "
                   << (double) (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
-        std::cout << "rendered " << settings.seconds << " s at " << settings.sampleRate << " Hz in blocks of "
-                  << settings.blockSize << " (best of " << repeats << "): real-time multiple " << best;
+        if (settings.releaseSeconds >= 0.0)
+            std::cout << "notes released at " << settings.releaseSeconds << " s; ";
+        std::cout << "timed " << timedSeconds << " s (from " << settings.timedFromSeconds << " s) of " << settings.seconds
+                  << " s at " << settings.sampleRate << " Hz in blocks of " << settings.blockSize << " (best of " << repeats << "): real-time multiple " << best;
         if (count > 1)
             std::cout << " for all " << count << " together, " << best * count << " per instance";
         std::cout << "\n";
