@@ -1365,9 +1365,12 @@ void ZQReverb::advanceControls (int numSamples) noexcept
 // previous entries, the comb filters and the EQs.
 bool ZQReverb::stateBelow (float level) const noexcept
 {
-    for (const auto& tap : preDelay.taps)
-        if (! allBelow (tap.previous, level))
-            return false;
+    // Without pre-delay the taps are not read; their last entries stand still until the next change
+    // of delay sets them again.
+    if (! preDelay.isZero || preDelay.crossfadeCountdown > 0)
+        for (const auto& tap : preDelay.taps)
+            if (! allBelow (tap.previous, level))
+                return false;
 
     for (const auto* st : { &earlyLeft, &earlyRight })
         for (int k = 0; k < st->rows; ++k)

@@ -1,4 +1,5 @@
 #include "engine/ZQReverb.h"
+#include "engine/EmbeddedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,29 @@ TEST (ZQReverbSilenceTest, TypeAndDecayChangesWhileRestingActAsInTime)
         EXPECT_LT (p.largestDifference, 1.0e-6f);
         EXPECT_TRUE (p.lfoPhasesEqual());
     }
+}
+
+// Without pre-delay the line's taps are not read, so their last entries stand still from the end of
+// the crossfade into 0 ms (here while noise plays): the reverb still comes to rest once the tail has
+// died, and wakes as before.
+TEST (ZQReverbSilenceTest, WithoutPreDelayTheReverbStillRests)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (ZQReverb::presetResourceName (2), size);
+    ASSERT_NE (data, nullptr);
+    std::vector<char> preset (data, data + size);
+    std::fill (preset.begin(), preset.begin() + 4, 0);  // the pre-delay's normalised value: 0.0f, 0 ms
+
+    Pair p (2, 48000.0, 0.3f);
+    for (auto* r : { p.resting.get(), p.reference.get() })
+        ASSERT_TRUE (r->applyPreset (preset.data(), (int) preset.size()));
+
+    p.runNoise (24000, 256);
+    ASSERT_TRUE (p.resting->preDelay.isZero);
+    ASSERT_EQ (p.resting->preDelay.crossfadeCountdown, 0);
+
+    EXPECT_GT (p.silenceUntilIdle (6 * 48000, 256), 0);
+    EXPECT_TRUE (p.identical);
+    EXPECT_GT (p.run (24000, 256, 77, 0.8f), 1.0e-3f);
+    EXPECT_LT (p.largestDifference, 1.0e-6f);
 }
