@@ -302,14 +302,6 @@ public:
         b = a + v4f (1.0f);
     }
 
-    /** One sample: the damped tap is returned; gain * (tap + in) goes back in. */
-    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
-    {
-        const Vexmar::v4f t = readAdvancing();
-        state = dampingB * t - dampingA * state;
-        write (gain * state + gain * in);
-        return state;
-    }
 };
 
 //==============================================================================
@@ -466,37 +458,5 @@ public:
         v4f next = phase + increment;
         next = select (cmpLess (next, tableSize), next, next - tableSize);
         return select (cmpLess (next, v4f()), next + tableSize, next);
-    }
-
-    Vexmar::v4f process (const Vexmar::v4f& in) noexcept
-    {
-        using namespace Vexmar;
-
-        const v4f e = gatherAt (laneOffset);
-        const v4f t = frac * previous + oneMinusFrac * e;
-        previous = e;
-
-        const v4f lambda = nextLfo();
-
-        // Output tap: the comb's whole delay plus the modulation, interpolated.
-        // The line is sized for the full depth, so the reads stay inside it.
-        const v4f m = (modulationOn ? lambda * depth * depthScale : v4f());
-        const v4f kf = vtrunc (m);
-        const v4f phi = m - kf;
-        const v4i ki = toInt (kf);
-        v4i o1, o2;
-        for (int k = 0; k < 4; ++k)
-        {
-            o1.i[k] = laneOffset.i[k] - 4 * ki.i[k];
-            o2.i[k] = o1.i[k] - 4;
-        }
-
-        const v4f A = gatherAt (o1);
-        const v4f B = gatherAt (o2);
-
-        state = dampingB * t - dampingA * state;
-        write (state * gain + in);
-
-        return A * (v4f (1.0f) - phi) + B * phi;
     }
 };

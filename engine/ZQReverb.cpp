@@ -1154,7 +1154,8 @@ namespace
     // flips signs, which is exact, so the product equals x * (combGain * matrixFac) to the bit.
     v4f laneWeights (const v4f& combGain) noexcept { return combGain * matrixFac; }
 
-    // One damped comb over a chunk; adds its weighted lanes to `sum`.
+    // One damped comb over a chunk: the damped tap is the comb's output, added to `sum` with its
+    // lanes' weights; gain * (tap + input) goes back into the line.
     void runComb (ZQCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
     {
         v4f level;
@@ -1182,9 +1183,11 @@ namespace
         levelOut = Vexmar::vmax (levelOut, level);
     }
 
-    // The comb with the swept output tap, as ZQModCombDelayLine::process, over a chunk. The LFO
-    // does not depend on the signal, so the sweep's read offsets and fractions for the chunk are
-    // worked out first, in a loop of their own.
+    // The comb with the swept output tap over a chunk: the damped tap feeds the line back, and the
+    // output is read at the comb's whole delay plus the LFO's modulation, interpolated (the line is
+    // sized for the full depth, so the reads stay inside it). The LFO does not depend on the signal,
+    // so the sweep's read offsets and fractions for the chunk are worked out first, in a loop of
+    // their own.
     void runModComb (ZQModCombDelayLine& c, const float* input, v4f* sum, int n, const v4f& weights, v4f& levelOut) noexcept
     {
         using namespace Vexmar;

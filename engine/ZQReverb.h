@@ -161,16 +161,6 @@ public:
         ZQDelayLine line;
         Vexmar::v4f gain;
         Vexmar::v4f output;
-
-        Vexmar::v4f process (const Vexmar::v4f& in) noexcept
-        {
-            const Vexmar::v4f tapped = line.readAdvancing();
-            const Vexmar::v4f t = Vexmar::select (Vexmar::cmpLessEqual (line.delay, Vexmar::v4f()), in, tapped);
-            const Vexmar::v4f v = gain * t + in;
-            line.write (v);
-            output = t - gain * v;
-            return output;
-        }
     };
 
     static constexpr int crossfadeLength = 4096;
