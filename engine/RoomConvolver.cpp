@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -145,6 +146,15 @@ void RoomConvolver::Level::clear() noexcept
     std::fill (timeOut, timeOut + 2 * partition, 0.0f);
     std::fill (overlap, overlap + partition, 0.0f);
     newest = 0;
+}
+
+bool RoomConvolver::Level::isClear() const noexcept
+{
+    const auto zero = [] (const float* p, size_t n) { return std::all_of (p, p + n, [] (float x) { return x == 0.0f; }); };
+    const auto spectra = (size_t) bins * (size_t) numSegments;
+    return partition == 0
+           || (zero (inputRe, spectra) && zero (inputIm, spectra) && zero (accRe, (size_t) bins) && zero (accIm, (size_t) bins)
+               && zero (timeIn, 2 * (size_t) partition) && zero (timeOut, 2 * (size_t) partition) && zero (overlap, (size_t) partition));
 }
 
 void RoomConvolver::Level::setResponse (const float* ir, int length, int offset)
@@ -355,17 +365,12 @@ void RoomConvolver::process (const float* input, float* output, int n) noexcept
         done += m;
     }
 
-    // Past this much silence every buffer holds exact zeros already; clearing them changes no
-    // value and makes the state's silence certain.
+    // Past this much silence every buffer holds exact zeros already (checked in debug builds), so
+    // the skipped calls need only move the block positions on.
     if (skipsSilence && silentRun >= silenceNeeded)
     {
-        const int h = headPos, t = tailPos;
-        const int headNewest = head.newest, tailNewest = tail.newest;
-        reset();
-        headPos = h;
-        tailPos = t;
-        head.newest = headNewest;
-        tail.newest = tailNewest;
+        assert (head.isClear() && tail.isClear()
+                && (tailOutput == nullptr || std::all_of (tailOutput, tailOutput + tailSize, [] (float x) { return x == 0.0f; })));
         silentRun = silenceNeeded;
         idle = true;
     }

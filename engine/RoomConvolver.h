@@ -68,6 +68,7 @@ private:
         void allocate (int partitionSize, int segments);
         void release() noexcept;
         void clear() noexcept;
+        bool isClear() const noexcept;   // everything clear() sets is zero
         void setResponse (const float* ir, int length, int offset);
         // The just-completed (or partial) block's spectrum into the ring slot `newest`.
         void transformInput() noexcept;
