@@ -108,6 +108,19 @@ TEST (RoomSilence, SkippingSilenceChangesNoSample)
             EXPECT_LT (lastSound (silence), (int) rate);
         }
 
+        // Controls that move while nothing sounds (the shelf, the output, the room taken away and
+        // back) move on as in time.
+        const auto setBoth = [&] (int id, float value) {
+            setParam (skipping, id, value);
+            setParam (reference, id, value);
+        };
+        setBoth (ZQParamHiShelf, 0.8f);
+        setBoth (ZQParamOutputVolume, 0.6f);
+        setBoth (ZQParamRoomLevel, 0.0f);
+        const auto [moved, movedReference] = renderBoth (skipping, reference, (int) rate / 5, s.block, {});
+        EXPECT_TRUE (identical (moved, movedReference));
+        setBoth (ZQParamRoomLevel, s.roomLevel);
+
         // One note, at a sample inside a block: heard from that sample on, as if nothing was skipped.
         const int noteAt = 3 * s.block + 17;
         const std::vector<TimedMidi> note { { noteAt, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 110) } };
