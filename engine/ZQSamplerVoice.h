@@ -40,8 +40,9 @@ struct ZQSampleDecoder
     void decodeFrame() noexcept;
 
     // Decodes the next `count` frames as signed magnitudes (not divided by the full scale) into
-    // out[c][0 .. count - 1] for each channel c, leaving the decoder (ring included) as decoding
-    // them one by one would.
+    // out[c][0 .. count - 1] for each channel c, leaving the decoder where decoding them one by one
+    // would. The ring then holds the newest of them unscaled too, unlike after decodeFrame(): use
+    // one or the other on a decoder, not both.
     void decodeFrames (int count, float* const* out) noexcept;
 
     // Walks k frames without producing values (k at most F; no wrap), as decoding them would.

@@ -369,7 +369,7 @@ TEST (ShakerSynth, TheFrameworkRenderPathPlaysOnTimeToo)
 }
 
 //==============================================================================
-TEST (ShakerSynth, EverySlotPlaysFromTheSoundSetItIsGivenAndNoneIsSilent)
+TEST (ShakerSynth, EverySlotReadsTheSoundSetItIsGivenAndKeepsItAlive)
 {
     // A sounds folder with the tambourine alone: the set registers its layers for the tambourine's
     // note, and every slot sampler reads that one table.
