@@ -12,6 +12,8 @@ juce::MemoryBlock capture (TizzoAudioProcessor& processor, int slot)
     if (! juce::isPositiveAndBelow (slot, ZQ_NUM_SLOTS))
         return {};
 
+    // Values and pattern from one moment: no state restore or preset load lands in between.
+    const auto wholeState = processor.lockWholeState();
     juce::MemoryBlock bytes;
     {
         juce::MemoryOutputStream out (bytes, true);
@@ -36,6 +38,7 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
         return false;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto wholeState = processor.lockWholeState();
 
     // The pattern first: the sequencer checks it again and may still refuse, and then nothing of
     // the file has been applied.

@@ -553,9 +553,15 @@ void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     getStateInformation (destData, false);
 }
 
+std::unique_lock<std::recursive_mutex> TizzoAudioProcessor::lockWholeState() const
+{
+    return std::unique_lock<std::recursive_mutex> (wholeStateMutex);
+}
+
 void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool isPreset)
 {
     ProcessorState::Contents c;
+    const auto wholeState = lockWholeState();
     c.settings.reverbType = reverbType.load (std::memory_order_relaxed);
     c.settings.roomType = roomType.load (std::memory_order_relaxed);
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
@@ -595,6 +601,9 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! ProcessorState::read (data, (size_t) sizeInBytes, c))
         return false;
 
+    // Checked and decoded outside the lock; applied as one.
+    auto wholeState = lockWholeState();
+
     const int newReverbType = juce::isPositiveAndBelow (c.settings.reverbType, ZQ_NUM_REVERB_TYPES) ? c.settings.reverbType : 0;
     reverbType = newReverbType;
     int presetSize = 0;
@@ -629,6 +638,7 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         synth.slotSequencers[(size_t) s].setState (pattern.getData(), pattern.getSize());
     }
 
+    wholeState.unlock();
     sendChangeMessage();
     return true;
 }
