@@ -38,7 +38,7 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
         return false;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    const auto wholeState = processor.lockWholeState();
+    auto wholeState = processor.lockWholeState();
 
     // The pattern first: the sequencer checks it again and may still refuse, and then nothing of
     // the file has been applied.
@@ -48,12 +48,21 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
 
     for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
     {
-        if (auto* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
-            p->setValueNotifyingHost (pattern.parameters[(size_t) k]);
+        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+            p->setValue (pattern.parameters[(size_t) k]);
     }
 
     // The samples of the old pattern stop at the start of the next block, on the audio thread.
     processor.synth.requestSlotSilence (slot);
+    wholeState.unlock();
+
+    // The host is told outside the lock: its own code runs in there.
+    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+    {
+        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+            p->sendValueChangedMessageToListeners (p->getValue());
+    }
+
     return true;
 }
 }

@@ -625,11 +625,13 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
             presetModel.selectByTitleHashes (c.settings.presetCategoryHash, c.settings.presetTitleHash);
     }
 
+    // The values now, the announcements once the lock is released: telling the host runs the
+    // host's own code, which may take its own locks, and none of that may happen under ours.
     for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
     {
         const float v = c.parameterValues[(size_t) i];
-        parameterList[(size_t) i]->setValueNotifyingHost (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v)
-                                                                            : ZQ_PARAMS[i].defaultValue.f);
+        static_cast<juce::AudioProcessorParameter*> (parameterList[(size_t) i])
+            ->setValue (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : ZQ_PARAMS[i].defaultValue.f);
     }
 
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
@@ -639,6 +641,12 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     }
 
     wholeState.unlock();
+
+    // Every parameter is announced, also when its value did not change; with its value as it is
+    // now, which a later restore may already have replaced.
+    for (juce::AudioProcessorParameter* parameter : parameterList)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     sendChangeMessage();
     return true;
 }
