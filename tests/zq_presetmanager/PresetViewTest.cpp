@@ -354,18 +354,24 @@ TEST_F (ViewTest, RowsNameThePresetsTheyActOnAfterTheFolderChanged)
     select (s, 4, 1);
 
     writePreset (catalogue.user ("a0.tizzopreset"), "a0");
+    for (int i = 0; i < 12; ++i)
+        writePreset (catalogue.user ("p" + juce::String (i).paddedLeft ('0', 2) + ".tizzopreset"), "p" + juce::String (i).paddedLeft ('0', 2));
+
     v.revealButtonClicked();
-    ASSERT_EQ (v.presetList.getNumItems(), 3) << "opening the screen looks at the folder again";
+    ASSERT_EQ (v.presetList.getNumItems(), 15) << "opening the screen looks at the folder again";
 
     // Behind the catalogue's back while the screen is open, then Save (which rescans).
     writePreset (catalogue.user ("a1.tizzopreset"), "a1");
+    v.presetScroller.setViewPosition (0, 48);
+    ASSERT_EQ (v.presetScroller.getViewPositionY(), 48);
     s.provider.currentTag = "u2";
     click (v.panel.saveButton);
     EXPECT_TRUE (alerts.getAlerts().empty());
+    EXPECT_EQ (v.presetScroller.getViewPositionY(), 48) << "the column keeps its scroll position";
 
     const auto listed = s.model->getCategory (4).presets;
     ASSERT_EQ (v.presetList.getNumItems(), listed.size());
-    ASSERT_EQ (listed.size(), 4);
+    ASSERT_EQ (listed.size(), 16);
 
     for (int i = 0; i < listed.size(); ++i)
     {
