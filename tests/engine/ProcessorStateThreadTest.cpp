@@ -4,6 +4,7 @@
 #include "ProcessorFixtures.h"
 
 #include "FactoryPatternTables.h"
+#include "ProcessorState.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -179,10 +180,15 @@ TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
         return stateOf (p);
     };
 
+    // Patterns without events keep the rounds cheap; B's single events still tell them apart.
     p.reverbType = 1;
     p.roomType = 1;
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
+        auto& sequencer = p.synth.slotSequencers[(size_t) s];
+        auto settingsOnly = sequencer.getState();
+        settingsOnly.setSize (ProcessorState::minPatternSize);
+        ASSERT_TRUE (sequencer.setState (settingsOnly.getData(), settingsOnly.getSize()));
         p.setSlotFactorySelection (s, 0, s);
         setSlotParam (p, s, ZQSlotParamGain, 0.25f);
     }
