@@ -32,3 +32,9 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
         ENVIRONMENT "TIZZO_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;TIZZO_SOUNDS_DIR=${CMAKE_BINARY_DIR}/sounds;TIZZO_SHARED_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/shared;TIZZO_USER_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/user"
         TIMEOUT 900)
 endforeach()
+
+# The whole-state test's rounds (20000 by default) are what makes an interleaving likely in a plain
+# build; ThreadSanitizer checks every access of every round and needs far fewer to see a race.
+if ("${TIZZO_SANITIZE}" MATCHES "thread" AND TEST ProcessorStateThreadTest)
+    set_property(TEST ProcessorStateThreadTest APPEND PROPERTY ENVIRONMENT "TIZZO_WHOLE_STATE_ROUNDS=2000")
+endif()

@@ -12,6 +12,8 @@ juce::MemoryBlock capture (TizzoAudioProcessor& processor, int slot)
     if (! juce::isPositiveAndBelow (slot, ZQ_NUM_SLOTS))
         return {};
 
+    // Values and pattern from one moment: no state restore or preset load lands in between.
+    const auto wholeState = processor.lockWholeState();
     juce::MemoryBlock bytes;
     {
         juce::MemoryOutputStream out (bytes, true);
@@ -36,6 +38,7 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
         return false;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
+    auto wholeState = processor.lockWholeState();
 
     // The pattern first: the sequencer checks it again and may still refuse, and then nothing of
     // the file has been applied.
@@ -45,12 +48,21 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
 
     for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
     {
-        if (auto* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
-            p->setValueNotifyingHost (pattern.parameters[(size_t) k]);
+        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+            p->setValue (pattern.parameters[(size_t) k]);
     }
 
     // The samples of the old pattern stop at the start of the next block, on the audio thread.
     processor.synth.requestSlotSilence (slot);
+    wholeState.unlock();
+
+    // The host is told outside the lock: its own code runs in there.
+    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+    {
+        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+            p->sendValueChangedMessageToListeners (p->getValue());
+    }
+
     return true;
 }
 }

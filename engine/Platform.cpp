@@ -11,6 +11,7 @@
 
 #if JUCE_MAC || JUCE_LINUX || JUCE_BSD
  #include <cerrno>
+ #include <cstdio>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -292,50 +293,195 @@ ReadResult readFileHead (const juce::File& file, size_t count, juce::int64 maxBy
 }
 #endif
 
-bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+namespace
 {
-    const auto folder = target.getParentDirectory();
-
-    if (target.getFileName().isEmpty() || ! folder.isDirectory() || target.isDirectory())
-        return false;
-
-    // A name of our own rather than one derived from the target: short, and free of anything a
-    // path parser could read as a home folder or a parent.
-    // (juce::Random seeds itself from an unguarded static, so it is not used from here: several
-    // threads may save at once.)
-    static std::atomic<juce::uint64> counter { 0 };
-    std::random_device entropy;
-    juce::File temp;
-
-    do
+   #if TIZZO_POSIX_FILES
+    // The file a save to `target` must write: the target itself, or, when it is a symbolic link,
+    // the file the chain of links ends at (which need not exist yet). Replacing the link would cut
+    // the user's file loose from the name they saved to. False for a chain that does not end.
+    bool resolveSymbolicLinks (juce::File& target)
     {
-        const auto bits = ((juce::uint64) entropy() << 32) ^ (juce::uint64) entropy() ^ (counter++ << 16);
-        temp = folder.getChildFile (".tizzo-" + juce::String::toHexString ((juce::int64) bits) + ".tmp");
-    }
-    while (temp.exists());
-    bool ok = false;
-
-    {
-        juce::FileOutputStream out (temp, 8192);
-
-        if (out.openedOk())
+        for (int depth = 0; depth < 40; ++depth)
         {
-            // FileOutputStream appends to an existing file; the name was free a moment ago, but
-            // make sure nothing that appeared since ends up in front of our bytes.
-            ok = out.setPosition (0) && out.truncate().wasOk()
-                 && (size == 0 || out.write (data, size));
-            out.flush(); // also syncs to disk, so the rename below never exposes unwritten data
-            ok = ok && out.getStatus().wasOk();
+            const auto path = target.getFullPathName();
+            struct stat info {};
+
+            if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+                return true;
+
+            char buffer[4096];
+            const auto n = ::readlink (path.toRawUTF8(), buffer, sizeof (buffer));
+
+            if (n <= 0 || (size_t) n >= sizeof (buffer))
+                return false;
+
+            const auto linked = juce::String::fromUTF8 (buffer, (int) n);
+
+            // Relative links count from the link's folder; not getChildFile, which would take a
+            // leading "~" for the home folder.
+            target = linked.startsWithChar ('/') ? juce::File (linked)
+                                                 : juce::File (target.getParentDirectory().getFullPathName() + "/" + linked);
         }
+
+        return false;
     }
 
-    ok = ok && temp.getSize() == (juce::int64) size;
-    ok = ok && temp.replaceFileIn (target);
+    bool entryExists (const juce::File& file)
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    }
 
-    if (! ok)
+    // Moves the finished temporary file to a name nobody holds; never replaces anything. On a
+    // case-insensitive volume a name differing only in letter case counts as held.
+    WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
+    {
+        const auto from = temp.getFullPathName();
+        const auto to = target.getFullPathName();
+
+       #if JUCE_LINUX && defined (RENAME_NOREPLACE)
+        if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return WriteResult::ok;
+
+        if (errno == EEXIST)
+            return WriteResult::exists;
+       #elif JUCE_MAC
+        if (::renamex_np (from.toRawUTF8(), to.toRawUTF8(), RENAME_EXCL) == 0)
+            return WriteResult::ok;
+
+        if (errno == EEXIST)
+            return WriteResult::exists;
+       #endif
+
+        // File systems without an exclusive rename: a hard link is created exclusively as well.
+        if (::link (from.toRawUTF8(), to.toRawUTF8()) == 0)
+        {
+            ::unlink (from.toRawUTF8());
+            return WriteResult::ok;
+        }
+
+        return errno == EEXIST ? WriteResult::exists : WriteResult::failed;
+    }
+   #else
+    bool resolveSymbolicLinks (juce::File&) { return true; }
+    bool entryExists (const juce::File& file) { return file.exists(); }
+
+    WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
+    {
+        if (target.exists())
+            return WriteResult::exists;
+
+        return temp.moveFileTo (target) ? WriteResult::ok : WriteResult::failed;
+    }
+   #endif
+
+    // Writes the bytes to a fresh temporary file beside `target`, flushed to disk and checked.
+    // Returns the temporary file, or juce::File() when the write failed (nothing left behind).
+    juce::File writeTemporaryFile (const juce::File& target, const void* data, size_t size)
+    {
+        const auto folder = target.getParentDirectory();
+
+        // A name of our own rather than one derived from the target: short, and free of anything a
+        // path parser could read as a home folder or a parent.
+        // (juce::Random seeds itself from an unguarded static, so it is not used from here: several
+        // threads may save at once.)
+        static std::atomic<juce::uint64> counter { 0 };
+        std::random_device entropy;
+        juce::File temp;
+
+        do
+        {
+            const auto bits = ((juce::uint64) entropy() << 32) ^ (juce::uint64) entropy() ^ (counter++ << 16);
+            temp = folder.getChildFile (".tizzo-" + juce::String::toHexString ((juce::int64) bits) + ".tmp");
+        }
+        while (temp.exists());
+
+        bool ok = false;
+
+        {
+            juce::FileOutputStream out (temp, 8192);
+
+            if (out.openedOk())
+            {
+                // FileOutputStream appends to an existing file; the name was free a moment ago, but
+                // make sure nothing that appeared since ends up in front of our bytes.
+                ok = out.setPosition (0) && out.truncate().wasOk()
+                     && (size == 0 || out.write (data, size));
+                out.flush(); // also syncs to disk, so the rename never exposes unwritten data
+                ok = ok && out.getStatus().wasOk();
+            }
+        }
+
+        ok = ok && temp.getSize() == (juce::int64) size;
+
+        if (! ok)
+        {
+            temp.deleteFile();
+            return {};
+        }
+
+        return temp;
+    }
+}
+
+WriteResult writeFileAtomically (const juce::File& requestedTarget, const void* data, size_t size, WriteMode mode)
+{
+    auto target = requestedTarget;
+
+    if (target.getFileName().isEmpty())
+        return WriteResult::failed;
+
+    if (mode == WriteMode::createNew)
+    {
+        // Anything at the name, a dangling link included, is someone else's.
+        if (entryExists (target))
+            return WriteResult::exists;
+    }
+    else if (! resolveSymbolicLinks (target))
+    {
+        return WriteResult::failed;
+    }
+
+    if (target.getFileName().isEmpty() || ! target.getParentDirectory().isDirectory() || target.isDirectory())
+        return WriteResult::failed;
+
+    const auto temp = writeTemporaryFile (target, data, size);
+
+    if (temp == juce::File())
+        return WriteResult::failed;
+
+    WriteResult result = WriteResult::failed;
+
+    if (mode == WriteMode::createNew)
+    {
+        result = publishExclusively (temp, target);
+    }
+    else
+    {
+        bool ok = true;
+
+       #if TIZZO_POSIX_FILES
+        // The new file keeps the permission bits the user gave the old one (a private 0600 file
+        // stays private); a new name gets the usual ones.
+        struct stat old {};
+
+        if (::stat (target.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode))
+            ok = ::chmod (temp.getFullPathName().toRawUTF8(), old.st_mode & 07777) == 0;
+       #endif
+
+        if (ok && temp.replaceFileIn (target))
+            result = WriteResult::ok;
+    }
+
+    if (result != WriteResult::ok)
         temp.deleteFile();
 
-    return ok;
+    return result;
+}
+
+bool writeFileAtomically (const juce::File& target, const void* data, size_t size)
+{
+    return writeFileAtomically (target, data, size, WriteMode::replace) == WriteResult::ok;
 }
 
 //==============================================================================

@@ -84,10 +84,33 @@ ReadResult readWholeFile (const juce::File& file, juce::int64 maxBytes, juce::Me
 ReadResult readFileHead (const juce::File& file, size_t count, juce::int64 maxBytes,
                          juce::MemoryBlock& head, juce::int64& fileSize);
 
+enum class WriteMode
+{
+    replace,   // the target is replaced if it exists
+    createNew  // nothing that exists at the target is ever replaced
+};
+
+enum class WriteResult
+{
+    ok,
+    exists,    // createNew only: something already held the name; nothing was written
+    failed     // nothing changed at the target
+};
+
 // Writes `size` bytes to a temporary file in the target's folder, checks the write (including the
-// flush to disk), then renames it over the target. Either the target holds the new bytes afterwards
-// or it is exactly as it was; the temporary file never survives a failure. The temporary file's
-// name starts with "." and ends in ".tmp", so folder scans by extension never list it.
+// flush to disk), then moves it to the target in one step. Either the target holds the new bytes
+// afterwards or it is exactly as it was; the temporary file never survives a failure. The
+// temporary file's name starts with "." and ends in ".tmp", so folder scans by extension never
+// list it.
+//
+// Replacing keeps what the user set on the old file: its permission bits go to the new one, and a
+// target that is a symbolic link stays a link: the file it points to is the one replaced.
+// Creating a new file is exclusive to the last moment: when a file of that name (or, on a
+// case-insensitive volume, of that name in another letter case) appears while the bytes are
+// written, the result is `exists` and that file is left alone.
+WriteResult writeFileAtomically (const juce::File& target, const void* data, size_t size, WriteMode mode);
+
+// writeFileAtomically with WriteMode::replace; true when the target holds the new bytes.
 bool writeFileAtomically (const juce::File& target, const void* data, size_t size);
 
 //==============================================================================

@@ -553,9 +553,15 @@ void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     getStateInformation (destData, false);
 }
 
+std::unique_lock<std::recursive_mutex> TizzoAudioProcessor::lockWholeState() const
+{
+    return std::unique_lock<std::recursive_mutex> (wholeStateMutex);
+}
+
 void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool isPreset)
 {
     ProcessorState::Contents c;
+    const auto wholeState = lockWholeState();
     c.settings.reverbType = reverbType.load (std::memory_order_relaxed);
     c.settings.roomType = roomType.load (std::memory_order_relaxed);
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
@@ -595,6 +601,9 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! ProcessorState::read (data, (size_t) sizeInBytes, c))
         return false;
 
+    // Checked and decoded outside the lock; applied as one.
+    auto wholeState = lockWholeState();
+
     const int newReverbType = juce::isPositiveAndBelow (c.settings.reverbType, ZQ_NUM_REVERB_TYPES) ? c.settings.reverbType : 0;
     reverbType = newReverbType;
     int presetSize = 0;
@@ -616,11 +625,13 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
             presetModel.selectByTitleHashes (c.settings.presetCategoryHash, c.settings.presetTitleHash);
     }
 
+    // The values now, the announcements once the lock is released: telling the host runs the
+    // host's own code, which may take its own locks, and none of that may happen under ours.
     for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
     {
         const float v = c.parameterValues[(size_t) i];
-        parameterList[(size_t) i]->setValueNotifyingHost (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v)
-                                                                            : ZQ_PARAMS[i].defaultValue.f);
+        static_cast<juce::AudioProcessorParameter*> (parameterList[(size_t) i])
+            ->setValue (std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : ZQ_PARAMS[i].defaultValue.f);
     }
 
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
@@ -628,6 +639,13 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         const auto& pattern = c.patterns[(size_t) s];
         synth.slotSequencers[(size_t) s].setState (pattern.getData(), pattern.getSize());
     }
+
+    wholeState.unlock();
+
+    // Every parameter is announced, also when its value did not change; with its value as it is
+    // now, which a later restore may already have replaced.
+    for (juce::AudioProcessorParameter* parameter : parameterList)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 
     sendChangeMessage();
     return true;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 class TizzoAudioProcessor : public juce::AudioProcessor,
                             public juce::ChangeBroadcaster
@@ -60,6 +61,14 @@ public:
     // Applies a state after checking all of it; false (and nothing changed) for an invalid blob.
     // A preset load leaves the catalogue's selection alone.
     bool setStateInformation (const void* data, int sizeInBytes, bool isPresetLoad);
+
+    // Operations on the whole state or a whole slot (state save and restore, preset loads, slot
+    // files) hold this for their whole length, so that the host's thread and the window never see
+    // or leave a state that is half one and half another. Message and host threads only: the audio
+    // thread never takes it. It is taken before the catalogue's or a sequencer's lock, never while
+    // one of those is held. Recursive, so that a host answering a parameter change from inside a
+    // restore on the same thread cannot deadlock it.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockWholeState() const;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -122,6 +131,7 @@ private:
     float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
+    mutable std::recursive_mutex wholeStateMutex;
 
     // Output stage.
 

@@ -193,6 +193,7 @@ bool PresetManagerModel::reloadCategory (int category)
     const std::lock_guard<std::mutex> lock (mutex);
     auto& target = categories.getReference (category);
     target.presets.swapWith (presets);
+    ++generation;
 
     if (selectedPreset.valid && selectedPreset.categoryIndex == category)
     {
@@ -243,7 +244,7 @@ bool PresetManagerModel::doesTitleExist (int category, const juce::String& title
         return false;
 
     for (const auto& p : categories.getReference (category).presets)
-        if (p.title == title)
+        if (p.title.equalsIgnoreCase (title))
             return true;
 
     return false;
@@ -380,6 +381,7 @@ PresetManagerModel::SelectionHashes PresetManagerModel::getSelectionHashes() con
 bool PresetManagerModel::selectByTitleHashes (int32_t categoryHash, int32_t presetTitleHash)
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    int matches = 0, firstCategory = -1, firstIndex = -1;
 
     for (int c = 0; c < categories.size(); ++c)
     {
@@ -390,16 +392,19 @@ bool PresetManagerModel::selectByTitleHashes (int32_t categoryHash, int32_t pres
 
         for (int p = 0; p < category.presets.size(); ++p)
         {
-            if (titleHash (category.presets.getReference (p).title) == presetTitleHash)
+            if (titleHash (category.presets.getReference (p).title) == presetTitleHash && matches++ == 0)
             {
-                if (setSelectedPresetLocked (c, p))
-                    return true;
-
-                selectedPreset.valid = false;
-                return false;
+                firstCategory = c;
+                firstIndex = p;
             }
         }
     }
+
+    if (matches == 1 && setSelectedPresetLocked (firstCategory, firstIndex))
+        return true;
+
+    if (matches > 1)
+        selectedPreset = categories.getReference (firstCategory).presets.getReference (firstIndex);
 
     selectedPreset.valid = false;
     return false;
@@ -485,6 +490,12 @@ bool PresetManagerModel::writePresetFile (const juce::File& target, const juce::
 
 bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title, int category)
 {
+    return createPreset (state, title, category, true) == SaveResult::saved;
+}
+
+PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title,
+                                                                 int category, bool mayReplace)
+{
     juce::String folderName;
 
     {
@@ -492,7 +503,7 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
 
         // Factory categories are never written.
         if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
-            return false;
+            return SaveResult::failed;
 
         folderName = categories.getReference (category).folderName;
     }
@@ -500,12 +511,12 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
     // An empty state would make a header-only file, which no scan accepts: refuse it up front
     // rather than leave an unlisted file behind.
     if (! isValidPresetTitle (title) || state.getSize() == 0)
-        return false;
+        return SaveResult::failed;
 
     juce::MemoryBlock fileData;
 
     if (! PresetFile::makeFileData (state.getData(), state.getSize(), settings.headerWord, fileData))
-        return false;
+        return SaveResult::failed;
 
     auto folder = fileManager.userDataFolder;
     bool folderOk = folder.getFullPathName().isNotEmpty();
@@ -528,46 +539,76 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
         }
     }
 
+    // Other instances, exports and the user's own file manager write into the same folder: decide
+    // from the folder as it is now.
+    reloadCategory (category);
+
+    // The preset a replacing save writes over: the exact title first, else the same title in
+    // another letter case (on a case-insensitive volume both name one file; elsewhere the user
+    // would otherwise end up with two presets that look alike).
+    juce::String existingPath;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto& presets = categories.getReference (category).presets;
+
+        for (const auto& p : presets)
+            if (p.title == title)
+                existingPath = p.path;
+
+        if (existingPath.isEmpty())
+            for (const auto& p : presets)
+                if (existingPath.isEmpty() && p.title.equalsIgnoreCase (title))
+                    existingPath = p.path;
+    }
+
+    if (existingPath.isNotEmpty() && ! mayReplace)
+        return SaveResult::titleExists;
+
     // Not getChildFile: it reads a leading "~" as a home folder, and "~Take" is a fine title.
-    const juce::File target (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
+    const juce::File target = existingPath.isNotEmpty()
+                                  ? juce::File (existingPath)
+                                  : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
 
     // The title check above keeps the target a direct child of the user folder; this only guards
     // against a future change of that check.
-    const bool written = folderOk
-                         && target.getParentDirectory() == folder
-                         && tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize());
+    auto result = tizzo::platform::WriteResult::failed;
+
+    if (folderOk && target.getParentDirectory() == folder)
+        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(),
+                                                       mayReplace ? tizzo::platform::WriteMode::replace
+                                                                  : tizzo::platform::WriteMode::createNew);
 
     reloadCategory (category);
+
+    // A save that wrote nothing leaves the selection alone (the rescan only follows it by title).
+    if (result != tizzo::platform::WriteResult::ok)
+    {
+        return result == tizzo::platform::WriteResult::exists ? SaveResult::titleExists : SaveResult::failed;
+    }
 
     const std::lock_guard<std::mutex> lock (mutex);
     const auto& presets = categories.getReference (category).presets;
     const Preset* match = nullptr;
 
     for (const auto& p : presets)
-    {
-        if (p.title == title)
-        {
+        if (match == nullptr && juce::File (p.path) == target)
             match = &p;
-            break;
-        }
-    }
 
+    for (const auto& p : presets)
+        if (match == nullptr && p.title == title)
+            match = &p;
+
+    for (const auto& p : presets)
+        if (match == nullptr && p.title.equalsIgnoreCase (title))
+            match = &p;
+
+    // Written, but not listed (the file vanished again at once): nothing to select.
     if (match == nullptr)
-    {
-        for (const auto& p : presets)
-        {
-            if (p.title.equalsIgnoreCase (title))
-            {
-                match = &p;
-                break;
-            }
-        }
-    }
+        return SaveResult::failed;
 
-    if (match != nullptr)
-        selectedPreset = *match;
-
-    return written && match != nullptr;
+    selectedPreset = *match;
+    return SaveResult::saved;
 }
 
 bool PresetManagerModel::deleteUserPreset (int category, int index)

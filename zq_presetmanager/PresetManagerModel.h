@@ -12,6 +12,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -86,7 +87,13 @@ public:
     // within that category, or loses its validity when the title is no longer there.
     bool reloadCategory (int category);
 
-    bool doesTitleExist (int category, const juce::String& title) const; // exact, case-sensitive
+    // Whether a preset of that title is listed in the category, in any letter case: titles that
+    // differ only in case name the same file on a case-insensitive volume.
+    bool doesTitleExist (int category, const juce::String& title) const;
+
+    // Counts up with every rescan of any category, so that a view can tell whether what it shows
+    // was built from the listing as it is now.
+    uint32_t getGeneration() const noexcept { return generation.load(); }
 
     juce::File getFactoryRoot() const;             // machine-wide data folder / "Factory Presets"
     juce::File getUserFolder() const;              // per-user data folder / "User Presets"
@@ -135,9 +142,11 @@ public:
     // title (of "" when its category index is out of range) and of its own title.
     SelectionHashes getSelectionHashes() const;
 
-    // For a restore: selects the first preset, in catalogue order, whose category title and own
-    // title hash to the recorded values (a matching category without the title does not stop the
-    // search). When nothing matches, or there are no categories, the selection loses its validity.
+    // For a restore: selects the one preset whose category title and own title hash to the
+    // recorded values, searching every category whose title matches. When nothing matches, or
+    // there are no categories, the selection loses its validity. When several listed presets match
+    // (different titles can share a hash), the state cannot say which it was: the first match's
+    // title is shown, but the selection is not valid, so nothing is saved over the wrong preset.
     bool selectByTitleHashes (int32_t categoryHash, int32_t presetTitleHash);
 
     // For the start-up: selects the first preset titled presetTitle in a category titled
@@ -163,12 +172,28 @@ public:
     // state reader as a preset load, or null.
     std::unique_ptr<juce::MemoryBlock> loadPresetState (int category, int index) const;
 
+    enum class SaveResult
+    {
+        saved,
+        titleExists,  // a new preset was asked for, but one of that title exists: nothing written
+        failed        // nothing written; an old file of that title is intact
+    };
+
     // Saves `state` (a plug-in state written as a preset, without header) as a user preset titled
-    // `title` in `category`, which must be a user category. The file replaces one of the same title
-    // only after a complete write. Then rescans the category and selects the written preset (exact
-    // title first, then ignoring case). False, with nothing written, for a factory or unknown
-    // category, a title isValidPresetTitle refuses or an empty state; false when the write failed
-    // (the old file, if any, is intact).
+    // `title` in `category`, which must be a user category. The category is rescanned first, so the
+    // decision reflects the folder as it is now, not as it was listed earlier.
+    //
+    // With mayReplace, an existing preset of that title (exact, else in another letter case) is
+    // replaced in its own file, only after a complete write. Without it, the file is created
+    // exclusively: when a preset or any file of that name exists, or appears while the bytes are
+    // written, the result is titleExists and nothing is touched.
+    //
+    // After a save the category is rescanned and the written preset selected. On every failure the
+    // selection stays as it was. failed, with nothing written, for a factory or unknown category, a
+    // title isValidPresetTitle refuses or an empty state.
+    SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, bool mayReplace);
+
+    // createPreset with mayReplace: true when saved.
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
 
     // Deletes preset `index` of a user category and rescans it. When it was the selected preset, the
@@ -196,6 +221,7 @@ private:
     ZQFilemanager fileManager;
 
     mutable std::mutex mutex;
+    std::atomic<uint32_t> generation { 0 };
     juce::Array<Category> categories;  // guarded by mutex
     Preset selectedPreset;             // guarded by mutex
 

@@ -177,6 +177,9 @@ void PresetManagerView::updateCategory (int c)
         categoryScroller.setViewPosition (0, 0);
     }
 
+    if (model != nullptr)
+        shownGeneration = model->getGeneration();
+
     const auto category = model != nullptr ? model->getCategory (c) : PresetManagerModel::Category();
     presetList.removeAllItems();
 
@@ -231,10 +234,39 @@ void PresetManagerView::showSelectionInPresetList()
 }
 
 //==============================================================================
+// Other instances, exports and the user's file manager change the user folder without telling us;
+// there is no folder watching, so the screen looks again whenever a decision depends on it. The
+// columns are rebuilt from the new listing at once: a row must always load and delete the preset
+// whose title it shows.
+void PresetManagerView::rescanUserCategories()
+{
+    if (model == nullptr)
+        return;
+
+    for (int i = 0; i < model->getNumCategories(); ++i)
+        if (model->getCategory (i).isUser)
+            model->reloadCategory (i);
+
+    updateCategory (selectedCategory);
+}
+
+// A rescan the column was not rebuilt from would let a row act on another preset than it shows:
+// rebuild instead of acting.
+bool PresetManagerView::showsStaleListing()
+{
+    if (model == nullptr || model->getGeneration() == shownGeneration)
+        return false;
+
+    updateCategory (selectedCategory);
+    return true;
+}
+
 void PresetManagerView::revealButtonClicked()
 {
     if (hostComponent == nullptr)
         return;
+
+    rescanUserCategories();
 
     background.setBounds (hostComponent->getLocalBounds());
 
@@ -313,7 +345,7 @@ void PresetManagerView::userSelectedListItem (int listId, int index)
         return;
     }
 
-    if (model == nullptr || delegate == nullptr)
+    if (model == nullptr || delegate == nullptr || showsStaleListing())
         return;
 
     if (delegate->userSelectedPreset (selectedCategory, index))
@@ -328,7 +360,7 @@ void PresetManagerView::userSelectedListItem (int listId, int index)
 
 void PresetManagerView::userRemovedListItem (int listId, int index)
 {
-    if (listId != 1)
+    if (listId != 1 || showsStaleListing())
         return;
 
     juce::String title;
@@ -354,7 +386,7 @@ void PresetManagerView::userRemovedListItem (int listId, int index)
 
 void PresetManagerView::modalViewResponse (int, int response, int category, int index)
 {
-    if (response == 1 && delegate != nullptr)
+    if (response == 1 && delegate != nullptr && ! showsStaleListing())
         delegate->removePreset (category, index);
 }
 
@@ -370,8 +402,12 @@ void PresetManagerView::panelSaveClicked()
         return;
 
     const auto state = delegate->getStateForSave();
+    const bool saved = state != nullptr && model->createPreset (*state, selection.title, selection.categoryIndex);
 
-    if (state == nullptr || ! model->createPreset (*state, selection.title, selection.categoryIndex))
+    // The save rescanned the category: the rows follow.
+    updateCategory (selectedCategory);
+
+    if (! saved)
         reportSaveFailure (selection.title);
 }
 
@@ -379,6 +415,9 @@ void PresetManagerView::panelSaveAsClicked()
 {
     if (model == nullptr || delegate == nullptr)
         return;
+
+    // Save or Overwrite is decided from the folder as it is now.
+    rescanUserCategories();
 
     const auto title = model->getSelectedPreset().title;
     auto state = delegate->getStateForSave();
@@ -433,15 +472,34 @@ void PresetManagerView::saveAsCanceled()
     removeChildComponent (&saveAsSheet);
 }
 
-void PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state)
+bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting)
 {
-    const bool saved = model != nullptr && state != nullptr && model->createPreset (*state, title, category);
+    using SaveResult = PresetManagerModel::SaveResult;
+    const auto result = model != nullptr && state != nullptr ? model->createPreset (*state, title, category, replaceExisting)
+                                                             : SaveResult::failed;
+
+    if (result == SaveResult::titleExists)
+    {
+        // Someone saved that title since the sheet checked it. Nothing was written; the sheet
+        // stays with its state and now offers Overwrite.
+        updateCategory (selectedCategory);
+        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + title
+                                                                       + "\" already exists. Nothing was saved.");
+        return false;
+    }
 
     removeChildComponent (&saveAsSheet);
-    updateCategory (category);
 
-    if (! saved)
-        reportSaveFailure (title);
+    if (result == SaveResult::saved)
+    {
+        updateCategory (category);
+        return true;
+    }
+
+    // The selection is as it was; the rows follow the rescan the save made.
+    updateCategory (selectedCategory);
+    reportSaveFailure (title);
+    return true;
 }
 
 void PresetManagerView::reportSaveFailure (const juce::String& title)

@@ -93,7 +93,7 @@ public:
     bool doesTitleExist (int category, juce::String title) override;
     bool isTitleAcceptable (juce::String title) override;
     void saveAsCanceled() override;
-    void saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state) override;
+    bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting) override;
 
     void modalViewResponse (int dialogueId, int response, int category, int index) override;
 
@@ -112,8 +112,11 @@ private:
     void stepTo (int direction);
     void showSelectionInPresetList();
     void reportSaveFailure (const juce::String& title);
+    void rescanUserCategories();
+    bool showsStaleListing();
 
     int selectedCategory = -1;
+    uint32_t shownGeneration = 0;   // the catalogue's generation the preset column was built from
     PresetManagerModel* model = nullptr;
     juce::Component* hostComponent = nullptr;
 

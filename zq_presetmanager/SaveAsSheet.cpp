@@ -137,9 +137,14 @@ void PMSaveAs::buttonClick (PMSimpleButton* button)
             return;
 
         auto block = std::move (state);
+        const bool replace = button == &overwriteButton;
 
-        if (delegate != nullptr)
-            delegate->saveAsSaveFile (category, textInput.getText(), block.get());
+        if (delegate != nullptr && ! delegate->saveAsSaveFile (category, textInput.getText(), block.get(), replace)
+            && state == nullptr)
+        {
+            state = std::move (block);
+            validateTextAndSetStates();
+        }
     }
     else if (button == &cancelButton)
     {

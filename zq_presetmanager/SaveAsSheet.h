@@ -28,13 +28,16 @@ public:
     {
     public:
         virtual ~Delegate() = default;
-        // Exact, case-sensitive comparison.
+        // Whether saving under this title would replace a preset (Overwrite is offered then).
         virtual bool doesTitleExist (int category, juce::String title) = 0;
         // Whether a preset may be saved under this title at all (the catalogue's rule for file names).
         virtual bool isTitleAcceptable (juce::String title) = 0;
         virtual void saveAsCanceled() = 0;
-        // The block stays the sheet's; it is freed after this returns.
-        virtual void saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state) = 0;
+        // Save (replaceExisting false: only as a new preset) or Overwrite. The block stays the
+        // sheet's. True when the sheet is done (saved, or failed and reported): the block is freed
+        // after this returns. False when the title turned out to exist after all: the sheet keeps
+        // its block and checks the title again, so it offers Overwrite.
+        virtual bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting) = 0;
     };
 
     PMSaveAs();

@@ -10,6 +10,8 @@
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
  #include <sys/resource.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 #if JUCE_LINUX || JUCE_BSD
@@ -221,6 +223,133 @@ TEST (AtomicWrite, FailedWriteKeepsTheOldFile)
     EXPECT_FALSE (ok);
     EXPECT_EQ (target.loadFileAsString(), old);
     EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ("keep.bin"));
+}
+#endif
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+namespace
+{
+    mode_t permissionsOf (const juce::File& f)
+    {
+        struct stat info {};
+        return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : (mode_t) 0;
+    }
+}
+
+// Replacing a file must not undo what the user set on it: a private file stays private, a shared
+// one stays shared.
+TEST (AtomicWrite, ReplacingKeepsThePermissionBits)
+{
+    TempFolder tmp;
+
+    for (const mode_t bits : { (mode_t) 0600, (mode_t) 0640, (mode_t) 0444, (mode_t) 0755 })
+    {
+        SCOPED_TRACE ((int) bits);
+        const auto target = tmp.folder.getChildFile ("Groove.tizzopreset");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), bits), 0);
+
+        ASSERT_TRUE (writeFileAtomically (target, "new", 3));
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        EXPECT_EQ (permissionsOf (target), bits);
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0644), 0);
+        ASSERT_TRUE (target.deleteFile());
+    }
+
+    EXPECT_TRUE (namesIn (tmp.folder).isEmpty());
+}
+
+// A save to a symbolic link writes the file the link names; the link stays a link. Relative and
+// absolute links, chains of them, and a link whose file does not exist yet.
+TEST (AtomicWrite, ASaveToALinkWritesTheLinkedFile)
+{
+    TempFolder tmp;
+    const auto elsewhere = tmp.folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto real = elsewhere.getChildFile ("real.tizzopreset");
+    const auto presets = tmp.folder.getChildFile ("presets");
+    ASSERT_TRUE (presets.createDirectory());
+
+    struct Case
+    {
+        const char* name;
+        juce::String linkText;   // what the link holds
+        bool chained;            // the link points at another link, which points at the file
+        bool fileExists;
+    };
+
+    const Case cases[] = {
+        { "relative", "../elsewhere/real.tizzopreset", false, true },
+        { "absolute", real.getFullPathName(), false, true },
+        { "chain", "../elsewhere/real.tizzopreset", true, true },
+        { "dangling", "../elsewhere/real.tizzopreset", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        real.deleteFile();
+
+        if (c.fileExists)
+        {
+            ASSERT_TRUE (real.replaceWithText ("old"));
+            ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
+        }
+
+        const auto link = presets.getChildFile ("Groove.tizzopreset");
+        const auto middle = presets.getChildFile ("middle.link");
+        ASSERT_EQ (::symlink (c.linkText.toRawUTF8(), (c.chained ? middle : link).getFullPathName().toRawUTF8()), 0);
+
+        if (c.chained)
+        {
+            ASSERT_EQ (::symlink ("middle.link", link.getFullPathName().toRawUTF8()), 0);
+        }
+
+        ASSERT_TRUE (writeFileAtomically (link, "new bytes", 9));
+
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (real.loadFileAsString(), "new bytes");
+        EXPECT_EQ (link.loadFileAsString(), "new bytes");
+
+        if (c.fileExists)
+        {
+            EXPECT_EQ (permissionsOf (real), (mode_t) 0600);
+        }
+
+        EXPECT_EQ (namesIn (elsewhere), juce::StringArray ("real.tizzopreset")) << "no temporary file left";
+        ::unlink (link.getFullPathName().toRawUTF8());
+        ::unlink (middle.getFullPathName().toRawUTF8());
+    }
+
+    // A loop of links names no file: refused, nothing written.
+    const auto a = presets.getChildFile ("a"), b = presets.getChildFile ("b");
+    ASSERT_EQ (::symlink ("b", a.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("a", b.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (writeFileAtomically (a, "x", 1));
+    EXPECT_TRUE (a.isSymbolicLink());
+    EXPECT_TRUE (b.isSymbolicLink());
+}
+
+// Creating a new file never replaces one: whatever holds the name (a file, a link, even one that
+// points nowhere) is left exactly as it was, and no temporary file survives.
+TEST (AtomicWrite, CreateNewNeverReplaces)
+{
+    TempFolder tmp;
+    const auto target = tmp.folder.getChildFile ("Groove.tizzopreset");
+
+    EXPECT_EQ (writeFileAtomically (target, "mine", 4, WriteMode::createNew), WriteResult::ok);
+    EXPECT_EQ (target.loadFileAsString(), "mine");
+
+    EXPECT_EQ (writeFileAtomically (target, "theirs", 6, WriteMode::createNew), WriteResult::exists);
+    EXPECT_EQ (target.loadFileAsString(), "mine");
+
+    const auto dangling = tmp.folder.getChildFile ("Dangling.tizzopreset");
+    ASSERT_EQ (::symlink ("nowhere", dangling.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ (writeFileAtomically (dangling, "x", 1, WriteMode::createNew), WriteResult::exists);
+    EXPECT_FALSE (tmp.folder.getChildFile ("nowhere").exists());
+
+    EXPECT_EQ (writeFileAtomically (tmp.folder.getChildFile ("missing/x"), "x", 1, WriteMode::createNew), WriteResult::failed);
+    EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ({ "Dangling.tizzopreset", "Groove.tizzopreset" }));
 }
 #endif
 

@@ -4,8 +4,10 @@
 #include "ProcessorFixtures.h"
 
 #include "FactoryPatternTables.h"
+#include "ProcessorState.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 using namespace proctest;
@@ -144,4 +146,110 @@ TEST (ProcessorStateThreads, FactorySelectionsAreReadAsWholePairs)
     stop = true;
     writer.join();
     EXPECT_EQ (mixed, 0);
+}
+
+namespace
+{
+    // How many rounds the whole-state test runs: 20000 unless TIZZO_WHOLE_STATE_ROUNDS says
+    // otherwise (the ThreadSanitizer suite runs fewer; it looks at every access, not at chance).
+    int wholeStateRounds()
+    {
+        if (const char* value = std::getenv ("TIZZO_WHOLE_STATE_ROUNDS"))
+            if (const int n = juce::String (value).getIntValue(); n > 0)
+                return n;
+
+        return 20000;
+    }
+}
+
+// The host restores state A on its thread while the window loads state B as a preset and a third
+// thread saves. Every saved state is A or B byte for byte, never a mixture (reverb type of one,
+// parameters and patterns of the other), and the processor ends as A or B whole.
+TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
+{
+    ScopedRecordingNotifier notices;
+    TempProductFolders tmp;
+    TizzoAudioProcessor p (tmp.folders());
+    p.presetModel.invalidateSelection();
+
+    // Two states that differ in every part: reverb type, room, factory selections, parameters and
+    // patterns. Each is taken as the processor writes it after applying it.
+    auto canonical = [&p] (const juce::MemoryBlock& blob)
+    {
+        EXPECT_TRUE (p.setStateInformation (blob.getData(), (int) blob.getSize(), true));
+        return stateOf (p);
+    };
+
+    // Patterns without events keep the rounds cheap; B's single events still tell them apart.
+    p.reverbType = 1;
+    p.roomType = 1;
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        auto& sequencer = p.synth.slotSequencers[(size_t) s];
+        auto settingsOnly = sequencer.getState();
+        settingsOnly.setSize (ProcessorState::minPatternSize);
+        ASSERT_TRUE (sequencer.setState (settingsOnly.getData(), settingsOnly.getSize()));
+        p.setSlotFactorySelection (s, 0, s);
+        setSlotParam (p, s, ZQSlotParamGain, 0.25f);
+    }
+    setParam (p, ZQParamOutputVolume, 0.2f);
+    const auto a = canonical (stateOf (p));
+
+    p.reverbType = 6;
+    p.roomType = 3;
+    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    {
+        p.setSlotFactorySelection (s, -1, -1);
+        setSlotParam (p, s, ZQSlotParamGain, 0.75f);
+        ZQSequencer::EventData e;
+        e.note = 1 + s % 8;
+        p.synth.slotSequencers[(size_t) s].insertEvent (s % 4, e, 0.25f);
+    }
+    setParam (p, ZQParamOutputVolume, 0.9f);
+    const auto b = canonical (stateOf (p));
+
+    ASSERT_FALSE (sameBytes (a, b));
+    ASSERT_TRUE (sameBytes (canonical (a), a));
+
+    const int rounds = wholeStateRounds();
+    std::atomic<bool> go { false };
+    std::atomic<int> mixed { 0 }, saves { 0 };
+
+    std::thread host ([&]
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < rounds; ++i)
+            p.setStateInformation (a.getData(), (int) a.getSize());
+    });
+
+    std::thread window ([&]
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < rounds; ++i)
+            p.setStateInformation (b.getData(), (int) b.getSize(), true);
+    });
+
+    std::thread saver ([&]
+    {
+        while (! go.load()) {}
+        for (int i = 0; i < rounds; ++i)
+        {
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            ++saves;
+            if (! sameBytes (saved, a) && ! sameBytes (saved, b))
+                ++mixed;
+        }
+    });
+
+    go = true;
+    host.join();
+    window.join();
+    saver.join();
+
+    EXPECT_EQ (saves.load(), rounds);
+    EXPECT_EQ (mixed.load(), 0) << "of " << rounds << " saved states";
+
+    const auto live = stateOf (p);
+    EXPECT_TRUE (sameBytes (live, a) || sameBytes (live, b));
 }

@@ -432,7 +432,6 @@ TEST_F (PresetCatalogueTest, StateHashesSelectTheRecordedPreset)
     writePreset (factory ("01_Factory Presets/01_Other.tizzopreset"));
     writePreset (factory ("02_Factory Presets/01_Bright.tizzopreset"));
     writePreset (factory ("02_Factory Presets/02_Default.tizzopreset"), 64, 1);
-    writePreset (factory ("02_Factory Presets/03_Default.tizzopreset"), 64, 2);
     auto model = makeModel();
 
     const auto cat = Model::titleHash ("Factory Presets");
@@ -440,7 +439,7 @@ TEST_F (PresetCatalogueTest, StateHashesSelectTheRecordedPreset)
     auto sel = model->getSelectedPreset();
     EXPECT_TRUE (sel.valid);
     EXPECT_EQ (sel.categoryIndex, 1) << "a matching category without the title does not stop the search";
-    EXPECT_EQ (sel.presetIndex, 1) << "the first of two equal titles";
+    EXPECT_EQ (sel.presetIndex, 1);
 
     const auto hashes = model->getSelectionHashes();
     EXPECT_EQ (hashes.categoryHash, cat);
@@ -457,6 +456,48 @@ TEST_F (PresetCatalogueTest, StateHashesSelectTheRecordedPreset)
 
     // Both hashes 0 (a state saved with no preset selected) match nothing here.
     EXPECT_FALSE (model->selectByTitleHashes (0, 0));
+}
+
+// A state records its preset by two hashes only. When several listed presets match them (two
+// titles with one hash, or one title twice) the state cannot say which it was: the first match's
+// title is shown, the selection is not valid, and the writer records nothing.
+TEST_F (PresetCatalogueTest, StateHashesMatchingSeveralPresetsSelectNone)
+{
+    ASSERT_EQ (Model::titleHash ("Aa"), Model::titleHash ("BB"));
+    writePreset (user ("Aa.tizzopreset"));
+    writePreset (user ("BB.tizzopreset"));
+    writePreset (user ("Cc.tizzopreset"));
+    writePreset (factory ("01_Factory Presets/01_Default.tizzopreset"), 64, 1);
+    writePreset (factory ("02_Factory Presets/01_Default.tizzopreset"), 64, 2);
+    auto model = makeModel();
+    const int userCat = 2;
+    const auto userHash = Model::titleHash ("User Presets");
+
+    struct Case
+    {
+        const char* name;
+        int32_t categoryHash;
+        int32_t titleHash;
+        bool valid;
+        juce::String shownTitle;
+    };
+
+    const Case cases[] = {
+        { "colliding titles", userHash, Model::titleHash ("BB"), false, "Aa" },
+        { "one title in two categories of one title", Model::titleHash ("Factory Presets"), Model::titleHash ("Default"), false, "Default" },
+        { "a single match", userHash, Model::titleHash ("Cc"), true, "Cc" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (model->setSelectedPreset (userCat, 2));
+        EXPECT_EQ (model->selectByTitleHashes (c.categoryHash, c.titleHash), c.valid);
+        const auto sel = model->getSelectedPreset();
+        EXPECT_EQ (sel.valid, c.valid);
+        EXPECT_EQ (sel.title, c.shownTitle);
+        EXPECT_EQ (model->getSelectionHashes().titleHash, c.valid ? c.titleHash : 0);
+    }
 }
 
 TEST_F (PresetCatalogueTest, StartUpSelectsDefaultAndLoadsItsState)
@@ -562,6 +603,60 @@ TEST_F (PresetCatalogueTest, CreatePresetOverwritesASameTitledPreset)
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (*loaded, makeState (500, 9));
     EXPECT_EQ (treeOf (user ("")), juce::StringArray ({ "Mine.tizzopreset", "Take.1.tizzopreset" })) << "no temporary file left";
+}
+
+// A save as a new preset decides from the folder as it is now, not as it was listed: a preset of
+// that title in any letter case, or any file holding the name, is never replaced. A replacing save
+// writes an existing preset of that title, in whatever case, in its own file.
+TEST_F (PresetCatalogueTest, CreatePresetAsNewNeverReplacesAndReplacingKeepsOneFile)
+{
+    using SaveResult = Model::SaveResult;
+    buildStandardTree();
+    auto model = makeModel();
+    const int userCat = 3;
+    ASSERT_TRUE (model->setSelectedPreset (0, 0));
+
+    // Behind the catalogue's back: a preset from another instance, and a file that is no preset.
+    writePreset (user ("Groove.tizzopreset"), 64, 7);
+    writeBytes (user ("Late.tizzopreset"), juce::MemoryBlock ("abc", 3));
+    ASSERT_FALSE (model->doesTitleExist (userCat, "Groove"));
+
+    struct Case
+    {
+        juce::String title;
+        juce::String fileName;
+    };
+
+    for (const Case& c : { Case { "Groove", "Groove.tizzopreset" }, Case { "groove", "Groove.tizzopreset" },
+                           Case { "Late", "Late.tizzopreset" }, Case { "MINE", "Mine.tizzopreset" } })
+    {
+        SCOPED_TRACE (c.title.toStdString());
+        juce::MemoryBlock before;
+        ASSERT_TRUE (user (c.fileName).loadFileAsData (before));
+
+        EXPECT_EQ (model->createPreset (makeState (300, 1), c.title, userCat, false), SaveResult::titleExists);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (user (c.fileName).loadFileAsData (after));
+        EXPECT_EQ (after, before);
+        EXPECT_EQ (model->getSelectedPreset().categoryIndex, 0) << "the selection stays";
+    }
+
+    EXPECT_TRUE (model->doesTitleExist (userCat, "Groove")) << "the save looked at the folder again";
+    EXPECT_EQ (treeOf (user ("")), juce::StringArray ({ "Groove.tizzopreset", "Late.tizzopreset", "Mine.tizzopreset", "Take.1.tizzopreset" }));
+
+    EXPECT_EQ (model->createPreset (makeState (300, 2), "Fresh", userCat, false), SaveResult::saved);
+    EXPECT_EQ (model->getSelectedPreset().title, "Fresh");
+
+    EXPECT_EQ (model->createPreset (makeState (300, 3), "GROOVE", userCat, true), SaveResult::saved);
+    EXPECT_EQ (treeOf (user ("")), juce::StringArray ({ "Fresh.tizzopreset", "Groove.tizzopreset", "Late.tizzopreset",
+                                                        "Mine.tizzopreset", "Take.1.tizzopreset" }));
+    const auto sel = model->getSelectedPreset();
+    EXPECT_TRUE (sel.valid);
+    EXPECT_EQ (sel.title, "Groove");
+    const auto loaded = model->loadPresetState (userCat, sel.presetIndex);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (*loaded, makeState (300, 3));
 }
 
 TEST_F (PresetCatalogueTest, CreatePresetNeverWritesAFactoryCategory)
@@ -751,7 +846,8 @@ TEST_F (PresetCatalogueTest, FoldersAndTitleQueries)
     EXPECT_EQ (model->getCategoryFolder (4), juce::File());
 
     EXPECT_TRUE (model->doesTitleExist (3, "Take.1"));
-    EXPECT_FALSE (model->doesTitleExist (3, "take.1"));
+    EXPECT_TRUE (model->doesTitleExist (3, "take.1")) << "one file on a case-insensitive volume";
+    EXPECT_FALSE (model->doesTitleExist (3, "Take.2"));
     EXPECT_FALSE (model->doesTitleExist (-1, "Take.1"));
     EXPECT_FALSE (model->doesTitleExist (4, "Take.1"));
 }

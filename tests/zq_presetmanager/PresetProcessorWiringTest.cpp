@@ -148,3 +148,58 @@ TEST_F (WiringTest, AHostRestoreOnItsOwnThreadReachesTheDisplay)
     EXPECT_TRUE (view.revealButton.preset.valid);
     EXPECT_EQ (view.getSelectedCategory(), 1);
 }
+
+// Two instances in one project share the user folder, as producers' setups do. The first saves
+// "Groove"; the second, whose screen was built long before, must offer Overwrite for it (in any
+// letter case) and never replace it with a plain Save. Loading it in the second gives the first's
+// settings.
+TEST_F (WiringTest, TwoInstancesSharingTheUserFolderNeverReplaceEachOthersPresetsUnasked)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    TizzoAudioProcessor second (catalogue.folders);
+    WindowLike window1 (*processor), window2 (second);
+    auto& view1 = window1.controller->view;
+    auto& view2 = window2.controller->view;
+    const int user = processor->presetModel.getNumCategories() - 1;
+
+    view2.revealButtonClicked();
+    second.getParameterByIndex (4)->setValueNotifyingHost (0.6f);
+
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.4f);
+    view1.revealButtonClicked();
+    view1.panelSaveAsClicked();
+    view1.saveAsSheet.textInput.setText ("Groove", true);
+    pumpMessages();
+    ASSERT_TRUE (view1.saveAsSheet.saveButton.enabled);
+    click (view1.saveAsSheet.saveButton);
+    ASSERT_TRUE (catalogue.user ("Groove.tizzopreset").existsAsFile());
+    juce::MemoryBlock firstFile;
+    ASSERT_TRUE (catalogue.user ("Groove.tizzopreset").loadFileAsData (firstFile));
+
+    for (const juce::String title : { "Groove", "groove" })
+    {
+        SCOPED_TRACE (title.toStdString());
+        view2.panelSaveAsClicked();
+        view2.saveAsSheet.textInput.setText (title, true);
+        pumpMessages();
+        EXPECT_TRUE (view2.saveAsSheet.overwriteButton.isVisible());
+        EXPECT_FALSE (view2.saveAsSheet.saveButton.isVisible());
+        view2.saveAsSheet.textInput.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages();
+        click (view2.saveAsSheet.saveButton);   // hidden and disabled: nothing
+        click (view2.saveAsSheet.cancelButton);
+    }
+
+    juce::MemoryBlock afterwards;
+    ASSERT_TRUE (catalogue.user ("Groove.tizzopreset").loadFileAsData (afterwards));
+    EXPECT_EQ (afterwards, firstFile);
+
+    // The second lists it and loads the first's settings from it.
+    view2.userSelectedListItem (0, user);
+    ASSERT_EQ (view2.presetList.getItem (1)->title, "Groove");
+    click (*view2.presetList.getItem (1));
+    EXPECT_NEAR (second.getParameterByIndex (4)->get(), 0.4f, 1.0e-6f);
+
+    for (const auto& alert : alerts.getAlerts())
+        EXPECT_NE (alert.title, "Save Preset") << alert.message;
+}

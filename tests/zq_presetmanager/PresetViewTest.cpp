@@ -2,6 +2,13 @@
 
 #include "Platform.h"
 
+#include <thread>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
 using namespace pmtest;
 
 namespace
@@ -271,9 +278,10 @@ TEST_F (ViewTest, ADamagedFileChangesNothing)
     Screen s (catalogue);
     auto& v = s.view();
     select (s, 4, 0);
-    catalogue.user ("u2.tizzopreset").replaceWithData ("rovQxx", 6);
 
+    // Damaged after the screen listed it.
     v.revealButtonClicked();
+    catalogue.user ("u2.tizzopreset").replaceWithData ("rovQxx", 6);
     click (*v.presetList.getItem (1));
 
     EXPECT_TRUE (s.provider.applied.isEmpty());
@@ -334,6 +342,155 @@ TEST_F (ViewTest, DeletingAUserPresetAsksFirst)
     EXPECT_EQ (v.revealButton.preset.title, "u2");
     EXPECT_FALSE (v.revealButton.nextButton.enabled);
     EXPECT_FALSE (v.revealButton.prevButton.enabled);
+}
+
+// Presets saved into the folder by someone else (another instance, an export, the file manager) are
+// listed from the next look at the folder: opening the screen, and every save, which rescans.
+// Afterwards each row loads and deletes the preset whose title it shows.
+TEST_F (ViewTest, RowsNameThePresetsTheyActOnAfterTheFolderChanged)
+{
+    Screen s (catalogue);
+    auto& v = s.view();
+    select (s, 4, 1);
+
+    writePreset (catalogue.user ("a0.tizzopreset"), "a0");
+    for (int i = 0; i < 12; ++i)
+        writePreset (catalogue.user ("p" + juce::String (i).paddedLeft ('0', 2) + ".tizzopreset"), "p" + juce::String (i).paddedLeft ('0', 2));
+
+    v.revealButtonClicked();
+    ASSERT_EQ (v.presetList.getNumItems(), 15) << "opening the screen looks at the folder again";
+
+    // Behind the catalogue's back while the screen is open, then Save (which rescans).
+    writePreset (catalogue.user ("a1.tizzopreset"), "a1");
+    v.presetScroller.setViewPosition (0, 48);
+    ASSERT_EQ (v.presetScroller.getViewPositionY(), 48);
+    s.provider.currentTag = "u2";
+    click (v.panel.saveButton);
+    EXPECT_TRUE (alerts.getAlerts().empty());
+    EXPECT_EQ (v.presetScroller.getViewPositionY(), 48) << "the column keeps its scroll position";
+
+    const auto listed = s.model->getCategory (4).presets;
+    ASSERT_EQ (v.presetList.getNumItems(), listed.size());
+    ASSERT_EQ (listed.size(), 16);
+
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        EXPECT_EQ (v.presetList.getItem (i)->title, listed[i].title);
+        EXPECT_EQ (v.presetList.getItem (i)->selected, listed[i].title == "u2") << "the selection is kept";
+    }
+
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        auto* row = v.presetList.getItem (i);
+        SCOPED_TRACE (row->title.toStdString());
+        click (*row);
+        EXPECT_EQ (s.provider.applied[s.provider.applied.size() - 1], row->title) << "the row loads its own preset";
+
+        click (row->trashButton);
+        EXPECT_EQ (v.dialogue.messageLabel.getText(), row->title);
+        click (v.dialogue.cancelButton);
+    }
+
+    // And the waste bin deletes the preset it shows.
+    click (v.presetList.getItem (1)->trashButton);
+    ASSERT_EQ (v.dialogue.messageLabel.getText(), "a1");
+    click (v.dialogue.deleteButton);
+    EXPECT_FALSE (catalogue.user ("a1.tizzopreset").exists());
+    EXPECT_TRUE (catalogue.user ("a0.tizzopreset").existsAsFile());
+    EXPECT_TRUE (catalogue.user ("u1.tizzopreset").existsAsFile());
+    EXPECT_TRUE (catalogue.user ("u2.tizzopreset").existsAsFile());
+}
+
+// A rescan the column has not been rebuilt from (here forced from outside) makes a click rebuild
+// the column rather than act on whatever preset now sits at that index.
+TEST_F (ViewTest, AClickOnARowOfAnOldListingOnlyRebuildsTheColumn)
+{
+    Screen s (catalogue);
+    auto& v = s.view();
+    select (s, 4, 0);
+    v.revealButtonClicked();
+
+    writePreset (catalogue.user ("a0.tizzopreset"), "a0");
+    ASSERT_TRUE (s.model->reloadCategory (4));
+    ASSERT_EQ (v.presetList.getItem (1)->title, "u2");
+
+    click (*v.presetList.getItem (1));
+    EXPECT_TRUE (s.provider.applied.isEmpty());
+    EXPECT_EQ (v.presetList.getNumItems(), 3);
+    EXPECT_EQ (v.presetList.getItem (1)->title, "u1");
+    EXPECT_TRUE (v.presetList.getItem (1)->selected);
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+// An Overwrite whose write fails (the process's file-size limit, which holds for root too) leaves
+// the selection, the header, the rows and the old file as they were, and says so.
+TEST_F (ViewTest, AFailedOverwriteLeavesTheSelectionAsItWas)
+{
+    Screen s (catalogue);
+    auto& v = s.view();
+    select (s, 4, 0);
+    v.revealButtonClicked();
+    s.provider.currentTag = "edited";
+
+    v.panelSaveAsClicked();
+    v.saveAsSheet.textInput.setText ("u2", true);
+    pumpMessages();
+    ASSERT_TRUE (v.saveAsSheet.overwriteButton.isVisible());
+
+    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 20;
+    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+    click (v.saveAsSheet.overwriteButton);
+
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    const auto sel = s.model->getSelectedPreset();
+    EXPECT_TRUE (sel.valid);
+    EXPECT_EQ (sel.title, "u1");
+    EXPECT_EQ (v.revealButton.preset.title, "u1");
+    EXPECT_TRUE (v.revealButton.preset.valid);
+    EXPECT_TRUE (v.presetList.getItem (0)->selected);
+    EXPECT_FALSE (v.presetList.getItem (1)->selected);
+
+    const auto u2 = s.model->loadPresetState (4, 1);
+    ASSERT_NE (u2, nullptr);
+    EXPECT_EQ (tagOf (u2->getData(), (int) u2->getSize()), "u2");
+
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_EQ (alerts.getAlerts()[0].title, "Save Preset");
+    EXPECT_EQ (catalogue.user ("").findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 2)
+        << "no temporary file left";
+}
+#endif
+
+// "Aa" and "BB" share the title hash 2112: a state recording one of them cannot say which. The
+// header shows a title, but the selection is not valid, so Save cannot write one's settings into
+// the other's file.
+TEST_F (ViewTest, ARestoreThatMatchesSeveralPresetsIsNotValid)
+{
+    ASSERT_EQ (PresetManagerModel::titleHash ("Aa"), 2112);
+    ASSERT_EQ (PresetManagerModel::titleHash ("BB"), 2112);
+    writePreset (catalogue.user ("Aa.tizzopreset"), "Aa");
+    writePreset (catalogue.user ("BB.tizzopreset"), "BB");
+
+    Screen s (catalogue);
+    auto& v = s.view();
+    select (s, 4, 0);
+    ASSERT_TRUE (v.panel.saveButton.enabled);
+
+    EXPECT_FALSE (s.model->selectByTitleHashes (PresetManagerModel::titleHash ("User Presets"), 2112));
+    s.controller->presetWasChangedByHost();
+
+    EXPECT_FALSE (v.revealButton.preset.valid);
+    EXPECT_EQ (v.revealButton.preset.title, "Aa");
+    EXPECT_FALSE (v.panel.saveButton.enabled);
+    for (int i = 0; i < v.presetList.getNumItems(); ++i)
+        EXPECT_FALSE (v.presetList.getItem (i)->selected);
 }
 
 TEST_F (ViewTest, TheHeaderFollowsAHostRestore)

@@ -2,6 +2,8 @@
 
 #include "Platform.h"
 
+#include <functional>
+
 using namespace pmtest;
 
 namespace
@@ -80,7 +82,7 @@ TEST_F (SheetTest, TitlesTable)
         { "", false, false, false },
         { juce::String::fromUTF8 ("\xc3\xa9"), false, false, false },
         { "u1", true, false, false },
-        { "U1", false, true, true },
+        { "U1", true, false, false },   // the same file on a case-insensitive volume
         { "a/b", false, false, false },
         { "..", false, false, false },
         { "tab\there", false, false, false },
@@ -211,4 +213,107 @@ TEST_F (SheetTest, AFailedSaveIsReported)
     ASSERT_EQ (alerts.getAlerts().size(), 1u);
     EXPECT_EQ (alerts.getAlerts()[0].title, "Save Preset");
     EXPECT_TRUE (alerts.getAlerts()[0].message.contains ("Cannot"));
+}
+
+// Two instances share one user folder. The second's sheet, opened after the first saved, offers
+// Overwrite for that title in any letter case; Return (which only ever saves a new title) writes
+// nothing, and only a click on Overwrite replaces the other instance's preset.
+TEST_F (SheetTest, APresetSavedByAnotherInstanceIsOfferedForOverwrite)
+{
+    Screen other (catalogue);
+    other.provider.currentTag = "theirs";
+    other.view().revealButtonClicked();
+    other.view().panelSaveAsClicked();
+    other.view().saveAsSheet.textInput.setText ("Groove", true);
+    pumpMessages();
+    click (other.view().saveAsSheet.saveButton);
+    ASSERT_TRUE (catalogue.user ("Groove.tizzopreset").existsAsFile());
+
+    screen->provider.currentTag = "mine";
+
+    for (const juce::String title : { "Groove", "groove", "GROOVE" })
+    {
+        SCOPED_TRACE (title.toStdString());
+        openSheet();
+        type (title);
+        EXPECT_TRUE (sheet().overwriteButton.isVisible());
+        EXPECT_FALSE (sheet().saveButton.isVisible());
+
+        press (juce::KeyPress::returnKey);
+        EXPECT_TRUE (sheetShown());
+        view().saveAsCanceled();
+    }
+
+    const auto theirs = other.model->loadPresetState (4, 0);
+    ASSERT_NE (theirs, nullptr);
+    EXPECT_EQ (tagOf (theirs->getData(), (int) theirs->getSize()), "theirs");
+
+    // Overwrite in another letter case replaces that preset in its own file: still one preset.
+    openSheet();
+    type ("groove");
+    click (sheet().overwriteButton);
+    EXPECT_FALSE (sheetShown());
+    EXPECT_EQ (catalogue.user ("").findChildFiles (juce::File::findFiles, false).size(), 3);
+    const auto replaced = screen->model->loadPresetState (4, 0);
+    ASSERT_NE (replaced, nullptr);
+    EXPECT_EQ (tagOf (replaced->getData(), (int) replaced->getSize()), "mine");
+    EXPECT_EQ (screen->model->getSelectedPreset().title, "Groove");
+    EXPECT_TRUE (alerts.getAlerts().empty());
+}
+
+// The sheet offered Save because the title was new when it looked; a file of that name appears
+// before the click. Whether another instance saved a preset there or some file not (yet) listed as
+// one holds the name, the save creates nothing over it: the user is told, the sheet stays with its
+// state and now offers Overwrite.
+TEST_F (SheetTest, ASaveOfANewTitleNeverReplacesAFileThatAppearedMeanwhile)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String title;
+        std::function<void()> appear;
+        juce::String fileName;
+        bool listedAfterwards;
+    };
+
+    const Case cases[] = {
+        { "another instance saved it", "Groove", [this] { writePreset (catalogue.user ("Groove.tizzopreset"), "theirs"); },
+          "Groove.tizzopreset", true },
+        { "in another letter case", "Shaker", [this] { writePreset (catalogue.user ("shaker.tizzopreset"), "theirs"); },
+          "shaker.tizzopreset", true },
+        { "a file that is no preset", "Late", [this] { catalogue.user ("Late.tizzopreset").replaceWithText ("x"); },
+          "Late.tizzopreset", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openSheet();
+        type (c.title);
+        ASSERT_TRUE (sheet().saveButton.enabled);
+
+        c.appear();
+        juce::MemoryBlock before;
+        ASSERT_TRUE (catalogue.user (c.fileName).loadFileAsData (before));
+        const auto selectionBefore = screen->model->getSelectedPreset();
+        const auto alertsBefore = alerts.getAlerts().size();
+
+        click (sheet().saveButton);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (catalogue.user (c.fileName).loadFileAsData (after));
+        EXPECT_EQ (after, before);
+        ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
+        EXPECT_EQ (alerts.getAlerts().back().title, "Save Preset");
+        EXPECT_TRUE (alerts.getAlerts().back().message.contains ("already exists"));
+        EXPECT_EQ (screen->model->getSelectedPreset().title, selectionBefore.title);
+
+        EXPECT_TRUE (sheetShown());
+        EXPECT_NE (sheet().state, nullptr);
+        EXPECT_EQ (sheet().overwriteButton.isVisible(), c.listedAfterwards);
+        view().saveAsCanceled();
+        sheet().releaseState();
+    }
+
+    EXPECT_EQ (catalogue.user ("").findChildFiles (juce::File::findFiles, false).size(), 5) << "no temporary file left";
 }
