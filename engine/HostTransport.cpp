@@ -37,15 +37,10 @@ void HostTransport::reset() noexcept
     carriedPlaying = false;
 }
 
-double HostTransport::beatsPerSample() const noexcept
-{
-    return tempo / 60.0 / rate;
-}
-
-double HostTransport::carriedPpq() const noexcept
+double HostTransport::ppqAt (juce::int64 samplesSinceAnchor) const noexcept
 {
     // Always from the anchor, never summed block by block, so no rounding builds up.
-    return anchorPpq + (double) elapsed * tempo / 60.0 / rate;
+    return anchorPpq + (double) samplesSinceAnchor * tempo / 60.0 / rate;
 }
 
 void HostTransport::anchor (double ppq, bool timeKnown, juce::int64 time, double bpm, bool playing) noexcept
@@ -73,7 +68,9 @@ HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHe
         block.playing = info.getIsPlaying();
 
         const auto ppq = info.getPpqPosition();
-        const auto time = info.getTimeInSamples();
+        auto time = info.getTimeInSamples();
+        if (time.hasValue() && ! (*time > -usableTime && *time < usableTime))
+            time = {};
 
         if (ppq.hasValue())
         {
@@ -87,23 +84,40 @@ HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHe
         }
         else if (time.hasValue())
         {
-            const auto drift = *time - carriedTime();
-            const bool continues = known && anchorTimeKnown && std::abs (drift) <= (juce::int64) std::max (numSamples, 1);
+            // Both times lie within usableTime of the origin: the difference cannot overflow.
+            const auto drift = known && anchorTimeKnown ? *time - carriedTime() : juce::int64 (0);
+            const bool timeKnown = known && anchorTimeKnown;
+            const bool rolls = timeKnown && carriedPlaying && block.playing
+                               && std::abs (drift) <= (juce::int64) std::max (numSamples, 1);
+            const bool standsStill = timeKnown && drift == 0;
 
-            if (continues)
+            if (rolls)
             {
-                // The beats of the stretch since the anchor went at the tempo it had.
-                block.ppq = carriedPpq() + (double) drift * beatsPerSample();
+                // The beats of the stretch since the anchor went at the tempo it had. Only a new
+                // tempo or a stop moves the anchor, so a report every block adds up no rounding.
+                const auto sinceAnchor = *time - anchorTime;
+                block.ppq = ppqAt (sinceAnchor);
+
+                if (isUsableTempo (block.bpm) && heldTempo (block.bpm) != tempo)
+                    anchor (block.ppq, true, *time, block.bpm, block.playing);
+                else
+                    elapsed = sinceAnchor;
+            }
+            else if (standsStill)
+            {
+                // The transport starts or stops where the carried position stands.
+                block.ppq = carriedPpq();
+                anchor (block.ppq, true, *time, block.bpm, block.playing);
             }
             else
             {
-                // A relocation, or the first report: only the sample time and the tempo are known,
-                // so the tempo is taken as constant since the time origin.
+                // A relocation (a stopped transport moved, a loop, a jump), or the first report:
+                // only the sample time and the tempo are known, so the tempo is taken as constant
+                // since the time origin (sample 0 is beat 0 exactly).
                 const double bpm = isUsableTempo (block.bpm) ? heldTempo (block.bpm) : tempo;
                 block.ppq = (double) *time * bpm / 60.0 / rate;
+                anchor (block.ppq, true, *time, block.bpm, block.playing);
             }
-
-            anchor (block.ppq, true, *time, block.bpm, block.playing);
         }
         else if (known)
         {
@@ -118,7 +132,11 @@ HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHe
     }
 
     if (known && carriedPlaying && numSamples > 0)
-        elapsed += numSamples;
+    {
+        // Held short of usableTime, where a carried time could no longer be compared with a report.
+        const auto limit = usableTime - 1 - anchorTime;
+        elapsed = elapsed < limit - numSamples ? elapsed + numSamples : limit;
+    }
 
     return block;
 }

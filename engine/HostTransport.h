@@ -6,12 +6,17 @@
 // block where such a message arrived, and often without a beat position (Ardour sends none). The
 // rules, per block:
 //   1. A beat position from the host is used as it is, with the host's tempo and playing flag.
-//   2. A time in samples without a beat position: when it is where the carried position expects
-//      the transport to be (give or take one block), the carried position goes on, moved by the
-//      difference; the host's sample clock is followed, while the beats it stands for come from the
-//      tempo each stretch really had. Anywhere else (a relocation, a loop, the first report) the
-//      beat position is derived from the sample time and the tempo, assuming the tempo has been
-//      constant since the time origin, since that is all the host tells.
+//   2. A time in samples without a beat position: while both the carried and the reported
+//      transport roll and the time is where the carried position expects it (give or take one
+//      block), the carried position goes on to that time, worked out in one step from its anchor;
+//      the host's sample clock is followed, while the beats it stands for come from the tempo each
+//      stretch really had. A report of the very sample the carried position is at (the transport
+//      stopping or starting where it stands) keeps the carried position. Anything else (a
+//      relocation, a loop, the first report, a stopped transport moved to another time) derives
+//      the beat position from the sample time and the tempo, assuming the tempo has been constant
+//      since the time origin, since that is all the host tells. A time further than usableTime
+//      from the origin is no time: nothing sensible is that far, and the carried arithmetic
+//      could overflow.
 //   3. No position at all (no play head, or nothing reported in this block): the last known
 //      position goes on, advanced by the samples rendered since at the last known tempo while the
 //      transport last reported playing; tempo and playing flag keep their last values.
@@ -47,10 +52,14 @@ public:
 
     bool hasKnownPosition() const noexcept { return known; }
 
+    // Host sample times this far from the origin or further count as not reported (about 3 million
+    // years at 48 kHz). Within it, differences of two times and the carried time cannot overflow.
+    static constexpr juce::int64 usableTime = juce::int64 (1) << 62;
+
 private:
-    double carriedPpq() const noexcept;
+    double carriedPpq() const noexcept { return ppqAt (elapsed); }
+    double ppqAt (juce::int64 samplesSinceAnchor) const noexcept;
     juce::int64 carriedTime() const noexcept { return anchorTime + elapsed; }
-    double beatsPerSample() const noexcept;
     void anchor (double ppq, bool timeKnown, juce::int64 time, double bpm, bool playing) noexcept;
 
     double rate = 44100.0;
@@ -59,6 +68,6 @@ private:
     double tempo = 120.0;         // ... the tempo it runs on (held to a usable value) ...
     bool anchorTimeKnown = false; // ... and the host sample time at that moment, when reported
     juce::int64 anchorTime = 0;
-    juce::int64 elapsed = 0;      // samples rendered since the anchor while playing
+    juce::int64 elapsed = 0;      // samples rendered since the anchor while playing (the carried time stays below usableTime)
     bool carriedPlaying = false;
 };

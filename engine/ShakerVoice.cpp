@@ -261,8 +261,11 @@ void ShakerVoice::alignVariationSequence (double startPosition) noexcept
         return;
 
     // Give the sequence counter the parity of the number of events before the start, so that a
-    // start in the middle of the pattern picks the variations the pattern would have reached.
-    const int k = seq.countEventsBefore (startPosition);
+    // start in the middle of the pattern picks the variations the pattern would have reached. The
+    // first window plays the events down to selectionTolerance before the start, so only those
+    // further back count as past: a start a rounding error after an event plays it as the event's
+    // own first hit, with the variation a start on it would give.
+    const int k = seq.countEventsBefore (startPosition - ZQSequencer::selectionTolerance);
     auto& state = sampler().getNoteState (instrumentMidiNotes[instrument]);
     const int counter = state.sequenceCounter;
 

@@ -170,6 +170,167 @@ TEST (HostTransport, ATempoReportWithoutAnyPositionKeepsTheCarriedOne)
     EXPECT_DOUBLE_EQ (b.ppq, 2.0 + 480.0 * 120.0 / 60.0 / rate + 480.0 * 60.0 / 60.0 / rate);
 }
 
+TEST (HostTransport, AStoppedTransportThatMovesRelocates)
+{
+    // Ardour before a bounce: a cycle with the transport stopped a little way on, then rolling from
+    // the bounce's start, less than a block away. Moving while stopped is a relocation, so frame 0
+    // is beat 0 exactly and a slot starting there is on its first event, not a rounding error past.
+    struct Case
+    {
+        const char* what;
+        juce::int64 stoppedAt, rollsFrom;
+        double expected;
+    };
+    const Case cases[] = {
+        { "stopped at 272, rolls from 0", 272, 0, 0.0 },
+        { "stopped at 0, rolls from 272", 0, 272, 272.0 * 2.0 / rate },
+        { "stopped at 96272, rolls from 96000", 96272, 96000, 4.0 },
+        { "stopped where it rolls from", 96000, 96000, 4.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto t = prepared();
+        auto b = t.next (positionWith ({}, c.stoppedAt, 120.0, false), 1024, 120.0, false);
+        EXPECT_EQ (b.ppq, (double) c.stoppedAt * 2.0 / rate);
+        EXPECT_FALSE (b.playing);
+
+        b = t.next (positionWith ({}, c.rollsFrom, 120.0, true), 1024, 120.0, false);
+        EXPECT_EQ (b.ppq, c.expected);
+        EXPECT_TRUE (b.playing);
+    }
+
+    // Moved twice while stopped, then rolling where it was left: from the sample time each time.
+    auto t = prepared();
+    t.next (positionWith ({}, juce::int64 (272), 120.0, false), 1024, 120.0, false);
+    EXPECT_EQ (t.next (positionWith ({}, juce::int64 (0), 120.0, false), 1024, 120.0, false).ppq, 0.0);
+    EXPECT_EQ (t.next (positionWith ({}, juce::int64 (0), 120.0, true), 1024, 120.0, false).ppq, 0.0);
+}
+
+TEST (HostTransport, ATransportThatStopsAndStartsWhereItStandsKeepsItsPosition)
+{
+    // Rolling from 0 at 120 bpm, 60 bpm from sample 2048; stopped and started again at sample 4096.
+    // The position there comes from the tempo each stretch had, not from one tempo since the origin.
+    auto t = prepared();
+    for (juce::int64 time = 0; time < 2048; time += 1024)
+        t.next (positionWith ({}, time, 120.0, true), 1024, 120.0, true);
+    for (juce::int64 time = 2048; time < 4096; time += 1024)
+        t.next (positionWith ({}, time, 60.0, true), 1024, 60.0, true);
+
+    const double there = 2048.0 * 2.0 / rate + 2048.0 / rate;
+    auto b = t.next (positionWith ({}, juce::int64 (4096), 60.0, false), 1024, 60.0, true);
+    EXPECT_DOUBLE_EQ (b.ppq, there);
+    EXPECT_DOUBLE_EQ (t.next (positionWith ({}, juce::int64 (4096), 60.0, false), 1024, 60.0, false).ppq, there);
+    b = t.next (positionWith ({}, juce::int64 (4096), 60.0, true), 1024, 60.0, false);
+    EXPECT_DOUBLE_EQ (b.ppq, there);
+    EXPECT_DOUBLE_EQ (t.next (positionWith ({}, juce::int64 (5120), 60.0, true), 1024, 60.0, true).ppq, there + 1024.0 / rate);
+
+    // A report that stops the transport a little away from where it was carried is a relocation.
+    b = t.next (positionWith ({}, juce::int64 (6000), 60.0, false), 1024, 60.0, true);
+    EXPECT_EQ (b.ppq, 6000.0 / rate);
+}
+
+TEST (HostTransport, AReportEveryBlockWithoutBeatsAddsUpNoRounding)
+{
+    // Ardour reports the frame in every block. Each position is the anchor's plus the samples since
+    // it at the anchor's tempo, in one step: after thousands of blocks it is still exactly what the
+    // host's own computation from the same anchor gives.
+    struct Case
+    {
+        const char* what;
+        juce::int64 start;
+        int blockSize;
+        double bpm;
+    };
+    const Case cases[] = {
+        { "from 0, blocks of 1024, 120 bpm", 0, 1024, 120.0 },
+        { "from 3.37 s, blocks of 333, 97.3 bpm", 161760, 333, 97.3 },
+        { "from 0, blocks of 64, 140 bpm", 0, 64, 140.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto t = prepared();
+        const double startPpq = (double) c.start * c.bpm / 60.0 / rate;
+        int wrong = 0;
+        for (int block = 0; block < 5000; ++block)
+        {
+            const auto time = c.start + (juce::int64) block * c.blockSize;
+            const auto b = t.next (positionWith ({}, time, c.bpm, true), c.blockSize, c.bpm, true);
+            const double expected = block == 0 ? startPpq : startPpq + (double) (time - c.start) * c.bpm / 60.0 / rate;
+            wrong += b.ppq == expected ? 0 : 1;
+        }
+        EXPECT_EQ (wrong, 0);
+    }
+}
+
+TEST (HostTransport, HostTimesNearTheEndsOfTheRangeNeitherOverflowNorJump)
+{
+    // Times this far out are no times: a report of one leaves what was known (or nothing) as it
+    // was. Times just inside are used, and carrying them on for blocks cannot overflow either.
+    constexpr auto most = std::numeric_limits<juce::int64>::max();
+    constexpr auto least = std::numeric_limits<juce::int64>::min();
+    constexpr auto edge = HostTransport::usableTime;
+    struct Case
+    {
+        const char* what;
+        juce::int64 time;
+        bool used;
+    };
+    const Case cases[] = {
+        { "2^63 - 101", most - 100, false },
+        { "2^63 - 1", most, false },
+        { "-2^63", least, false },
+        { "2^62", edge, false },
+        { "-2^62", -edge, false },
+        { "2^62 - 1", edge - 1, true },
+        { "-2^62 + 1", -edge + 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (bool withBeats : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (withBeats ? " with a beat position" : " without"));
+            auto t = prepared();
+            const juce::Optional<double> ppq = withBeats ? juce::Optional<double> (3.0) : juce::Optional<double>();
+            const double first = withBeats ? 3.0 : (c.used ? (double) c.time * 2.0 / rate : 0.0);
+
+            auto b = t.next (positionWith (ppq, c.time, 120.0, true), 512, 120.0, false);
+            EXPECT_EQ (b.ppq, first);
+            EXPECT_EQ (t.hasKnownPosition(), withBeats || c.used);
+
+            // Blocks without a report, then the same time again: a relocation or nothing.
+            for (int block = 0; block < 4; ++block)
+                b = t.next ({}, 8192, 120.0, true);
+            EXPECT_TRUE (std::isfinite (b.ppq));
+            b = t.next (positionWith ({}, c.time, 120.0, true), 512, 120.0, true);
+            EXPECT_TRUE (std::isfinite (b.ppq));
+            if (c.used && ! withBeats)
+            {
+                EXPECT_EQ (b.ppq, (double) c.time * 2.0 / rate);
+            }
+        }
+    }
+
+    // Carried on from just inside the edge for many blocks: the carried time stops short of it,
+    // and the position stays finite and never goes back.
+    auto t = prepared();
+    double last = t.next (positionWith ({}, edge - 10000, 120.0, true), 8192, 120.0, false).ppq;
+    for (int block = 0; block < 4; ++block)
+    {
+        const double now = t.next ({}, 8192, 120.0, true).ppq;
+        EXPECT_TRUE (std::isfinite (now));
+        EXPECT_GE (now, last);
+        last = now;
+    }
+    EXPECT_TRUE (std::isfinite (t.next (positionWith ({}, edge - 1, 120.0, true), 8192, 120.0, true).ppq));
+    t.prepare (96000.0);
+    EXPECT_TRUE (std::isfinite (t.next ({}, 8192, 120.0, true).ppq));
+}
+
 //==============================================================================
 // Through the processor: a scripted host transport, reported every block or only now and then.
 namespace
@@ -178,8 +339,14 @@ enum class Reports
 {
     everyBlock,        // ppq, sample time, tempo and playing flag in every block (VST3, AU)
     sparse,            // the same, but only in the first block and where something changes (LV2)
-    sparseWithoutBeat, // only sample time, tempo and playing flag, and only then (Ardour's LV2)
+    sparseWithoutBeat, // only sample time, tempo and playing flag, and only then
+    ardour,            // sample time, tempo and playing flag every block, no beat position, after a
+                       // block with the transport stopped a little way on (Ardour's LV2 bounce)
 };
+
+// Where the stopped block before an Ardour bounce reports the transport: ahead of the start by less
+// than a block.
+constexpr juce::int64 stoppedAhead = 272;
 
 // The transport as a chain of stretches; each starts at a render sample with its host sample time,
 // beat position and tempo. A new stretch is a tempo change or a relocation.
@@ -199,18 +366,29 @@ public:
     // The host's transport at the block starting at render sample s.
     void moveTo (juce::int64 s) { blockStart = s; }
 
+    // Before the render: the transport stands still, a little way on from where it will roll.
+    void stopAhead (bool stopped) { standing = stopped; }
+
     juce::Optional<PositionInfo> getPosition() const override
     {
         const auto& g = current();
-        const bool reportsHere = reports == Reports::everyBlock || blockStart == 0 || blockStart == g.at;
+        const bool reportsHere = reports == Reports::everyBlock || reports == Reports::ardour || blockStart == 0
+                                 || blockStart == g.at;
         if (! reportsHere)
             return {};
 
         PositionInfo info;
-        info.setTimeInSamples (g.time + (blockStart - g.at));
         info.setBpm (g.bpm);
+        if (standing)
+        {
+            info.setTimeInSamples (stretches.front().time + stoppedAhead);
+            info.setIsPlaying (false);
+            return info;
+        }
+
+        info.setTimeInSamples (g.time + (blockStart - g.at));
         info.setIsPlaying (true);
-        if (reports != Reports::sparseWithoutBeat)
+        if (reports == Reports::everyBlock || reports == Reports::sparse)
             info.setPpqPosition (g.ppq + (double) (blockStart - g.at) * g.bpm / 60.0 / rate);
         return info;
     }
@@ -237,6 +415,7 @@ private:
     std::vector<Stretch> stretches;
     Reports reports;
     juce::int64 blockStart = 0;
+    bool standing = false;
 };
 
 struct Hit
@@ -244,14 +423,17 @@ struct Hit
     int slot;
     juce::int64 sample;
     float eventVelocity, eventPitch;
+    int variation; // index among the samples of its note and velocity (-1: none)
 
     bool operator< (const Hit& o) const
     {
-        return std::tie (sample, slot, eventVelocity, eventPitch) < std::tie (o.sample, o.slot, o.eventVelocity, o.eventPitch);
+        return std::tie (sample, slot, eventVelocity, eventPitch, variation)
+             < std::tie (o.sample, o.slot, o.eventVelocity, o.eventPitch, o.variation);
     }
     bool operator== (const Hit& o) const
     {
-        return slot == o.slot && sample == o.sample && eventVelocity == o.eventVelocity && eventPitch == o.eventPitch;
+        return slot == o.slot && sample == o.sample && eventVelocity == o.eventVelocity && eventPitch == o.eventPitch
+            && variation == o.variation;
     }
 };
 
@@ -260,10 +442,24 @@ struct HitLog final : ShakerSynth::HitListener
     HitLog() { hits.reserve (1 << 14); }
     void slotHitStarted (const ShakerSynth::HitInfo& h) noexcept override
     {
-        hits.push_back ({ h.slot, h.sample, h.event.velocity, h.event.pitch });
+        hits.push_back ({ h, { h.slot, h.sample, h.event.velocity, h.event.pitch, -1 } });
     }
-    std::vector<Hit> hits;
+    std::vector<std::pair<ShakerSynth::HitInfo, Hit>> hits;
 };
+
+// Which of the samples for its note and velocity a hit played, by position in the sound set's list
+// (sample addresses differ between sets).
+int variationIndex (const TizzoAudioProcessor& p, const ShakerSynth::HitInfo& h)
+{
+    if (p.synth.soundSet == nullptr || h.variation == nullptr)
+        return -1;
+    const auto& registry = p.synth.soundSet->getRegistry();
+    const auto* const* samples = registry.getSamples (h.note, h.velocity);
+    for (int i = 0; samples != nullptr && i < registry.getCount (h.note, h.velocity); ++i)
+        if (samples[i] == h.variation)
+            return i;
+    return -1;
+}
 
 // Slots 0..3 in beat and timeline sync with lengths 4, 3, 4 and 5, started at the first sample;
 // slot 4 in beat sync starts in the middle of a block, well inside a stretch without reports.
@@ -296,6 +492,18 @@ std::vector<Hit> renderHits (const std::vector<Stretch>& script, Reports reports
     juce::AudioBuffer<float> block (2, maxBlock);
     juce::MidiBuffer midi;
 
+    // Ardour runs a cycle with the transport stopped before it rolls; no slot plays yet.
+    juce::int64 before = 0;
+    if (reports == Reports::ardour)
+    {
+        head.stopAhead (true);
+        block.setSize (2, (int) std::clamp (nextBlock (0), 1, maxBlock), false, false, true);
+        midi.clear();
+        p.processBlock (block, midi);
+        before = block.getNumSamples();
+        head.stopAhead (false);
+    }
+
     for (juce::int64 start = 0; start < total;)
     {
         // Blocks end where the transport changes, as a host's do.
@@ -317,8 +525,16 @@ std::vector<Hit> renderHits (const std::vector<Stretch>& script, Reports reports
 
     p.synth.setHitListener (nullptr);
     p.setPlayHead (nullptr);
-    std::sort (log.hits.begin(), log.hits.end());
-    return log.hits;
+
+    std::vector<Hit> hits;
+    for (auto [info, hit] : log.hits)
+    {
+        hit.sample -= before;
+        hit.variation = variationIndex (p, info);
+        hits.push_back (hit);
+    }
+    std::sort (hits.begin(), hits.end());
+    return hits;
 }
 
 struct BlockPlan
@@ -343,11 +559,14 @@ std::vector<BlockPlan> blockPlans()
     };
 }
 
-// Every hit of the sparse host at the sample of the host that reports every block, whatever the
-// blocks; the run must really have played the patterns (many cycles of every synced slot).
-void expectSameHitsAsAFullReport (const std::vector<Stretch>& script, juce::int64 total)
+// Every hit of the sparse host at the sample of the host that reports every block, with the same
+// variation, whatever the blocks; the run must really have played the patterns (many cycles of
+// every synced slot).
+void expectSameHitsAsAFullReport (const std::vector<Stretch>& script, juce::int64 total,
+                                  std::initializer_list<Reports> kinds = { Reports::sparse, Reports::sparseWithoutBeat },
+                                  const std::vector<BlockPlan>& plans = blockPlans())
 {
-    for (const auto& plan : blockPlans())
+    for (const auto& plan : plans)
     {
         SCOPED_TRACE (plan.what);
         const auto reference = renderHits (script, Reports::everyBlock, total, plan.make());
@@ -355,10 +574,14 @@ void expectSameHitsAsAFullReport (const std::vector<Stretch>& script, juce::int6
         for (int s = 0; s < numSyncedSlots; ++s)
             ASSERT_GE (std::count_if (reference.begin(), reference.end(), [s] (const Hit& h) { return h.slot == s; }), 4)
                 << "slot " << s << " plays";
+        ASSERT_TRUE (std::any_of (reference.begin(), reference.end(), [] (const Hit& h) { return h.variation > 0; }))
+            << "the hits play recorded variations, and not only the first";
 
-        for (auto reports : { Reports::sparse, Reports::sparseWithoutBeat })
+        for (auto reports : kinds)
         {
-            SCOPED_TRACE (reports == Reports::sparse ? "sparse reports" : "sparse reports without beat position");
+            SCOPED_TRACE (reports == Reports::sparse              ? "sparse reports"
+                          : reports == Reports::sparseWithoutBeat ? "sparse reports without beat position"
+                                                                  : "Ardour's reports");
             const auto hits = renderHits (script, reports, total, plan.make());
             ASSERT_EQ (hits.size(), reference.size());
 
@@ -368,8 +591,9 @@ void expectSameHitsAsAFullReport (const std::vector<Stretch>& script, juce::int6
                 if (! (hits[i] == reference[i]))
                 {
                     ++reported;
-                    ADD_FAILURE() << "hit " << i << ": slot " << hits[i].slot << " at " << hits[i].sample
-                                  << ", a full report has slot " << reference[i].slot << " at " << reference[i].sample;
+                    ADD_FAILURE() << "hit " << i << ": slot " << hits[i].slot << " at " << hits[i].sample << " variation "
+                                  << hits[i].variation << ", a full report has slot " << reference[i].slot << " at "
+                                  << reference[i].sample << " variation " << reference[i].variation;
                 }
             }
         }
@@ -406,6 +630,19 @@ TEST (HostTransportRender, SparseReportsFollowTempoChanges)
     expectSameHitsAsAFullReport (script, 9 * 48000 / 2);
 }
 
+TEST (HostTransportRender, ArdoursReportsInABouncePlayAsAFullReport)
+{
+    // A bounce from the session start: one cycle stopped 272 samples on, then rolling from sample 0
+    // with a report in every block and no beat position; 90 bpm from 1.37 s. Every hit at the
+    // sample and with the variation of a host that reports beats.
+    std::vector<Stretch> script { relocated (0, 0, 120.0) };
+    script.push_back (followOn (script.back(), 65536, 90.0));
+    auto plans = blockPlans();
+    plans.erase (plans.begin()); // blocks of 64: a stopped cycle 272 samples on is no longer nearby
+    plans.erase (plans.begin() + 1);
+    expectSameHitsAsAFullReport (script, 4 * 48000, { Reports::ardour }, plans);
+}
+
 TEST (HostTransportRender, ARelocationBetweenReportsRestartsAsAJump)
 {
     // A loop back by 0.83 s and a jump forward: both are fresh reports of a position the carried
@@ -420,4 +657,60 @@ TEST (HostTransportRender, ARelocationBetweenReportsRestartsAsAJump)
                                     [] (juce::int64) { return 1024; });
     const auto jumped = renderHits (script, Reports::sparse, 4 * 48000, [] (juce::int64) { return 1024; });
     EXPECT_NE (steady, jumped);
+}
+
+TEST (HostTransportRender, HostTimesNearTheEndsOfTheRangeRenderWithoutOverflow)
+{
+    // A host reporting a sample time at either end of the range, without beats, every block or once:
+    // the slots play (free running where the time is no time) and the output stays finite.
+    struct FixedTime final : juce::AudioPlayHead
+    {
+        juce::int64 time = 0;
+        bool everyBlock = true, reported = false;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (! everyBlock && reported)
+                return {};
+            PositionInfo info;
+            info.setTimeInSamples (time);
+            info.setBpm (120.0);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    constexpr auto most = std::numeric_limits<juce::int64>::max();
+    constexpr auto least = std::numeric_limits<juce::int64>::min();
+    constexpr auto edge = HostTransport::usableTime;
+
+    for (const auto time : { most - 100, least, edge - 1, -edge + 1 })
+    {
+        for (bool everyBlock : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << "time " << time << (everyBlock ? ", every block" : ", once"));
+            TizzoAudioProcessor p;
+            prepare (p, rate, 1024);
+            FixedTime head;
+            head.time = time;
+            head.everyBlock = everyBlock;
+            p.setPlayHead (&head);
+
+            juce::AudioBuffer<float> block (2, 1024);
+            juce::MidiBuffer midi;
+            bool finite = true;
+            for (int n = 0; n < 48; ++n)
+            {
+                midi.clear();
+                if (n == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+                block.clear();
+                p.processBlock (block, midi);
+                head.reported = true;
+                finite = finite && allFinite (block);
+            }
+            p.setPlayHead (nullptr);
+            EXPECT_TRUE (finite);
+        }
+    }
 }

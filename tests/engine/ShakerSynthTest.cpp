@@ -447,6 +447,50 @@ TEST (ShakerSynth, AStartAlignsTheVariationSequenceWithTheEventsBeforeIt)
     }
 }
 
+TEST (ShakerSynth, AStartARoundingErrorPastAnEventPlaysItWithTheVariationOfAStartOnIt)
+{
+    // The first window plays the events down to the selection tolerance before the start, so a
+    // start computed a rounding error past an event (a host position worked out from its sample
+    // time) plays that event first, with the variation a start exactly on it gives.
+    struct Case
+    {
+        const char* what;
+        double start;
+        int firstEvent, firstVariation;
+    };
+    const Case cases[] = {
+        { "on beat 0", 0.0, 0, 0 },
+        { "2^-59 past beat 0", std::ldexp (1.0, -59), 0, 0 },
+        { "half the tolerance past beat 0", 0.5 * ZQSequencer::selectionTolerance, 0, 0 },
+        { "on beat 1", 1.0, 1, 1 },
+        { "a rounding error past beat 1", std::nextafter (1.0, 2.0), 1, 1 },
+        { "twice the tolerance past beat 1", 1.0 + 2.0 * ZQSequencer::selectionTolerance, 2, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig rig (rate, { { "A", flat (64), 0 }, { "B", flat (64, 8000), 0 } });
+        rig.setPattern (0, 4, 2, { 0.0, 1.0, 2.0, 3.0 });
+        rig.sampler (0).getNoteState (1).sequenceCounter = 0;
+
+        double ppq = c.start;
+        rig.block (512, midiOf ({ { Rig::noteOn (60), 0 } }), ppq, 120.0, true);
+        for (int block = 0; block < 200; ++block)
+        {
+            ppq += 512.0 / 24000.0;
+            rig.block (512, {}, ppq, 120.0, true);
+        }
+
+        const auto hits = rig.recorder.forSlot (0);
+        ASSERT_GE (hits.size(), 4u);
+        EXPECT_EQ (Rig::eventOf (hits[0]), c.firstEvent);
+        const auto* const* samples = rig.registry.getSamples (1, 100);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ (hits[i].variation, samples[(size_t) (c.firstVariation + (int) i) % 2]) << "hit " << i;
+    }
+}
+
 TEST (ShakerSynth, TheInstalledSoundsPlay)
 {
     const auto shared = juce::File (juce::SystemStats::getEnvironmentVariable ("TIZZO_SHARED_DATA_DIR", {}));

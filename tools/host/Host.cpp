@@ -18,7 +18,9 @@ namespace
 {
     // The host's transport: a tempo, maybe one tempo change, the position advanced block by block.
     // Depending on the settings it is reported every block, or only where an LV2 host would send a
-    // time position: in the first block and where the tempo changes (nothing in between).
+    // time position: in the first block and where the tempo changes (nothing in between). Ardour
+    // reports every block without a beat position, and before a bounce it runs a cycle with the
+    // transport stopped where its engine stood, a little way on from the bounce's start.
     class ScriptedPlayHead final : public juce::AudioPlayHead
     {
     public:
@@ -32,15 +34,31 @@ namespace
         // The block about to be rendered starts at render sample `at`.
         void moveTo (juce::int64 at) { blockStart = at; }
 
+        // Before the render: the transport stands still, stoppedAhead samples on from its start.
+        void standAhead (bool standing) { standingAhead = standing; }
+        static constexpr juce::int64 stoppedAhead = 272;
+
         // The render sample where the tempo changes, or -1.
         juce::int64 tempoChangeSample() const { return changeAt; }
 
         juce::Optional<PositionInfo> getPosition() const override
         {
             const bool changed = changeAt >= 0 && blockStart >= changeAt;
-            const bool reports = settings.transport == Transport::full || blockStart == 0 || blockStart == changeAt;
+            const bool reports = settings.transport == Transport::full || settings.transport == Transport::ardour
+                                 || blockStart == 0 || blockStart == changeAt;
             if (! reports)
                 return {};
+
+            if (standingAhead)
+            {
+                PositionInfo info;
+                info.setBpm (settings.bpm);
+                info.setIsPlaying (false);
+                info.setTimeInSamples (startTime + stoppedAhead);
+                info.setTimeInSeconds ((double) (startTime + stoppedAhead) / settings.sampleRate);
+                info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+                return info;
+            }
 
             // A stopped transport stays where it is.
             const juce::int64 moved = settings.playing ? blockStart : 0;
@@ -58,7 +76,7 @@ namespace
             info.setIsPlaying (settings.playing);
             info.setTimeInSamples (startTime + moved);
             info.setTimeInSeconds ((double) (startTime + moved) / rate);
-            if (settings.transport != Transport::sparseWithoutBeat)
+            if (settings.transport == Transport::full || settings.transport == Transport::sparse)
                 info.setPpqPosition (ppq);
             info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
             return info;
@@ -68,6 +86,7 @@ namespace
         const RenderSettings& settings;
         const juce::int64 startTime, changeAt;
         juce::int64 blockStart = 0;
+        bool standingAhead = false;
     };
 
     bool allFinite (const juce::AudioBuffer<float>& audio)
@@ -140,6 +159,56 @@ namespace
         return { matched, worst };
     }
 
+    // How many hits of `found` in `audio` sound like their partner in `expected` in `reference` (the
+    // nearest within `tolerance`): the first 10 ms after the two onsets, aligned to within a few
+    // samples, differ by less than a tenth of the partner's energy. Another recorded variation, or
+    // the same one at another level, differs by far more.
+    int countSameSounds (const juce::AudioBuffer<float>& audio, const std::vector<juce::int64>& found,
+                         const juce::AudioBuffer<float>& reference, const std::vector<juce::int64>& expected,
+                         juce::int64 tolerance, double rate)
+    {
+        const int length = (int) (0.010 * rate), slack = 4;
+        auto sampleAt = [] (const juce::AudioBuffer<float>& b, int ch, juce::int64 i)
+        {
+            return i >= 0 && i < b.getNumSamples() ? (double) b.getSample (ch, (int) i) : 0.0;
+        };
+
+        int same = 0;
+        for (auto x : found)
+        {
+            const auto it = std::lower_bound (expected.begin(), expected.end(), x);
+            juce::int64 y = -1;
+            if (it != expected.end() && *it - x <= tolerance)
+                y = *it;
+            if (it != expected.begin() && x - *std::prev (it) <= tolerance && (y < 0 || x - *std::prev (it) < y - x))
+                y = *std::prev (it);
+            if (y < 0)
+                continue;
+
+            double energy = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    energy += sampleAt (reference, ch, y + i) * sampleAt (reference, ch, y + i);
+
+            double best = std::numeric_limits<double>::max();
+            for (int lag = -slack; lag <= slack; ++lag)
+            {
+                double difference = 0.0;
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const double d = sampleAt (audio, ch, x + lag + i) - sampleAt (reference, ch, y + i);
+                        difference += d * d;
+                    }
+                best = std::min (best, difference);
+            }
+
+            if (energy > 0.0 && best <= 0.1 * energy)
+                ++same;
+        }
+        return same;
+    }
+
     // The plug-in under an LV2 host's sparse transport hits where the reference does under a full one.
     void checkSparseTransport (Checker& c, const juce::String& path, const juce::String& referencePath)
     {
@@ -159,7 +228,7 @@ namespace
             c.expect (expected.size() >= 16 && expected.back() > (juce::int64) (6.0 * rate),
                       "reference hits found (" + juce::String ((int) expected.size()) + ")");
 
-            for (auto transport : { Transport::sparse, Transport::sparseWithoutBeat })
+            for (auto transport : { Transport::sparse, Transport::sparseWithoutBeat, Transport::ardour })
             {
                 juce::AudioBuffer<float> audio;
                 const auto what = "blocks of " + juce::String (blockSize) + ", " + transportName (transport) + " transport";
@@ -183,6 +252,13 @@ namespace
                                     + " within 3 ms of the reference's " + juce::String ((int) expected.size()) + " ("
                                     + juce::String (expectedMatched) + " matched), largest offset "
                                     + juce::String (worstMs, 2) + " ms" + (allFinite (audio) ? "" : ", output not finite"));
+
+                // Each of those hits plays the recorded variation the reference's partner plays: a
+                // sequence one step off sounds every hit with the other variation.
+                const int sameSound = countSameSounds (audio, found, reference, expected, tolerance, rate);
+                c.expect (same && sameSound == foundMatched,
+                          what + ": " + juce::String (sameSound) + " of the " + juce::String (foundMatched)
+                              + " matched hits sound as the reference's (same variation)");
             }
         }
     }
@@ -281,6 +357,15 @@ bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, 
 
     juce::AudioBuffer<float> block (channels, settings.blockSize);
     juce::MidiBuffer midi;
+
+    // Ardour's stopped cycle before the bounce: nothing plays, and nothing of it is kept.
+    if (settings.transport == Transport::ardour)
+    {
+        block.clear();
+        playHead.standAhead (true);
+        plugin.processBlock (block, midi);
+        playHead.standAhead (false);
+    }
 
     for (int pos = 0; pos < total;)
     {
@@ -446,7 +531,7 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& s
 
 bool parseTransport (const juce::String& name, Transport& transport)
 {
-    for (auto t : { Transport::full, Transport::sparse, Transport::sparseWithoutBeat })
+    for (auto t : { Transport::full, Transport::sparse, Transport::sparseWithoutBeat, Transport::ardour })
     {
         if (name == transportName (t))
         {
@@ -463,6 +548,7 @@ juce::String transportName (Transport transport)
     {
         case Transport::sparse: return "sparse";
         case Transport::sparseWithoutBeat: return "sparse-no-beat";
+        case Transport::ardour: return "ardour";
         case Transport::full: break;
     }
     return "full";
@@ -520,18 +606,24 @@ std::vector<juce::int64> detectOnsets (const juce::AudioBuffer<float>& audio)
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
 {
-    file.deleteFile();
-    auto stream = std::unique_ptr<juce::OutputStream> (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
+    // 32-bit float: a render that peaks above full scale keeps its peaks. Written beside the target
+    // and renamed over it, so a failed write leaves no half file.
+    juce::TemporaryFile temp (file);
+    {
+        auto stream = std::unique_ptr<juce::OutputStream> (temp.getFile().createOutputStream());
+        if (stream == nullptr)
+            return false;
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+        if (writer == nullptr)
+            return false;
 
-    stream.release(); // the writer owns the stream now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        stream.release(); // the writer owns the stream now
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
 }
 
 juce::int64 residentBytes()

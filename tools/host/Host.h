@@ -22,10 +22,13 @@ namespace tizzohost
     {
         full,              // beat position, sample time, tempo and playing flag in every block
         sparse,            // the same, only in the first block and where the tempo changes (an LV2 host)
-        sparseWithoutBeat, // sample time, tempo and playing flag, only then (Ardour's LV2 messages)
+        sparseWithoutBeat, // sample time, tempo and playing flag, only then
+        ardour,            // sample time, tempo and playing flag every block, no beat position, after a
+                           // block reported with the transport stopped a little way on (Ardour's LV2
+                           // messages in a bounce); that block is rendered before the first sample
     };
 
-    // "full", "sparse", "sparse-no-beat"; false for anything else.
+    // "full", "sparse", "sparse-no-beat", "ardour"; false for anything else.
     bool parseTransport (const juce::String& name, Transport& transport);
     juce::String transportName (Transport transport);
 

@@ -5,12 +5,14 @@
 //                                            report it, and compares its hit times with the
 //                                            reference's under a full transport
 // tizzo-host render <plugin> <out.wav> [--seconds S] [--bpm B] [--rate R] [--block N] [--notes N]
-//               [--first-note N] [--transport full|sparse|sparse-no-beat] [--start S]
+//               [--first-note N] [--transport full|sparse|sparse-no-beat|ardour] [--start S]
 //               [--tempo-change S=B] [--release S] [--state F] [--onsets]
 //                                            renders N held notes from C4 (or the first note) up and
-//                                            writes a WAV; the transport is reported every block
-//                                            (full) or only in the first block and at the tempo
-//                                            change, with or without a beat position; the host time
+//                                            writes a 32-bit float WAV and its peak; the transport is
+//                                            reported every block (full) or only in the first block
+//                                            and at the tempo change, with or without a beat
+//                                            position, or as Ardour does (every block without a beat
+//                                            position, after a stopped cycle a little way on); the host time
 //                                            starts at S seconds; --state applies a saved state
 //                                            first; --release releases the notes at S seconds;
 //                                            --onsets lists the detected hits
