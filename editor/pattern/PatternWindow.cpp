@@ -1,4 +1,5 @@
 #include "pattern/PatternWindow.h"
+#include "PaintColours.h"
 
 #include "Gestures.h"
 #include "LayoutTables.h"
@@ -8,7 +9,7 @@
 
 namespace
 {
-constexpr juce::uint32 playBarColour = 0xfffdf167;
+constexpr juce::uint32 playBarColour = PaintColours::accent;
 
 juce::Rectangle<int> toJuce (const Layout::Rect& r) noexcept
 {
