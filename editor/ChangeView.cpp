@@ -1,7 +1,7 @@
 #include "ChangeView.h"
-#include "PaintColours.h"
 
 #include "FontManager.h"
+#include "PaintColours.h"
 
 ZQChangeView::ZQChangeView()
 {

@@ -1,9 +1,9 @@
 #include "PluginEditor.h"
-#include "PaintColours.h"
 
 #include "EmbeddedResources.h"
 #include "FontManager.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"

@@ -3,10 +3,10 @@
 // previous and next arrows. Message thread only.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include "PaintColours.h"
-
 #include "widgets/ZQButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "pattern/PatternCanvas.h"
-#include "PaintColours.h"
 
 #include "Gestures.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "pattern/PatternWindow.h"
-#include "PaintColours.h"
 
 #include "Gestures.h"
 #include "LayoutTables.h"
+#include "PaintColours.h"
 #include "ZQParameters.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "slot/HumanizePanel.h"
-#include "PaintColours.h"
 
 #include "FontManager.h"
 #include "ImageHelpers.h"
 #include "LayoutTables.h"
+#include "PaintColours.h"
 
 const char* const HumanizeEditor::rowTitles[numRows] { "Time", "Velocity", "Gain", "Pitch", "Duration", "Smartness" };
 

@@ -3,8 +3,9 @@
 // the pointer. A click opens the slot's pattern editor (through the delegate).
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
 #include "PaintColours.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class ZQSequencer;
 

@@ -1,8 +1,8 @@
 #include "widgets/Buttons.h"
-#include "PaintColours.h"
 
 #include "FontManager.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 juce::Font ZQWidgets::mainFontAt (float height)
 {

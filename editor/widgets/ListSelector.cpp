@@ -1,7 +1,7 @@
 #include "widgets/ListSelector.h"
-#include "PaintColours.h"
 
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 #include <cmath>
 
