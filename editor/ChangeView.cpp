@@ -1,6 +1,7 @@
 #include "ChangeView.h"
 
 #include "FontManager.h"
+#include "PaintColours.h"
 
 ZQChangeView::ZQChangeView()
 {
@@ -10,9 +11,9 @@ ZQChangeView::ZQChangeView()
 
 void ZQChangeView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff26262b));
+    g.fillAll (juce::Colour (PaintColours::overlayBox));
 
-    g.setColour (juce::Colour (0xbfffffff));
+    g.setColour (juce::Colour (PaintColours::overlayOutline));
     g.drawRect (getLocalBounds().toFloat(), 1.0f);
 
     if (auto* fonts = FontManager::instance())

@@ -47,6 +47,27 @@ constexpr double originXOffset = 512.0;
 constexpr double desktopOriginYOffset = 244.0;
 constexpr double compactOriginYOffset = 167.5;
 
+struct Point
+{
+    float x = 0.0f, y = 0.0f;
+};
+
+// Where the 1024-wide artwork's top left corner lies in a window (or full-size page) of w x h, in
+// the design its height selects. Computed in double from the integer size, then kept as float, so
+// that an odd size puts the artwork on a half pixel the same way everywhere.
+constexpr Point artworkOrigin (int w, int h) noexcept
+{
+    return { (float) (w * 0.5 - originXOffset),
+             (float) (h * 0.5 - (isDesktop (h) ? desktopOriginYOffset : compactOriginYOffset)) };
+}
+
+// The popups (lists, the humanize card) are placed from the desktop origin in both designs: their
+// table positions below are relative to it.
+constexpr Point desktopArtworkOrigin (int w, int h) noexcept
+{
+    return { (float) (w * 0.5 - originXOffset), (float) (h * 0.5 - desktopOriginYOffset) };
+}
+
 //==============================================================================
 // The window's direct members, in artwork coordinates (add x0, y0).
 namespace Main

@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "ImageHelpers.h"
+#include "LayoutTables.h"
 
 ArtworkPage::ArtworkPage (const char* desktopName, const char* compactName, float artHeight)
     : desktopImage (ZQGraphics::GetImage (desktopName)),
@@ -11,17 +12,14 @@ ArtworkPage::ArtworkPage (const char* desktopName, const char* compactName, floa
 
 juce::Rectangle<float> ArtworkPage::artworkBounds (int width, int height, float desktopArtHeight)
 {
-    const auto x0 = (float) (width * 0.5 - 512.0);
-
-    if (height >= 488)
-        return { x0, (float) (height * 0.5 - 244.0), 1024.0f, desktopArtHeight };
-
-    return { x0, (float) (height * 0.5 - 167.5), 1024.0f, 335.0f };
+    const auto origin = Layout::artworkOrigin (width, height);
+    const auto artHeight = Layout::isDesktop (height) ? desktopArtHeight : (float) Layout::compactArtworkHeight;
+    return { origin.x, origin.y, (float) Layout::artworkWidth, artHeight };
 }
 
 void ArtworkPage::paint (juce::Graphics& g)
 {
-    const auto& image = getHeight() >= 488 ? desktopImage : compactImage;
+    const auto& image = Layout::isDesktop (getHeight()) ? desktopImage : compactImage;
 
     if (image.isValid())
         g.drawImage (image, artworkBounds (getWidth(), getHeight(), desktopArtHeight),

@@ -3,6 +3,8 @@
 // pattern editor and control panel.
 #pragma once
 
+#include "LayoutTables.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ArtworkPage : public juce::Component
@@ -26,7 +28,7 @@ private:
 class GeneralView : public ArtworkPage
 {
 public:
-    GeneralView() : ArtworkPage ("slots_main_desktop", "slots_main_ipad", 488.0f) {}
+    GeneralView() : ArtworkPage ("slots_main_desktop", "slots_main_ipad", (float) Layout::desktopArtworkHeight) {}
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GeneralView)
@@ -35,7 +37,7 @@ private:
 class EditorView : public ArtworkPage
 {
 public:
-    EditorView() : ArtworkPage ("bg_pattern_canvas_desktop", "bg_pattern_ipad", 320.0f) {}
+    EditorView() : ArtworkPage ("bg_pattern_canvas_desktop", "bg_pattern_ipad", (float) Layout::PatternWindow::desktopSize.h) {}
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorView)

@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "FontManager.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"
@@ -11,17 +12,8 @@
 
 namespace
 {
-    // The artwork's origin in a window of this size: x0 = w / 2 - 512, y0 = h / 2 - 244 (desktop) or
-    // h / 2 - 167.5 (compact), computed in double, then kept as float.
-    juce::Point<float> artworkOrigin (int w, int h)
-    {
-        const bool desktop = Layout::isDesktop (h);
-        return { (float) (w * 0.5 - Layout::originXOffset),
-                 (float) (h * 0.5 - (desktop ? Layout::desktopOriginYOffset : Layout::compactOriginYOffset)) };
-    }
-
     // A table rectangle at the origin: positions added in float and truncated toward zero.
-    juce::Rectangle<int> place (const Layout::Rect& r, juce::Point<float> origin)
+    juce::Rectangle<int> place (const Layout::Rect& r, Layout::Point origin)
     {
         return { (int) (origin.x + (float) r.x), (int) (origin.y + (float) r.y), r.w, r.h };
     }
@@ -41,12 +33,12 @@ namespace
 
 juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::DualRect& r, int width, int height)
 {
-    return place (r.pick (Layout::isDesktop (height)), artworkOrigin (width, height));
+    return place (r.pick (Layout::isDesktop (height)), Layout::artworkOrigin (width, height));
 }
 
 juce::Rectangle<int> TizzoAudioProcessorEditor::layoutBounds (const Layout::Rect& r, int width, int height)
 {
-    return place (r, artworkOrigin (width, height));
+    return place (r, Layout::artworkOrigin (width, height));
 }
 
 PMRevealButton::Settings TizzoAudioProcessorEditor::presetDisplaySettings()
@@ -102,16 +94,16 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     }
     versionLabel.setJustificationType (juce::Justification::topLeft);
     versionLabel.setBorderSize ({});
-    versionLabel.setColour (juce::Label::textColourId, juce::Colour (0xffdcdcdc));
+    versionLabel.setColour (juce::Label::textColourId, juce::Colour (PaintColours::versionText));
     generalView.addAndMakeVisible (versionLabel);
 
-    createAndAddKnob (&knobReverbLevel, "knob_master_reverb_level_front", 1);
-    createAndAddKnob (&knobReverbDecay, "knob_master_rever_decay_front", 2);
-    createAndAddKnob (&knobHiShelf, "knob_hishelf_front", 3);
-    createAndAddKnob (&knobRoomLevel, "knob_master_room_level_front", 0);
+    createAndAddKnob (&knobReverbLevel, "knob_master_reverb_level_front", ZQParamReverbLevel);
+    createAndAddKnob (&knobReverbDecay, "knob_master_rever_decay_front", ZQParamReverbDecay);
+    createAndAddKnob (&knobHiShelf, "knob_hishelf_front", ZQParamHiShelf);
+    createAndAddKnob (&knobRoomLevel, "knob_master_room_level_front", ZQParamRoomLevel);
 
     // The fader's value comes with the first tick below.
-    outputFader.setParamId (4);
+    outputFader.setParamId (ZQParamOutputVolume);
     outputFader.setCallback (this);
     outputFader.handleImage = ZQGraphics::GetImage ("fader_handle_vertical_light");
     outputFader.handleHeight = (float) Layout::Main::outputHandle.h;
@@ -155,6 +147,12 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     presetController.presetWasChangedByHost();
     generalView.addAndMakeVisible (presetController.getHeaderDisplay());
 
+    // Everything the editor covers is painted by it (border colour, then the pages' artwork).
+    setOpaque (true);
+    // The host and the user resize the window; the window manager or the host draws the frame that
+    // does it, so no corner resizer is laid over the artwork.
+    setResizable (true, false);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     setSize (defaultWidth, defaultHeight);
 
     addAndMakeVisible (changeView);
@@ -198,7 +196,7 @@ void TizzoAudioProcessorEditor::createAndAddKnob (ZQImageKnob* knob, const char*
 //==============================================================================
 void TizzoAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::darkgrey);
+    g.fillAll (juce::Colour (PaintColours::border));
 }
 
 void TizzoAudioProcessorEditor::resized()
@@ -232,6 +230,10 @@ void TizzoAudioProcessorEditor::resized()
     meterRight.setBounds (at (M::meterRight));
     presetController.getHeaderDisplay().setBounds (at (M::presetDisplay));
     presetController.getView().setBounds (at (M::presetScreen));
+
+    // A change of size moves the artwork and may switch the design: nothing painted before is
+    // still in its place, and a grown window has new area that must get the border colour.
+    repaint();
 }
 
 //==============================================================================
@@ -299,15 +301,13 @@ void TizzoAudioProcessorEditor::listItemChanged (int listId, int index)
 
 juce::Rectangle<float> TizzoAudioProcessorEditor::getListBounds (int listId)
 {
-    // Both designs open the popups from the desktop origin.
-    const auto x0 = (float) (getWidth() * 0.5 - Layout::originXOffset);
-    const auto y0 = (float) (getHeight() * 0.5 - Layout::desktopOriginYOffset);
-    const auto& r = listId == 0 ? Layout::Main::reverbTypePopup : Layout::Main::roomPopup;
-
     if (listId != 0 && listId != 1)
         return {};
 
-    return { x0 + (float) r.x, y0 + (float) r.y, (float) r.w, (float) r.h };
+    // Both designs open the popups from the desktop origin.
+    const auto origin = Layout::desktopArtworkOrigin (getWidth(), getHeight());
+    const auto& r = listId == 0 ? Layout::Main::reverbTypePopup : Layout::Main::roomPopup;
+    return { origin.x + (float) r.x, origin.y + (float) r.y, (float) r.w, (float) r.h };
 }
 
 //==============================================================================

@@ -105,6 +105,10 @@ public:
 
     //==============================================================================
     static constexpr int defaultWidth = 1024, defaultHeight = 488;
+    // What the user and the host may resize the window to, in any aspect ratio: the compact design
+    // at its own size is the smallest; up to 3840 x 2400 the artwork stays centred on the border.
+    static constexpr int minimumWidth = Layout::artworkWidth, minimumHeight = Layout::compactArtworkHeight;
+    static constexpr int maximumWidth = 3840, maximumHeight = 2400;
 
     // A layout table entry placed in a window of this size: the design by the height, the artwork
     // centred, positions truncated toward zero.

@@ -2,6 +2,12 @@
 
 #include "PMResources.h"
 
+namespace
+{
+    // The delete button at the right end of a deletable row.
+    constexpr int trashButtonWidth = 20;
+}
+
 //==============================================================================
 PMList::Item::Item() = default;
 
@@ -44,14 +50,19 @@ void PMList::Item::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xffffffff));
     g.setFont (font);
-    g.drawText (title, juce::Rectangle<int> (5, 0, getWidth() - 5, getHeight()),
-                juce::Justification::centredLeft, true);
+    g.drawText (title, titleArea(), juce::Justification::centredLeft, true);
+}
+
+juce::Rectangle<int> PMList::Item::titleArea() const noexcept
+{
+    const int trashWidth = deletable ? trashButtonWidth : 0;
+    return { 5, 0, juce::jmax (0, getWidth() - 5 - trashWidth), getHeight() };
 }
 
 void PMList::Item::resized()
 {
     if (deletable)
-        trashButton.setBounds (getWidth() - 20, 0, 20, getHeight());
+        trashButton.setBounds (getWidth() - trashButtonWidth, 0, trashButtonWidth, getHeight());
 }
 
 void PMList::Item::buttonClick (PMSimpleButton* button)

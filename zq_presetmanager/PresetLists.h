@@ -46,6 +46,10 @@ public:
         void resized() override;
         void buttonClick (PMSimpleButton* button) override;
 
+        // Where the title is written: the row less its left margin and, on a deletable row, less
+        // the delete button at the right end. A longer title ends in an ellipsis there.
+        juce::Rectangle<int> titleArea() const noexcept;
+
         juce::Font font;
         int pressY = 0;
         bool pressed = false;

@@ -181,7 +181,16 @@ void PMRevealButton::paint (juce::Graphics& g)
     if (pressed)
         g.setOpacity (0.7f);
 
-    g.drawText (preset.title, getLocalBounds(), juce::Justification::centred, true);
+    g.drawText (preset.title, titleArea(), juce::Justification::centred, true);
+}
+
+juce::Rectangle<int> PMRevealButton::titleArea() const noexcept
+{
+    // The arrows are square buttons of the display's height at both ends.
+    if (! settings.hasArrows)
+        return getLocalBounds();
+
+    return getLocalBounds().reduced (juce::jmin (getHeight(), getWidth() / 2), 0);
 }
 
 void PMRevealButton::buttonClick (PMSimpleButton* button)

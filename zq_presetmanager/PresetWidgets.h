@@ -115,6 +115,10 @@ public:
     void resized() override;
     void buttonClick (PMSimpleButton* button) override;
 
+    // Where the preset's title is written: between the arrows. A longer title ends in an
+    // ellipsis there.
+    juce::Rectangle<int> titleArea() const noexcept;
+
     Settings settings;
     bool pressed = false;
     Delegate* delegate = nullptr;

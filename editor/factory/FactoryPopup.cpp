@@ -270,6 +270,45 @@ void ZQPopupFactoryList::prevPresetClicked()
         showTitlesOf (selectedCategory, selectedIndex);
 }
 
+int ZQPopupFactoryList::titlePanelHeight (int category) const noexcept
+{
+    if (! isValidCategory (category))
+        return 0;
+
+    int lines = (int) patternTitles[(size_t) category].size();
+    if (twoColumnMode)
+        lines /= 2;
+    int height = titleRowHeight * lines;
+    if (height < 41)
+        height += 20;
+    return height;
+}
+
+juce::Point<int> ZQPopupFactoryList::shiftIntoView (juce::Rectangle<int> categoryPanel, int titlePanelX,
+                                                    int titlePanelY) const noexcept
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return {};
+
+    // The area the popup may ever take, shadows included: the category panel and the title panel
+    // of the longest category, so that browsing another category never moves the panels.
+    int tallestTitles = 0;
+    for (int c = 0; c < (int) patternTitles.size(); ++c)
+        tallestTitles = juce::jmax (tallestTitles, titlePanelHeight (c));
+
+    auto area = categoryPanel;
+    if (tallestTitles > 0)
+        area = area.getUnion ({ titlePanelX, titlePanelY, (int) titlePanelWidth, tallestTitles });
+    area = area.expanded (shadowCell);
+
+    // Moved left or up where it would leave the host, then right or down where it would start
+    // before it; a popup larger than its host keeps its top left corner inside.
+    const int dx = area.getRight() > getWidth() ? getWidth() - area.getRight() : 0;
+    const int dy = area.getBottom() > getHeight() ? getHeight() - area.getBottom() : 0;
+    return { area.getX() + dx < 0 ? -area.getX() : dx,
+             area.getY() + dy < 0 ? -area.getY() : dy };
+}
+
 void ZQPopupFactoryList::resized()
 {
     const auto anchor = titleButton.getBounds().toFloat();
@@ -277,24 +316,18 @@ void ZQPopupFactoryList::resized()
                        - (categoryPanelWidth + titlePanelWidth) * 0.5f + panelsShiftRight;
     const float bottom = anchor.getBottom();
 
-    categoryList.setBounds ((int) ((float) listOffsetX + left),
-                            (int) (bottom + (float) listOffsetY - 15.0f),
-                            (int) categoryPanelWidth,
-                            categoryRowHeight * (int) categoryTitles.size() + categoryPanelExtra);
+    const juce::Rectangle<int> categoryPanel ((int) ((float) listOffsetX + left),
+                                              (int) (bottom + (float) listOffsetY - 15.0f),
+                                              (int) categoryPanelWidth,
+                                              categoryRowHeight * (int) categoryTitles.size() + categoryPanelExtra);
+    const int titleX = (int) ((float) listOffsetX + left + categoryPanelWidth);
+    const int titleY = (int) (bottom + (float) listOffsetY - 8.0f);
+    const auto shift = shiftIntoView (categoryPanel, titleX, titleY);
+
+    categoryList.setBounds (categoryPanel + shift);
 
     if (isValidCategory (browsedCategory))
-    {
-        int lines = (int) patternTitles[(size_t) browsedCategory].size();
-        if (twoColumnMode)
-            lines /= 2;
-        int height = titleRowHeight * lines;
-        if (height < 41)
-            height += 20;
-
-        titleList.setBounds ((int) ((float) listOffsetX + left + categoryPanelWidth),
-                             (int) (bottom + (float) listOffsetY - 8.0f),
-                             (int) titlePanelWidth, height);
-    }
+        titleList.setBounds (titleX + shift.x, titleY + shift.y, (int) titlePanelWidth, titlePanelHeight (browsedCategory));
 }
 
 void ZQPopupFactoryList::drawPanel (juce::Graphics& g, juce::Rectangle<int> r, juce::uint32 colour)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "factory/PatternNameList.h"
+#include "PaintColours.h"
 
 #include <vector>
 
@@ -91,10 +92,15 @@ public:
     int selectedIndex = -1;
     int selectedCategory = -1;
 
-    static constexpr juce::uint32 categoryPanelColour = 0xffe6e7ee;
-    static constexpr juce::uint32 titlePanelColour = 0xfffafafa;
+    static constexpr juce::uint32 categoryPanelColour = PaintColours::coolPaper;
+    static constexpr juce::uint32 titlePanelColour = PaintColours::titlePanel;
 
 private:
+    // The title panel's height for a category's titles (0 for none).
+    int titlePanelHeight (int category) const noexcept;
+    // How far the panels move to lie, with their shadows, inside this popup's own area (its host).
+    juce::Point<int> shiftIntoView (juce::Rectangle<int> categoryPanel, int titlePanelX, int titlePanelY) const noexcept;
+
     void refreshTitle();
     void showTitlesOf (int category, int highlight);
     void drawPanel (juce::Graphics&, juce::Rectangle<int> r, juce::uint32 colour);

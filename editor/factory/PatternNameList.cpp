@@ -67,7 +67,7 @@ void ZQPresetListButton::paint (juce::Graphics& g)
     g.setFont (ZQWidgets::mainFontAt (fontHeightForRow (h)));
 
     // A category row's highlight runs past its right edge into the title panel, whose colour it
-    // shares; the row clips it there.
+    // shares; the row clips it there. The label stays inside the row (labelArea).
     const int highlightWidth = isCategoryRow ? w + 10 : w - 10;
 
     if (selected || hover)
@@ -77,7 +77,14 @@ void ZQPresetListButton::paint (juce::Graphics& g)
     }
 
     g.setColour (juce::Colour (inkColour));
-    g.drawText (label, juce::Rectangle<int> (10, 0, highlightWidth - 10, h), juce::Justification::centredLeft, true);
+    g.drawText (label, labelArea(), juce::Justification::centredLeft, true);
+}
+
+juce::Rectangle<int> ZQPresetListButton::labelArea() const noexcept
+{
+    // 5 pixels inside the title rows' highlight (5 to w - 5) at both ends; a category row keeps the
+    // same right margin although its highlight runs on.
+    return { 10, 0, juce::jmax (0, getWidth() - 20), getHeight() };
 }
 
 //==============================================================================

@@ -3,9 +3,10 @@
 // previous and next arrows. Message thread only.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
+#include "PaintColours.h"
 #include "widgets/ZQButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
@@ -49,6 +50,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // Where the label is written: inside the row's highlight, and never past the row's right end
+    // (a category row's highlight runs on into the title panel). A longer label ends in an ellipsis.
+    juce::Rectangle<int> labelArea() const noexcept;
+
     bool isCategoryRow = false;
     bool hover = false;
     bool selected = false;
@@ -56,9 +61,9 @@ public:
     int index = 0;
     ZQPresetListButtonDelegate* delegate = nullptr;
 
-    static constexpr juce::uint32 categoryHighlight = 0xfffafafa;
-    static constexpr juce::uint32 titleHighlight = 0xffe0e0e0;
-    static constexpr juce::uint32 inkColour = 0xff0a0f15;
+    static constexpr juce::uint32 categoryHighlight = PaintColours::titlePanel;
+    static constexpr juce::uint32 titleHighlight = PaintColours::titleHighlight;
+    static constexpr juce::uint32 inkColour = PaintColours::ink;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQPresetListButton)

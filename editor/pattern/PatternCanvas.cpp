@@ -2,15 +2,16 @@
 
 #include "Gestures.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr juce::uint32 edgeColour = 0xff4c4c4c;
-constexpr juce::uint32 lineColour = 0xff595959;
-constexpr juce::uint32 pitchLineColour = 0x80595959;
+constexpr juce::uint32 edgeColour = PaintColours::canvasEdge;
+constexpr juce::uint32 lineColour = PaintColours::canvasLine;
+constexpr juce::uint32 pitchLineColour = PaintColours::canvasPitchLine;
 constexpr float dashes[] = { 3.0f, 3.0f };
 
 // A value a moved below this fraction of the grid height under the grid deletes on release.
@@ -545,7 +546,7 @@ void SEQPattern::paint (juce::Graphics& g)
 
             if (node->next != nullptr && std::abs (node->next->time - node->time) < 0.001f)
             {
-                g.setColour (juce::Colour (0xffff0000));
+                g.setColour (juce::Colour (PaintColours::coincidenceMark));
                 drawStretched (g, multipleNotesImage, ex - 2.0f, canvasH - 8.0f, 4.0f, 4.0f);
             }
         }

@@ -71,10 +71,8 @@ juce::Point<float> SEQHeader::artworkOrigin() const noexcept
 {
     if (editorView == nullptr)
         return {};
-    const double w = (double) (float) editorView->getWidth();
-    const double h = (double) (float) editorView->getHeight();
-    const double yOffset = Layout::isDesktop (editorView->getHeight()) ? Layout::desktopOriginYOffset : Layout::compactOriginYOffset;
-    return { (float) (w * 0.5 - Layout::originXOffset), (float) (h * 0.5 - yOffset) };
+    const auto origin = Layout::artworkOrigin (editorView->getWidth(), editorView->getHeight());
+    return { origin.x, origin.y };
 }
 
 bool SEQHeader::isDesktopLayout() const noexcept

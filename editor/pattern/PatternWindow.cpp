@@ -2,13 +2,14 @@
 
 #include "Gestures.h"
 #include "LayoutTables.h"
+#include "PaintColours.h"
 #include "ZQParameters.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr juce::uint32 playBarColour = 0xfffdf167;
+constexpr juce::uint32 playBarColour = PaintColours::accent;
 
 juce::Rectangle<int> toJuce (const Layout::Rect& r) noexcept
 {

@@ -3,6 +3,7 @@
 #include "FontManager.h"
 #include "ImageHelpers.h"
 #include "LayoutTables.h"
+#include "PaintColours.h"
 
 const char* const HumanizeEditor::rowTitles[numRows] { "Time", "Velocity", "Gain", "Pitch", "Duration", "Smartness" };
 
@@ -62,7 +63,7 @@ void HumanizeEditor::bind (int newPanelId, Delegate* newDelegate, juce::Componen
         auto& label = valueLabels[(size_t) i];
         label.setFont (ZQWidgets::mainFontAt (14.0f));
         label.setJustificationType (juce::Justification::centredLeft);
-        label.setColour (juce::Label::textColourId, juce::Colour (0xff4a4a4a));
+        label.setColour (juce::Label::textColourId, juce::Colour (PaintColours::humanizeValueInk));
         label.setText ({}, juce::dontSendNotification);
         addAndMakeVisible (label);
 
@@ -78,8 +79,9 @@ void HumanizeEditor::open()
         return;
 
     const auto r = delegate != nullptr ? delegate->getPanelBounds (panelId) : juce::Rectangle<float>();
-    setBounds (juce::roundToInt (r.getX()), juce::roundToInt (r.getY()),
-               juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()));
+    setBounds (ZQWidgets::keptInside ({ juce::roundToInt (r.getX()), juce::roundToInt (r.getY()),
+                                        juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) },
+                                      editorView->getLocalBounds()));
 
     plate.setBounds (0, 0, editorView->getWidth(), editorView->getHeight());
     plate.setVisible (true);
@@ -165,12 +167,12 @@ void HumanizeEditor::paint (juce::Graphics& g)
     piece (SW, s, h - cell - s, cell, cell);
     piece (W, s, s + cell, cell, h - 2.0f * cell - 2.0f * s);
 
-    g.setColour (juce::Colour (0xfff0ebe6));
+    g.setColour (juce::Colour (PaintColours::paper));
     const auto card = juce::Rectangle<int> ((int) (s + 10.0f), (int) (s + 10.0f),
                                             (int) (w - 20.0f - 2.0f * s), (int) (h - 20.0f - 2.0f * s));
     g.fillRoundedRectangle (card.toFloat(), Layout::Humanize::cardCornerRadius);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (juce::Colour (PaintColours::humanizeTitleInk));
     for (int i = 0; i < numRows; ++i)
         g.drawText (rowTitles[i], toJuce (Layout::Humanize::title (i)), juce::Justification::centredRight, true);
 }

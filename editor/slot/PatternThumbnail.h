@@ -3,6 +3,8 @@
 // the pointer. A click opens the slot's pattern editor (through the delegate).
 #pragma once
 
+#include "PaintColours.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZQSequencer;
@@ -57,9 +59,9 @@ public:
     float playStep = 0.0f;               // last observed advance per tick; never negative
     int eventCount = 0;
 
-    static constexpr juce::uint32 playheadColour = 0xfffdf167;
-    static constexpr juce::uint32 hoverColour = 0x3cfdf167;
-    static constexpr juce::uint32 markColour = 0x00cccccc;
+    static constexpr juce::uint32 playheadColour = PaintColours::accent;
+    static constexpr juce::uint32 hoverColour = PaintColours::thumbnailHover;
+    static constexpr juce::uint32 markColour = PaintColours::thumbnailMark;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SeqRep)

@@ -89,8 +89,8 @@ void PadButton::setUp (int slotIndex, ZQSequencer* slotSequencer, juce::Componen
         popup.listOffsetY = popupListOffsetY[row];
     }
 
-    panParamId = 5 + 11 * slot;
-    gainParamId = 6 + 11 * slot;
+    panParamId = zqSlotParamIndex (slot, ZQSlotParamPan);
+    gainParamId = zqSlotParamIndex (slot, ZQSlotParamGain);
 
     for (auto* knob : { &panKnob, &gainKnob })
     {

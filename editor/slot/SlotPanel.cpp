@@ -40,14 +40,14 @@ namespace
 
     // The artwork origin of a page of this size, in both designs from the desktop height offset:
     // the popups of the panel are placed from it (double arithmetic, then single precision).
-    juce::Point<float> popupOrigin (const juce::Component* page)
+    Layout::Point popupOrigin (const juce::Component* page)
     {
         const int w = page != nullptr ? page->getWidth() : Layout::artworkWidth;
         const int h = page != nullptr ? page->getHeight() : Layout::desktopArtworkHeight;
-        return { (float) (w * 0.5 - Layout::originXOffset), (float) (h * 0.5 - Layout::desktopOriginYOffset) };
+        return Layout::desktopArtworkOrigin (w, h);
     }
 
-    juce::Rectangle<float> atOrigin (const Layout::Rect& r, juce::Point<float> origin)
+    juce::Rectangle<float> atOrigin (const Layout::Rect& r, Layout::Point origin)
     {
         return { origin.x + (float) r.x, origin.y + (float) r.y, (float) r.w, (float) r.h };
     }

@@ -2,6 +2,7 @@
 
 #include "FontManager.h"
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 juce::Font ZQWidgets::mainFontAt (float height)
 {
@@ -124,23 +125,31 @@ void RevealButton::resized()
     rightButton.setBounds (getWidth() - 14, 0, 14, getHeight());
 }
 
+namespace
+{
+    // Behind an icon-left title: the 24-pixel arrow picture starts 4 pixels before the text's end
+    // and its 8-pixel chevron lies in the picture's middle, so 12 pixels of the face are kept for
+    // the chevron to show whole.
+    constexpr int iconLeftArrowRoom = 12;
+}
+
 void RevealButton::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
 
-    g.setColour (juce::Colour (0xfff0f0f0));
+    g.setColour (juce::Colour (PaintColours::dropDownTitle));
     g.setFont (ZQWidgets::mainFontAt ((float) fontHeight));
 
     if (image == nullptr)
     {
-        g.drawText (title, 0, 2, w, h, juce::Justification::centredTop, true);
+        g.drawText (title, 0, 2, w, h - 2, juce::Justification::centredTop, true);
         return;
     }
 
     if (! iconLeft)
     {
-        g.drawText (title, 0, 4, w - 50, h, juce::Justification::topRight, true);
+        g.drawText (title, 0, 4, juce::jmax (0, w - 50), h - 4, juce::Justification::topRight, true);
 
         if (image->isValid())
             g.drawImage (*image, { (float) (w - 50), (float) h / 2.0f - 16.0f, 32.0f, 32.0f });
@@ -152,8 +161,11 @@ void RevealButton::paint (juce::Graphics& g)
 
     const auto font = ZQWidgets::mainFontAt (20.0f);
     g.setFont (font);
-    const auto tw = font.getStringWidthFloat (title);
-    g.drawText (title, 33, 0, w, h, juce::Justification::centredLeft, true);
+    // The title runs from the icon to where the arrow still fits after it; the arrow follows the
+    // text as drawn (a shortened title ends sooner).
+    const int textWidth = juce::jmax (0, w - 33 - iconLeftArrowRoom);
+    const auto tw = juce::jmin (font.getStringWidthFloat (title), (float) textWidth);
+    g.drawText (title, 33, 0, textWidth, h, juce::Justification::centredLeft, true);
 
     if (arrowImage.isValid())
         g.drawImage (arrowImage, { tw + 29.0f, (float) h / 2.0f - 12.0f, 24.0f, 24.0f });
@@ -168,5 +180,5 @@ void BackgroundPlate::mouseDown (const juce::MouseEvent&)
 
 void BackgroundPlate::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0x24000000));
+    g.fillAll (juce::Colour (PaintColours::popupDim));
 }

@@ -96,4 +96,22 @@ namespace ZQWidgets
     // The shared main font at a height (changed in place right before drawing, as every user of the
     // shared font does), or a plain font of that height while no window holds the shared fonts.
     juce::Font mainFontAt (float height);
+
+    // A popup's rectangle moved left or up (then right or down) by as little as it takes to lie
+    // inside its host's area; one larger than the area keeps its top left corner inside.
+    inline juce::Rectangle<int> keptInside (juce::Rectangle<int> popup, juce::Rectangle<int> area) noexcept
+    {
+        if (area.isEmpty())
+            return popup;
+
+        if (popup.getRight() > area.getRight())
+            popup.setX (area.getRight() - popup.getWidth());
+        if (popup.getBottom() > area.getBottom())
+            popup.setY (area.getBottom() - popup.getHeight());
+        if (popup.getX() < area.getX())
+            popup.setX (area.getX());
+        if (popup.getY() < area.getY())
+            popup.setY (area.getY());
+        return popup;
+    }
 }

@@ -1,6 +1,7 @@
 #include "widgets/ListSelector.h"
 
 #include "ImageHelpers.h"
+#include "PaintColours.h"
 
 #include <cmath>
 
@@ -146,8 +147,9 @@ void ZQList::revealButtonClicked (RevealButton*)
     backgroundPlate.setBounds (0, 0, popupHost->getWidth(), popupHost->getHeight());
 
     const auto r = delegate != nullptr ? delegate->getListBounds (listId) : juce::Rectangle<float>();
-    setBounds (juce::roundToInt (r.getX()), juce::roundToInt (r.getY()),
-               juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()));
+    setBounds (ZQWidgets::keptInside ({ juce::roundToInt (r.getX()), juce::roundToInt (r.getY()),
+                                        juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()) },
+                                      popupHost->getLocalBounds()));
 
     pressedIndex = -1;
     isOpen = true;
@@ -290,7 +292,7 @@ void ZQList::paint (juce::Graphics& g)
     cell (shadowImages[6], 0, fh - 11, 11, 11);
     cell (shadowImages[1], 0, 11, 11, fh - 22);
 
-    g.setColour (juce::Colour (0xfff0ebe6));
+    g.setColour (juce::Colour (PaintColours::paper));
     g.fillRoundedRectangle (10.0f, 10.0f, fw - 20.0f, fh - 20.0f, 2.0f);
 
     g.setFont (ZQWidgets::mainFontAt (14.0f));
@@ -311,12 +313,13 @@ void ZQList::paint (juce::Graphics& g)
 
             if (i == selectedIndex || i == pressedIndex)
             {
-                g.setColour (juce::Colour (0xccffffff));
+                g.setColour (juce::Colour (PaintColours::listHighlight));
                 g.fillRoundedRectangle (20.0f, (float) y, fw - 40.0f, (float) rh, 2.0f);
             }
 
-            g.setColour (juce::Colour (0xff0a0f15));
-            g.drawText (titleOf (i), 25, y, w - 40, rh, juce::Justification::centredLeft, true);
+            g.setColour (juce::Colour (PaintColours::ink));
+            // Inside the row's highlight (20 to w - 20), 5 pixels in.
+            g.drawText (titleOf (i), 25, y, juce::jmax (0, w - 45), rh, juce::Justification::centredLeft, true);
         }
         return;
     }
@@ -334,12 +337,13 @@ void ZQList::paint (juce::Graphics& g)
         if (i == selectedIndex || i == pressedIndex)
         {
             const auto hw = juce::jmax (cw, 0) - (c == 0 ? 4 : 0);
-            g.setColour (juce::Colour (0xccffffff));
+            g.setColour (juce::Colour (PaintColours::listHighlight));
             g.fillRoundedRectangle ((float) x, (float) (y + 3), (float) hw, (float) juce::jmax (rh - 6, 0), 2.0f);
         }
 
-        g.setColour (juce::Colour (0xff0a0f15));
-        g.drawText (titleOf (i), x + 32, y, cw, rh, juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (PaintColours::ink));
+        // Right of the icon and inside the row's column (the first column's highlight ends 4 early).
+        g.drawText (titleOf (i), x + 32, y, juce::jmax (0, cw - 36), rh, juce::Justification::centredLeft, true);
 
         if (i < maxImages && listImages[(size_t) i].isValid())
         {

@@ -49,3 +49,27 @@ TEST (LayoutTables, HeaderAndHumanizeRows)
     EXPECT_EQ (Humanize::slider (5), (Rect { 100, 195, 200, 25 }));
     EXPECT_EQ (SlotPanel::compactCloseButton, (Rect { 247, 12, 24, 24 }));
 }
+
+TEST (LayoutTables, ArtworkOriginCentresTheArtInItsDesign)
+{
+    struct Case { int w, h; float x, y, popupY; };
+    const Case cases[] = {
+        { 1024, 488, 0.0f, 0.0f, 0.0f },
+        { 1024, 487, 0.0f, 76.0f, -0.5f },     // compact from one row less
+        { 1024, 335, 0.0f, 0.0f, -76.5f },
+        { 1023, 488, -0.5f, 0.0f, 0.0f },      // odd sizes fall on half pixels
+        { 1100, 520, 38.0f, 16.0f, 16.0f },
+        { 1600, 400, 288.0f, 32.5f, -44.0f },
+        { 1600, 900, 288.0f, 206.0f, 206.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto origin = Layout::artworkOrigin (c.w, c.h);
+        const auto popupOrigin = Layout::desktopArtworkOrigin (c.w, c.h);
+        EXPECT_EQ (origin.x, c.x) << c.w << " x " << c.h;
+        EXPECT_EQ (origin.y, c.y) << c.w << " x " << c.h;
+        EXPECT_EQ (popupOrigin.x, c.x) << c.w << " x " << c.h;
+        EXPECT_EQ (popupOrigin.y, c.popupY) << c.w << " x " << c.h;
+    }
+}

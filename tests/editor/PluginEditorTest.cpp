@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "FontManager.h"
+#include "factory/FactoryPopup.h"
 #include "ImageHelpers.h"
 #include "LayoutTables.h"
 #include "PluginProcessor.h"
@@ -343,6 +344,197 @@ TEST (PluginEditor, LayoutFollowsTheWindowSize)
     EXPECT_TRUE (editor->pads[5].syncButtons.isVisible());
 }
 
+TEST (PluginEditor, UserAndHostMayResizeWithinTheLimitsInAnyAspectRatio)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    EXPECT_TRUE (editor->isResizable());
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 1024);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 335);
+    EXPECT_GE (constrainer->getMaximumWidth(), 2560);
+    EXPECT_GE (constrainer->getMaximumHeight(), 1600);
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
+    // The window opens at the desktop design's own size.
+    EXPECT_EQ (editor->getBounds(), Rect (0, 0, 1024, 488));
+
+    // What the window becomes when the host or the user asks for a size.
+    struct Case { int askW, askH, w, h; };
+    const auto maxW = constrainer->getMaximumWidth(), maxH = constrainer->getMaximumHeight();
+    const Case cases[] = {
+        { 1024, 335, 1024, 335 },     // the compact design's own size
+        { 800, 200, 1024, 335 },      // smaller: refused, the smallest is kept
+        { 1023, 334, 1024, 335 },
+        { 1023, 600, 1024, 600 },
+        { 1100, 520, 1100, 520 },
+        { 1600, 900, 1600, 900 },
+        { 2560, 1600, 2560, 1600 },
+        { 1024, 1600, 1024, 1600 },   // no fixed aspect ratio
+        { 2560, 335, 2560, 335 },
+        { maxW + 100, maxH + 100, maxW, maxH },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.askW) + " x " + juce::String (c.askH));
+        editor->setBoundsConstrained ({ 0, 0, c.askW, c.askH });
+        EXPECT_EQ (editor->getBounds(), Rect (0, 0, c.w, c.h));
+        // The pages always fill the window.
+        EXPECT_EQ (editor->generalView.getBounds(), Rect (0, 0, c.w, c.h));
+        EXPECT_EQ (editor->editorView.getBounds(), Rect (0, 0, c.w, c.h));
+    }
+}
+
+TEST (PluginEditor, ResizingToTheCompactSizeAndBackSwitchesEveryMember)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    namespace M = Layout::Main;
+    namespace P = Layout::SlotPanel;
+
+    struct Member { juce::String name; const juce::Component* component; Layout::DualRect place; };
+    std::vector<Member> members {
+        { "versionLabel", &editor->versionLabel, M::versionLabel },
+        { "knobHiShelf", &editor->knobHiShelf, M::knobHiShelf },
+        { "knobRoomLevel", &editor->knobRoomLevel, M::knobRoomLevel },
+        { "roomList", &editor->roomList.revealButton, M::roomList },
+        { "knobReverbDecay", &editor->knobReverbDecay, M::knobReverbDecay },
+        { "knobReverbLevel", &editor->knobReverbLevel, M::knobReverbLevel },
+        { "reverbTypeList", &editor->reverbTypeList.revealButton, M::reverbTypeList },
+        { "outputFader", &editor->outputFader, M::outputFader },
+        { "meterLeft", &editor->meterLeft, M::meterLeft },
+        { "meterRight", &editor->meterRight, M::meterRight },
+        { "presetDisplay", &editor->presetController.getHeaderDisplay(), M::presetDisplay },
+        { "presetScreen", &editor->presetController.getView(), M::presetScreen },
+    };
+    for (int s = 0; s < 12; ++s)
+    {
+        members.push_back ({ "pad " + juce::String (s), &editor->pads[(size_t) s], { M::pad (s, true), M::pad (s, false) } });
+        members.push_back ({ "pattern window " + juce::String (s), editor->sequencerWindows[(size_t) s].get(), M::sequencerWindow });
+    }
+
+    // Inside the slot panel (its own coordinates), for the slot whose page is open.
+    editor->showEditor (4);
+    const auto& panel = editor->slotViews[4];
+    const std::vector<Member> panelMembers {
+        { "panel pitch", &panel.pitchKnob, P::pitchKnob }, { "panel humanize", &panel.humanizeKnob, P::humanizeKnob },
+        { "panel filter", &panel.filterKnob, P::filterKnob }, { "panel delay", &panel.delayFader, P::delayFader },
+        { "panel gain", &panel.gainFader, P::gainFader },
+    };
+
+    auto expectDesign = [&] (bool desktop)
+    {
+        const int w = editor->getWidth(), h = editor->getHeight();
+        for (const auto& m : members)
+            EXPECT_EQ (m.component->getBounds(), TizzoAudioProcessorEditor::layoutBounds (m.place, w, h)) << m.name;
+        EXPECT_EQ (panel.getBounds(), TizzoAudioProcessorEditor::layoutBounds (M::slotPanel, w, h));
+        for (const auto& m : panelMembers)
+        {
+            const auto& r = m.place.pick (desktop);
+            EXPECT_EQ (m.component->getBounds(), Rect (r.x, r.y, r.w, r.h)) << m.name;
+        }
+        // The pads show their design's controls.
+        EXPECT_EQ (editor->pads[5].gainKnob.isVisible(), desktop);
+        EXPECT_EQ (editor->pads[5].syncButtons.isVisible(), ! desktop);
+    };
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    // As a host or the user drags: the constrainer sets the bounds.
+    std::vector<Rect> desktopBounds;
+    for (const auto& m : members)
+        desktopBounds.push_back (m.component->getBounds());
+    expectDesign (true);
+
+    constrainer->setBoundsForComponent (editor.get(), { 0, 0, 1024, 335 }, false, false, true, true);
+    ASSERT_EQ (editor->getBounds(), Rect (0, 0, 1024, 335));
+    expectDesign (false);
+    for (size_t i = 0; i < members.size(); ++i)
+        EXPECT_NE (members[i].component->getBounds(), desktopBounds[i]) << members[i].name << " kept its desktop place";
+
+    constrainer->setBoundsForComponent (editor.get(), { 0, 0, 1024, 488 }, false, false, true, true);
+    ASSERT_EQ (editor->getBounds(), Rect (0, 0, 1024, 488));
+    expectDesign (true);
+    for (size_t i = 0; i < members.size(); ++i)
+        EXPECT_EQ (members[i].component->getBounds(), desktopBounds[i]) << members[i].name;
+
+    editor->closeEditor (4);
+}
+
+TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    // The popup panels cast an 11-pixel shadow around themselves; list and humanize popups hold
+    // theirs inside their own bounds.
+    constexpr int shadow = 11;
+    // The tallest category's titles, so that the title panel is as large as it gets.
+    constexpr int tallestCategory = 3;
+
+    for (const int height : { 488, 335 })
+    {
+        editor->setBoundsConstrained ({ 0, 0, 1024, height });
+        ASSERT_EQ (editor->getHeight(), height);
+        const auto window = editor->getLocalBounds();
+        const juce::String design = height == 488 ? "desktop " : "compact ";
+
+        auto expectInside = [&] (juce::Rectangle<int> r, const juce::String& what)
+        {
+            EXPECT_TRUE (window.contains (r)) << (design + what).toStdString() << " at " << r.toString();
+        };
+
+        auto expectFactoryPopupInside = [&] (ZQPopupFactoryList& popup, const juce::String& what)
+        {
+            ASSERT_TRUE (popup.isVisible()) << (design + what).toStdString();
+            expectInside (popup.categoryList.getBounds().expanded (shadow), what + "'s categories");
+            popup.setSelectedPreset (tallestCategory, 0, true);
+            ASSERT_NE (popup.browsedCategory, -1);
+            expectInside (popup.titleList.getBounds().expanded (shadow), what + "'s titles");
+            popup.close();
+        };
+
+        auto expectListInside = [&] (ZQList& list, const juce::String& what)
+        {
+            list.revealButtonClicked (&list.revealButton);
+            ASSERT_TRUE (list.isOpen) << (design + what).toStdString();
+            ASSERT_NE (list.popupHost, nullptr);
+            EXPECT_EQ (list.popupHost->getLocalBounds(), window);
+            expectInside (list.getBounds(), what);
+            list.closePopup();
+        };
+
+        expectListInside (editor->reverbTypeList, "reverb type list");
+        expectListInside (editor->roomList, "room list");
+
+        for (int s = 0; s < 12; ++s)
+        {
+            const auto slot = "slot " + juce::String (s) + " ";
+            auto& pad = editor->pads[(size_t) s];
+            pad.btnClicked (&pad.patternsButton);
+            expectFactoryPopupInside (pad.popup, slot + "pad popup");
+            expectListInside (pad.instrumentList, slot + "pad instrument list");
+
+            editor->showEditor (s);
+            auto& header = editor->sequencerWindows[(size_t) s]->header;
+            header.btnClicked (&header.patternsButton);
+            expectFactoryPopupInside (header.popup, slot + "pattern header popup");
+            expectListInside (header.snapList, slot + "snap list");
+
+            auto& panel = editor->slotViews[(size_t) s];
+            expectListInside (panel.instrumentList, slot + "panel instrument list");
+            panel.humanizeEditor.open();
+            ASSERT_TRUE (panel.humanizeEditor.isOpen());
+            expectInside (panel.humanizeEditor.getBounds(), slot + "humanize card");
+            panel.humanizeEditor.backgroundPlateClick();   // a press outside closes it
+            EXPECT_FALSE (panel.humanizeEditor.isOpen());
+            editor->closeEditor (s);
+        }
+    }
+}
+
 TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
 {
     TizzoAudioProcessor p;
@@ -354,6 +546,25 @@ TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
     for (auto pt : { juce::Point<int> (5, 5), juce::Point<int> (37, 300), juce::Point<int> (1063, 300),
                      juce::Point<int> (500, 10), juce::Point<int> (500, 510), juce::Point<int> (1099, 519) })
         EXPECT_EQ (image.getPixelAt (pt.x, pt.y).getARGB(), 0xff555555u) << pt.toString();
+
+    // Grown by the constrainer to 1600 x 900 (artwork at 288, 206), and to a compact 1600 x 400
+    // (artwork at 288, 32.5): every pixel outside the artwork has the border colour.
+    struct Case { int w, h; Rect art; };
+    for (const auto& c : { Case { 1600, 900, { 288, 206, 1024, 488 } }, Case { 1600, 400, { 288, 32, 1024, 336 } } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        editor->setBoundsConstrained ({ 0, 0, c.w, c.h });
+        ASSERT_EQ (editor->getBounds(), Rect (0, 0, c.w, c.h));
+        image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+
+        int wrong = 0;
+        for (int y = 0; y < c.h; y += 3)
+            for (int x = 0; x < c.w; x += 3)
+                if (! c.art.contains (x, y) && image.getPixelAt (x, y).getARGB() != 0xff555555u)
+                    ++wrong;
+        EXPECT_EQ (wrong, 0);
+        EXPECT_NE (image.getPixelAt (c.art.getCentreX(), c.art.getY() + 10).getARGB(), 0xff555555u);
+    }
 }
 
 TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)

@@ -4,28 +4,31 @@
 // caller has already applied the picture's scale.
 #pragma once
 
+#include "PaintColours.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace Art
 {
+// The palette; where the window paints a colour itself, the token takes it from the window's table.
 namespace Pal
 {
     const juce::Colour ground    { 0xff1b1c20 };
     const juce::Colour sunken    { 0xff141416 };
     const juce::Colour canvas    { 0xff1d1e23 };
     const juce::Colour panel     { 0xff232429 };
-    const juce::Colour header    { 0xff26262b };
+    const juce::Colour header    { PaintColours::overlayBox };   // the overlay box and the tooltips
     const juce::Colour card      { 0xff2b2c31 };
     const juce::Colour raised    { 0xff34353b };
     const juce::Colour pressed   { 0xff3e3f46 };
     const juce::Colour hairline  { 0xff3a3b41 };
     const juce::Colour caption   { 0xff8a8c93 };
-    const juce::Colour text2     { 0xffdcdcdc };
-    const juce::Colour text1     { 0xfff0f0f0 };
-    const juce::Colour paper     { 0xfff0ebe6 };
-    const juce::Colour coolPaper { 0xffe6e7ee };
-    const juce::Colour ink       { 0xff0a0f15 };
-    const juce::Colour accent    { 0xfffdf167 };
+    const juce::Colour text2     { PaintColours::versionText };
+    const juce::Colour text1     { PaintColours::dropDownTitle };
+    const juce::Colour paper     { PaintColours::paper };
+    const juce::Colour coolPaper { PaintColours::coolPaper };
+    const juce::Colour ink       { PaintColours::ink };
+    const juce::Colour accent    { PaintColours::accent };
     const juce::Colour ok        { 0xff5bd17a };
     const juce::Colour info      { 0xff5aa9ff };
     const juce::Colour warn      { 0xffffb547 };

@@ -1,10 +1,12 @@
-// Screenshots of the plug-in window: for each scale (1 and 2) and design (desktop 1024 x 488,
-// compact 1024 x 335) a processor's window is opened on the display, given time to settle, and
-// rendered to <folder>/window-<design>@<scale>x.png; then slot E's page is opened and rendered to
-// <folder>/slot-<design>@<scale>x.png. Without a display the window is rendered
-// off-screen, the same way.
+// Screenshots of the plug-in window: for each scale (1 and 2) and size (desktop 1024 x 488, compact
+// 1024 x 335, and two larger windows, 1100 x 520 and 1600 x 900, where the artwork sits centred on
+// the border colour) a processor's window is opened on the display, given time to settle, and
+// rendered to <folder>/window-<size>@<scale>x.png; then slot E's page is opened and rendered to
+// <folder>/slot-<size>@<scale>x.png. Without a display the window is rendered off-screen, the
+// same way.
 //
-//   tizzo-screenshot [output folder]
+//   tizzo-screenshot [--] [output folder]
+//   tizzo-screenshot --help
 #include "ImageHelpers.h"
 #include "support/WindowManagerAtoms.h"
 #include "PluginEditor.h"
@@ -76,7 +78,8 @@ namespace
         TizzoAudioProcessor processor;
 
         struct Design { const char* name; int width, height; };
-        const Design designs[] = { { "desktop", 1024, 488 }, { "compact", 1024, 335 } };
+        const Design designs[] = { { "desktop", 1024, 488 }, { "compact", 1024, 335 },
+                                   { "1100x520", 1100, 520 }, { "1600x900", 1600, 900 } };
 
         int failures = 0;
         for (int scale : { 1, 2 })
@@ -132,10 +135,83 @@ namespace
     }
 }
 
+namespace
+{
+    constexpr const char* usage =
+        "usage: tizzo-screenshot [--] [output folder]\n"
+        "       tizzo-screenshot --help\n"
+        "Renders the plug-in window (main page and slot E's page) at 1024 x 488, 1024 x 335, 1100 x 520\n"
+        "and 1600 x 900, each at scale 1 and 2, into PNG files in the output folder (default:\n"
+        "./screenshots), which is created when missing.\n";
+
+    enum class Command { run, help, refuse };
+
+    // The command line: at most one folder; "--help" or "-h" asks for the usage; anything else that
+    // starts with '-' is an option this tool does not have, so it is refused rather than taken for
+    // a folder name.
+    Command parseArguments (int argc, char** argv, juce::String& folderName, juce::String& error)
+    {
+        folderName = "screenshots";
+        bool haveFolder = false, optionsEnded = false;
+
+        for (int i = 1; i < argc; ++i)
+        {
+            const juce::String arg (juce::CharPointer_UTF8 (argv[i]));
+
+            if (! optionsEnded && arg == "--")
+            {
+                optionsEnded = true;
+                continue;
+            }
+
+            if (! optionsEnded && (arg == "--help" || arg == "-h"))
+                return Command::help;
+
+            if (! optionsEnded && arg.startsWithChar ('-'))
+            {
+                error = "unknown option " + arg;
+                return Command::refuse;
+            }
+
+            if (haveFolder)
+            {
+                error = "only one output folder may be given";
+                return Command::refuse;
+            }
+
+            if (arg.isEmpty())
+            {
+                error = "the output folder name is empty";
+                return Command::refuse;
+            }
+
+            folderName = arg;
+            haveFolder = true;
+        }
+
+        return Command::run;
+    }
+}
+
 int main (int argc, char** argv)
 {
-    const juce::File folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                                       : juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+    juce::String folderName, error;
+
+    switch (parseArguments (argc, argv, folderName, error))
+    {
+        case Command::help:
+            std::cout << usage;
+            return 0;
+
+        case Command::refuse:
+            std::cerr << "tizzo-screenshot: " << error << "\n" << usage;
+            return 2;
+
+        case Command::run:
+            break;
+    }
+
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderName);
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
