@@ -165,8 +165,25 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     hasNewState();
 }
 
+namespace
+{
+    void endOpenGestures (juce::Component& component)
+    {
+        if (auto* control = dynamic_cast<EComponent*> (&component))
+            control->endOpenGesture();
+
+        for (auto* child : component.getChildren())
+            endOpenGestures (*child);
+    }
+}
+
 TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
 {
+    // A drag still under way is ended here, while everything its end reports to (the host's
+    // parameter, the overlay) still exists: controls declared before the overlay would otherwise
+    // end it from their own destructors, after the overlay is gone.
+    endOpenGestures (*this);
+
     stopTimer();
     processor.removeChangeListener (this);
     FontManager::release();
