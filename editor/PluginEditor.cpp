@@ -256,8 +256,15 @@ void TizzoAudioProcessorEditor::timerCallback()
 {
     for (size_t slot = 0; slot < pads.size(); ++slot)
     {
+        // Every window follows its slot's play position; only the open one, on screen, reads the
+        // held keys (on X11 each read is a round trip to the server).
         if (auto& window = sequencerWindows[slot])
-            window->tick();
+        {
+            if ((int) slot == openSlot)
+                window->tick();
+            else
+                window->followEngine();
+        }
 
         pads[slot].tick();
     }
