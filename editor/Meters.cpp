@@ -13,11 +13,27 @@ Meters::Meters()
     setInterceptsMouseClicks (false, false);
 }
 
-void Meters::update (float peak)
+bool Meters::update (float peak)
 {
+    const int litBefore = litCount();
     const float newLevel = peak > 0.00001f ? 20.0f * std::log10 (peak) : silence;
     level = std::max (newLevel, level - 1.0f);
+
+    // A level that moves within one LED's step draws the same picture: at rest, and during most
+    // of a fall, nothing needs drawing.
+    if (litCount() == litBefore)
+        return false;
+
     repaint();
+    return true;
+}
+
+int Meters::litCount() const
+{
+    int lit = 0;
+    while (lit < drawnLedCount() && isLit (lit))
+        ++lit;
+    return lit;
 }
 
 float Meters::thresholdOf (int led, int count)

@@ -14,8 +14,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
-    // One tick with the peak (linear) the output reached since the last tick.
-    void update (float peak);
+    // One tick with the peak (linear) the output reached since the last tick. Repaints only when
+    // the number of lit LEDs changed (the picture depends on nothing else); true when it did.
+    bool update (float peak);
 
     // Reads a peak the audio thread raises and resets it in one step, so that a peak raised between
     // the read and the reset is never lost.
@@ -25,6 +26,8 @@ public:
     static float thresholdOf (int led, int count);
     // Whether LED i shows its colour at the current level.
     bool isLit (int led) const;
+    // How many LEDs are lit: the lit ones are always the lowest.
+    int litCount() const;
     // The LEDs actually drawn: ledCount, or one for a meter with fewer than two.
     int drawnLedCount() const noexcept { return std::max (ledCount, 1); }
 

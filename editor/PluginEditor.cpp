@@ -163,8 +163,25 @@ TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     hasNewState();
 }
 
+namespace
+{
+    void endOpenGestures (juce::Component& component)
+    {
+        if (auto* control = dynamic_cast<EComponent*> (&component))
+            control->endOpenGesture();
+
+        for (auto* child : component.getChildren())
+            endOpenGestures (*child);
+    }
+}
+
 TizzoAudioProcessorEditor::~TizzoAudioProcessorEditor()
 {
+    // A drag still under way is ended here, while everything its end reports to (the host's
+    // parameter, the overlay) still exists: controls declared before the overlay would otherwise
+    // end it from their own destructors, after the overlay is gone.
+    endOpenGestures (*this);
+
     stopTimer();
     processor.removeChangeListener (this);
     FontManager::release();
@@ -241,8 +258,15 @@ void TizzoAudioProcessorEditor::timerCallback()
 {
     for (size_t slot = 0; slot < pads.size(); ++slot)
     {
+        // Every window follows its slot's play position; only the open one, on screen, reads the
+        // held keys (on X11 each read is a round trip to the server).
         if (auto& window = sequencerWindows[slot])
-            window->tick();
+        {
+            if ((int) slot == openSlot)
+                window->tick();
+            else
+                window->followEngine();
+        }
 
         pads[slot].tick();
     }

@@ -87,8 +87,8 @@ bool SlotFileDialogs::save (juce::MemoryBlock slotBytes)
     request.warnAboutOverwriting = true;
 
     // The callback owns what it needs; the dialog, owned here, drops it unanswered when this object
-    // (and with it the window) goes away.
-    return dialog->open (request, [bytes = std::move (slotBytes)] (const juce::File& chosen)
+    // (and with it the window) goes away. A bare name gets ".tizzoslot", so that Load Slot lists it.
+    return platform::openSaveDialog (*dialog, request, [bytes = std::move (slotBytes)] (const juce::File& chosen)
     {
         if (chosen != juce::File())
             saveFile (chosen, bytes);

@@ -50,7 +50,8 @@ public:
     tizzo::platform::FileDialog& getDialog() noexcept { return *dialog; }
 
     // Asks for a file and writes the bytes, taken when the user asked, to it: through a temporary
-    // file renamed over the target, so a failed save leaves an existing file as it was. A failure is
+    // file renamed over the target, so a failed save leaves an existing file as it was. A name
+    // without ".tizzoslot" gets it, after asking where that names an existing file. A failure is
     // reported through the notifier. False when a dialog is already open.
     bool save (juce::MemoryBlock slotBytes);
 

@@ -587,9 +587,65 @@ void setAlertNotifier (AlertNotifier* notifier)
 }
 
 //==============================================================================
+juce::File withSaveExtension (const juce::File& chosen, const juce::String& wildcard)
+{
+    // "*.tizzoslot" -> ".tizzoslot"; the first pattern of a list counts.
+    const auto pattern = wildcard.upToFirstOccurrenceOf (";", false, false).trim();
+    const auto extension = pattern.fromLastOccurrenceOf ("*", false, false);
+
+    if (chosen == juce::File() || ! extension.startsWithChar ('.') || extension.length() < 2
+        || extension.containsAnyOf ("*?/\\") || chosen.getFileName().endsWithIgnoreCase (extension))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + extension);
+}
+
+FileDialogQuestion replaceQuestion (const juce::File& existing)
+{
+    // The framework's own overwrite question, so both read alike.
+    return { "File already exists",
+             "There's already a file called: " + existing.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+             "Overwrite", "Cancel" };
+}
+
+bool openSaveDialog (FileDialog& dialog, const FileDialogRequest& request, FileDialog::Callback callback)
+{
+    if (! callback)
+        return false;
+
+    // The dialog owns the callbacks and drops them when it goes, so `dialog` is alive whenever
+    // one of them runs.
+    return dialog.open (request, [&dialog, wildcard = request.wildcard, callback] (const juce::File& chosen)
+    {
+        const auto target = withSaveExtension (chosen, wildcard);
+
+        // The dialog checked only the name it returned; what the extension adds it never saw.
+        if (target == chosen || ! target.exists())
+        {
+            callback (target);
+            return;
+        }
+
+        if (! dialog.ask (replaceQuestion (target), [target, callback] (bool yes) { callback (yes ? target : juce::File()); }))
+            callback (juce::File());
+    });
+}
+
+//==============================================================================
 struct SystemFileDialog::Chooser
 {
     std::unique_ptr<juce::FileChooser> chooser;
+
+    // The open question, if any; owned here so that it closes with this object. Its answer goes
+    // through `answer`, which is emptied first when the question is closed unanswered.
+    std::unique_ptr<juce::AlertWindow> question;
+    std::shared_ptr<FileDialog::AnswerCallback> answer;
+
+    ~Chooser()
+    {
+        if (answer != nullptr)
+            *answer = nullptr;
+    }
 };
 
 SystemFileDialog::SystemFileDialog() : chooser (std::make_unique<Chooser>()) {}
@@ -597,6 +653,45 @@ SystemFileDialog::SystemFileDialog() : chooser (std::make_unique<Chooser>()) {}
 // The framework's chooser drops its callback when destroyed, so an answer that comes after this
 // object is gone reaches nobody.
 SystemFileDialog::~SystemFileDialog() = default;
+
+bool SystemFileDialog::ask (const FileDialogQuestion& q, AnswerCallback callback)
+{
+    if (! callback || pending)
+        return false;
+
+    if (chooser->answer != nullptr)
+        *chooser->answer = nullptr;
+
+    auto box = std::make_unique<juce::AlertWindow> (q.title, q.message, juce::MessageBoxIconType::WarningIcon);
+    box->addButton (q.yesText, 1);
+    box->addButton (q.noText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    auto answer = std::make_shared<AnswerCallback> (std::move (callback));
+    chooser->answer = answer;
+    pending = true;
+
+    // Asynchronous: the box stays up and the message loop carries on; the modal manager calls
+    // back once a button was pressed (or the box was deleted, which answers 0 after `answer` was
+    // emptied).
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([this, answer] (int result)
+    {
+        if (*answer == nullptr)
+            return;
+
+        auto cb = std::move (*answer);
+        *answer = nullptr;
+        pending = false;
+
+        // The box is let go after this callback has returned, not from inside it.
+        if (auto answered = std::shared_ptr<juce::AlertWindow> (std::move (chooser->question)))
+            juce::MessageManager::callAsync ([answered] {});
+
+        cb (result == 1);
+    }), false);
+
+    chooser->question = std::move (box);
+    return true;
+}
 
 bool SystemFileDialog::open (const FileDialogRequest& request, Callback callback)
 {
@@ -630,11 +725,32 @@ bool SystemFileDialog::open (const FileDialogRequest& request, Callback callback
 //==============================================================================
 bool ScriptedFileDialog::open (const FileDialogRequest& request, Callback callback)
 {
-    if (pendingCallback || ! callback)
+    if (pendingCallback || pendingAnswer || ! callback)
         return false;
 
     requests.push_back (request);
     pendingCallback = std::move (callback);
+    return true;
+}
+
+bool ScriptedFileDialog::ask (const FileDialogQuestion& question, AnswerCallback callback)
+{
+    if (pendingCallback || pendingAnswer || ! callback)
+        return false;
+
+    questions.push_back (question);
+    pendingAnswer = std::move (callback);
+    return true;
+}
+
+bool ScriptedFileDialog::answerQuestion (bool yes)
+{
+    if (! pendingAnswer)
+        return false;
+
+    auto callback = std::move (pendingAnswer);
+    pendingAnswer = nullptr;
+    callback (yes);
     return true;
 }
 

@@ -190,6 +190,15 @@ struct FileDialogRequest
     bool warnAboutOverwriting = false;  // save mode: the dialog asks before an existing file is chosen
 };
 
+// A yes-or-no question that follows a file dialog's answer (whether to replace a file).
+struct FileDialogQuestion
+{
+    juce::String title;
+    juce::String message;
+    juce::String yesText;
+    juce::String noText;
+};
+
 // One asynchronous file dialog at a time. The answer arrives later on the message thread, never
 // from inside open(). Destroying the object closes a dialog that is still open, and its callback is
 // then never called: the owner of a window holds the dialog as a member, so a closed window is
@@ -199,13 +208,35 @@ class FileDialog
 public:
     // The chosen file, or juce::File() when the user cancelled.
     using Callback = std::function<void (const juce::File& chosen)>;
+    // True for the question's yes; false for no, and when the question was closed unanswered.
+    using AnswerCallback = std::function<void (bool yes)>;
 
     virtual ~FileDialog() = default;
 
     // False, and the callback is dropped, while a dialog of this object is still open.
     virtual bool open (const FileDialogRequest& request, Callback callback) = 0;
+
+    // Puts a question to the user, asynchronously like open() and under the same rules: it counts
+    // as an open dialog until answered, and it is closed unanswered with this object.
+    virtual bool ask (const FileDialogQuestion& question, AnswerCallback callback) = 0;
+
     virtual bool isOpen() const = 0;
 };
+
+// The file a save dialog's answer stands for. Dialogs that do not add the file type's extension
+// (the framework's own on Linux) return the bare name the user typed; the extension of the
+// request's wildcard ("*.tizzoslot") is then appended: "groove" -> "groove.tizzoslot",
+// "take.2" -> "take.2.tizzoslot". A name that already ends in the extension (in any case) is kept.
+juce::File withSaveExtension (const juce::File& chosen, const juce::String& wildcard);
+
+// The question asked before a file that the save dialog did not show the user is replaced.
+FileDialogQuestion replaceQuestion (const juce::File& existing);
+
+// Runs a save dialog and hands `callback` the file to write: the answer with the file type's
+// extension added where it lacked it. Where adding it names something that exists, which the
+// dialog's own overwrite check never saw, the user is asked first; no (or closing the question)
+// is a cancel. Cancels are reported as juce::File(), like the dialog's own.
+bool openSaveDialog (FileDialog& dialog, const FileDialogRequest& request, FileDialog::Callback callback);
 
 // The framework's native file dialog, launched asynchronously. Message thread only.
 class SystemFileDialog final : public FileDialog
@@ -215,6 +246,7 @@ public:
     ~SystemFileDialog() override;
 
     bool open (const FileDialogRequest& request, Callback callback) override;
+    bool ask (const FileDialogQuestion& question, AnswerCallback callback) override;
     bool isOpen() const override { return pending; }
 
 private:
@@ -228,16 +260,23 @@ class ScriptedFileDialog final : public FileDialog
 {
 public:
     bool open (const FileDialogRequest& request, Callback callback) override;
-    bool isOpen() const override { return static_cast<bool> (pendingCallback); }
+    bool ask (const FileDialogQuestion& question, AnswerCallback callback) override;
+    bool isOpen() const override { return pendingCallback || pendingAnswer; }
 
     // Answers the open dialog with this file (juce::File() cancels). False when none is open.
     bool answer (const juce::File& chosen);
     bool cancel() { return answer (juce::File()); }
 
+    // Answers the open question. False when none is open.
+    bool answerQuestion (bool yes);
+    bool isAsking() const { return static_cast<bool> (pendingAnswer); }
+
     std::vector<FileDialogRequest> requests;
+    std::vector<FileDialogQuestion> questions;
 
 private:
     Callback pendingCallback;
+    AnswerCallback pendingAnswer;
 };
 
 } // namespace tizzo::platform

@@ -85,7 +85,8 @@ void PresetManagerController::exportPreset()
     request.wildcard = "*." + model->settings.fileExtension;
     request.warnAboutOverwriting = true;
 
-    dialog->open (request, [this, fileData] (const juce::File& chosen)
+    // A bare name gets the preset extension, so that Load... lists the file.
+    tizzo::platform::openSaveDialog (*dialog, request, [this, fileData] (const juce::File& chosen)
     {
         if (chosen != juce::File())
             exportTo (chosen, *fileData);

@@ -25,6 +25,18 @@ int noteOfInstrument (int instrument) noexcept
 //==============================================================================
 SEQPlayhead::~SEQPlayhead() = default;
 
+bool SEQPlayhead::follow (bool playing, float newPosition)
+{
+    // A stopped bar draws nothing wherever the engine stands.
+    const bool changed = playing != isPlaying || (playing && newPosition != position);
+    isPlaying = playing;
+    position = newPosition;
+
+    if (changed)
+        repaint();
+    return changed;
+}
+
 void SEQPlayhead::paint (juce::Graphics& g)
 {
     if (! isPlaying)
@@ -234,7 +246,11 @@ void Sequencer::tick()
         pattern.repaint();
     }
 
-    playhead.isPlaying = sequencer->isPlaying.load() != 0;
-    playhead.position = playPosition (sequencer->beatPosition.load(), sequencer->getLength(), (double) sequencer->bpm.load());
-    playhead.repaint();
+    followEngine();
+}
+
+void Sequencer::followEngine()
+{
+    playhead.follow (sequencer->isPlaying.load() != 0,
+                     playPosition (sequencer->beatPosition.load(), sequencer->getLength(), (double) sequencer->bpm.load()));
 }

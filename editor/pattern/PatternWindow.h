@@ -41,6 +41,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override {}
 
+    // Takes the engine's state; repaints only when the bar moved, appeared or went (true then).
+    bool follow (bool playing, float newPosition);
+
     float position = 0.0f;   // fraction of the pattern, 0 <= position < 1
     bool isPlaying = false;
     ZQSequencer* sequencer = nullptr;
@@ -78,6 +81,8 @@ public:
 
     // Every 16 ms: held keys and play position.
     void tick();
+    // The play position alone, for a window that is not on screen.
+    void followEngine();
     // Toolbar and canvas from the slot's stored view state (the caller repaints).
     void syncValuesWithDSP();
 

@@ -67,37 +67,37 @@ bool SeqRep::followPlayhead (const ZQSequencer& sequencer)
                                    sequencer.bpm.load (std::memory_order_relaxed),
                                    sequencer.length.load (std::memory_order_relaxed));
 
-    const bool wasPlaying = playing;
     playing = sequencer.isPlaying.load (std::memory_order_relaxed) != 0;
 
-    if (playing)
+    if (playing && p == playPosition)
     {
-        if (p == playPosition)
-        {
-            // The engine has not moved since the last tick (the host's blocks are longer than the
-            // tick): carry on by the last step so the playhead does not stall.
-            float next = p + playStep;
-            if (next >= 1.0f)
-                next -= 1.0f;
-            playPosition = (next >= 0.0f && next < 1.0f) ? next : 0.0f;
-        }
-        else
-        {
+        // The engine has not moved since the last tick (the host's blocks are longer than the
+        // tick): carry on by the last step so the playhead does not stall.
+        float next = p + playStep;
+        if (next >= 1.0f)
+            next -= 1.0f;
+        playPosition = (next >= 0.0f && next < 1.0f) ? next : 0.0f;
+    }
+    else
+    {
+        if (playing)
             playStep = std::max (0.0f, p - playPosition);
-            playPosition = p;
-        }
-
-        repaint();
-        return true;
+        playPosition = p;
     }
 
-    playPosition = p;
-    if (wasPlaying)
-    {
-        repaint();
-        return true;
-    }
-    return false;
+    // Only a playhead in another column (or one appearing or going) changes the picture.
+    const int column = playheadColumn();
+    if (column == drawnColumn)
+        return false;
+
+    drawnColumn = column;
+    repaint();
+    return true;
+}
+
+int SeqRep::playheadColumn() const noexcept
+{
+    return playing && getHeight() >= 8 ? (int) ((float) getWidth() * playPosition) : -1;
 }
 
 void SeqRep::paint (juce::Graphics& g)
@@ -111,10 +111,10 @@ void SeqRep::paint (juce::Graphics& g)
         g.drawRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 6.0f, 2.0f);
     }
 
-    if (playing && h >= 8)
+    if (const int column = playheadColumn(); column >= 0)
     {
         g.setColour (juce::Colour (playheadColour));
-        g.drawVerticalLine ((int) ((float) w * playPosition), 3.0f, (float) (h - 4));
+        g.drawVerticalLine (column, 3.0f, (float) (h - 4));
     }
 
     const float top = (float) h * 0.35f;

@@ -32,8 +32,12 @@ public:
     void rebuild (const ZQSequencer& sequencer);
 
     // Follows the engine's play position (16 ms tick). Returns true when it asked for a repaint:
-    // every tick while playing, once when playing stops.
+    // while playing when the playhead moved to another pixel column, once when playing starts or
+    // stops.
     bool followPlayhead (const ZQSequencer& sequencer);
+
+    // The column the playhead is drawn in, -1 when none is drawn.
+    int playheadColumn() const noexcept;
 
     // The playhead's place, 0 to 1 of the pattern, for the engine values given. The published
     // position runs ahead of what is heard; the difference is taken back and wrapped into the
@@ -58,6 +62,7 @@ public:
     bool hover = false;
     float playStep = 0.0f;               // last observed advance per tick; never negative
     int eventCount = 0;
+    int drawnColumn = -1;                // playheadColumn() at the last repaint it asked for
 
     static constexpr juce::uint32 playheadColour = PaintColours::accent;
     static constexpr juce::uint32 hoverColour = PaintColours::thumbnailHover;

@@ -58,6 +58,10 @@ public:
     // True between a press that began a host gesture and the matching end.
     bool isInGesture() const noexcept { return gestureOpen; }
 
+    // Ends an open gesture now, as a release would. The owner calls it while it can still take
+    // the calls (a window closing mid-drag, before its own members go).
+    void endOpenGesture() { endPressGesture(); }
+
     // These close an open gesture when the release can no longer arrive; a subclass that overrides
     // one of them calls this class's version too.
     void enablementChanged() override;

@@ -96,6 +96,35 @@ TEST (Meters, ColoursByThreshold)
     EXPECT_NEAR (Meters::thresholdOf (29, 30), 3.235f, 0.01f);
 }
 
+// The meter draws nothing new while its lit LEDs stay the same: none at rest, one repaint per LED
+// going out during a fall, none under a steady level.
+TEST (Meters, RepaintsOnlyWhenTheLitLedsChange)
+{
+    Meters m;
+    setUpAsInWindow (m);
+
+    int repaints = 0;
+    for (int tick = 0; tick < 1000; ++tick)
+        repaints += m.update (0.0f) ? 1 : 0;
+    EXPECT_EQ (repaints, 0) << "at rest";
+
+    EXPECT_TRUE (m.update (1.0f));
+    EXPECT_EQ (m.litCount(), 27);
+    for (int tick = 0; tick < 150; ++tick)
+    {
+        const int before = m.litCount();
+        const bool repainted = m.update (0.0f);
+        EXPECT_EQ (repainted, m.litCount() != before) << tick;
+        repaints += repainted ? 1 : 0;
+    }
+    EXPECT_EQ (m.litCount(), 0);
+    EXPECT_EQ (repaints, 27) << "one per LED going out";
+
+    EXPECT_TRUE (m.update (peakForDb (-20.0f)));
+    for (int tick = 0; tick < 100; ++tick)
+        EXPECT_FALSE (m.update (peakForDb (-20.0f))) << "a steady level, tick " << tick;
+}
+
 TEST (Meters, TakingAPeakResetsIt)
 {
     std::atomic<float> peak { 0.75f };

@@ -7,11 +7,13 @@
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"
+#include "support/EditorEvents.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -584,8 +586,7 @@ TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)
     };
 
     auto art = ZQGraphics::GetImage (designs[0].page);
-    if (! art.isValid())
-        GTEST_SKIP() << "the artwork is not embedded in this build";
+    ASSERT_TRUE (art.isValid()) << "the artwork is missing from this build";
 
     auto near = [] (juce::Colour a, juce::Colour b)
     {
@@ -702,14 +703,10 @@ TEST (PluginEditor, BridgeIgnoresIdsOutsideTheParameterList)
 
 namespace
 {
+    // A left-button event, as the window's controls get them from a mouse.
     juce::MouseEvent mouseAt (juce::Component& c, float x, float y, int clicks = 1, juce::Point<float> downAt = { -1.0f, -1.0f })
     {
-        const auto now = juce::Time::getCurrentTime();
-        const auto down = downAt.x < 0.0f ? juce::Point<float> (x, y) : downAt;
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, now, down, now, clicks, false);
+        return TestSupport::mouseAt (c, x, y, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), clicks, downAt);
     }
 
     juce::MouseWheelDetails wheelBy (float deltaY)
@@ -788,6 +785,59 @@ TEST (PluginEditor, TheHostSeesUserChangesInsideGestures)
             editor->timerCallback();
             EXPECT_EQ (editor->changeView.opacity, 0.0f);
         }
+    }
+}
+
+namespace
+{
+    // Writes the overlay's destruction into the host's log, so the test sees what came first.
+    struct DeletionNote : juce::ComponentListener
+    {
+        DeletionNote (juce::Component& c, juce::StringArray& l) : log (l) { c.addComponentListener (this); }
+        void componentBeingDeleted (juce::Component& c) override
+        {
+            log.add ("overlay deleted");
+            c.removeComponentListener (this);
+        }
+        juce::StringArray& log;
+    };
+}
+
+// Closing the window in the middle of a drag: the host's gesture ends once, while the overlay the
+// end reports to still exists, whichever kind of control was held and wherever it is declared.
+TEST (PluginEditor, ClosingMidDragEndsTheGestureBeforeAnythingGoes)
+{
+    struct Case { const char* what; std::function<EComponent& (TizzoAudioProcessorEditor&)> control; };
+    const Case cases[] = {
+        { "master knob declared before the overlay", [] (TizzoAudioProcessorEditor& e) -> EComponent& { return e.knobHiShelf; } },
+        { "master knob", [] (TizzoAudioProcessorEditor& e) -> EComponent& { return e.knobReverbDecay; } },
+        { "output fader", [] (TizzoAudioProcessorEditor& e) -> EComponent& { return e.outputFader; } },
+        { "pad knob", [] (TizzoAudioProcessorEditor& e) -> EComponent& { return e.pads[3].gainKnob; } },
+        { "slot page knob", [] (TizzoAudioProcessorEditor& e) -> EComponent& { e.showEditor (5); return e.slotViews[5].pitchKnob; } },
+        { "slot page fader", [] (TizzoAudioProcessorEditor& e) -> EComponent& { e.showEditor (5); return e.slotViews[5].gainFader; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TizzoAudioProcessor p;
+        auto editor = openWindow (p);
+        auto& w = c.control (*editor);
+        ASSERT_TRUE (w.isShowing() || w.getParentComponent() != nullptr);
+        const int id = w.getParamId();
+
+        HostRecorder host (p);
+        const float cx = (float) w.getWidth() * 0.5f, cy = (float) w.getHeight() * 0.5f;
+        w.mouseDown (mouseAt (w, cx, cy));
+        w.mouseDrag (mouseAt (w, cx, cy - 15.0f, 1, { cx, cy }));
+        ASSERT_TRUE (w.isInGesture());
+
+        DeletionNote note (editor->changeView, host.events);
+        editor.reset();
+
+        host.events.removeString (valueEvent (id, static_cast<juce::AudioProcessorParameter*> (p.getParameterByIndex (id))->getValue()));
+        EXPECT_EQ (host.events.joinIntoString (", "),
+                   "begin " + juce::String (id) + ", end " + juce::String (id) + ", overlay deleted");
     }
 }
 

@@ -234,6 +234,102 @@ TEST (SlotFiles, MalformedFilesAreRefusedWholeWithOneNotice)
     EXPECT_EQ (notices.count(), 1u);
 }
 
+// The framework's save dialog on Linux returns the name as typed. Whatever the user typed, the file
+// written is one Load Slot lists; an existing file the dialog never showed is replaced only when
+// the user says so, and otherwise left byte for byte.
+TEST (SlotFiles, SavedNamesGetTheExtensionAndAskBeforeReplacingWhatTheDialogDidNotShow)
+{
+    enum class Ask { notAsked, yes, no };
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        const char* existing;   // a file there before the save, or null
+        Ask ask;
+        const char* written;    // the file holding the slot afterwards, or null
+    };
+
+    const Case cases[] = {
+        { "plain name", "groove", nullptr, Ask::notAsked, "groove.tizzoslot" },
+        { "name with the extension", "groove.tizzoslot", nullptr, Ask::notAsked, "groove.tizzoslot" },
+        { "extension in capitals", "groove.TIZZOSLOT", nullptr, Ask::notAsked, "groove.TIZZOSLOT" },
+        { "dotted name", "take.2", nullptr, Ask::notAsked, "take.2.tizzoslot" },
+        { "existing file chosen in the dialog (it asked itself)", "groove.tizzoslot", "groove.tizzoslot", Ask::notAsked, "groove.tizzoslot" },
+        { "extended name exists, user says no", "groove", "groove.tizzoslot", Ask::no, nullptr },
+        { "extended name exists, user says yes", "groove", "groove.tizzoslot", Ask::yes, "groove.tizzoslot" },
+        { "bare name exists, extended does not", "groove", "groove", Ask::notAsked, "groove.tizzoslot" },
+    };
+
+    TizzoAudioProcessor p;
+    shape (p, 2, 4);
+    const auto bytes = slotState (p, 2);
+    const char oldBytes[] = { 'o', 'l', 'd', 0, '\xff', 'x' };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFolder tmp;
+        Notices notices;
+        const auto existing = c.existing != nullptr ? tmp.folder.getChildFile (c.existing) : juce::File();
+        if (c.existing != nullptr)
+        {
+            ASSERT_TRUE (existing.replaceWithData (oldBytes, sizeof (oldBytes)));
+        }
+
+        auto scripted = std::make_unique<ScriptedFileDialog>();
+        auto* dialog = scripted.get();
+        SlotFileDialogs dialogs (std::move (scripted));
+        ASSERT_TRUE (dialogs.save (bytes));
+        ASSERT_TRUE (dialog->answer (tmp.folder.getChildFile (c.typed)));
+
+        if (c.ask == Ask::notAsked)
+        {
+            EXPECT_TRUE (dialog->questions.empty());
+            EXPECT_FALSE (dialog->isOpen());
+        }
+        else
+        {
+            ASSERT_EQ (dialog->questions.size(), 1u);
+            EXPECT_TRUE (dialog->questions[0].message.contains (existing.getFullPathName()));
+            EXPECT_TRUE (dialog->isOpen()) << "the question counts as an open dialog";
+            EXPECT_FALSE (dialogs.save (bytes));
+            ASSERT_TRUE (dialog->answerQuestion (c.ask == Ask::yes));
+            EXPECT_FALSE (dialog->isOpen());
+        }
+
+        juce::StringArray names;
+        for (const auto& f : tmp.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (f.getFileName());
+        names.sort (false);
+
+        juce::StringArray expected;
+        if (c.existing != nullptr)
+            expected.add (c.existing);
+        if (c.written != nullptr)
+            expected.addIfNotAlreadyThere (c.written);
+        expected.sort (false);
+        EXPECT_EQ (names, expected) << "nothing else written, no temporary file left";
+
+        if (c.written != nullptr)
+        {
+            juce::MemoryBlock written;
+            ASSERT_TRUE (tmp.folder.getChildFile (c.written).loadFileAsData (written));
+            EXPECT_EQ (written, bytes);
+            EXPECT_EQ (tmp.folder.findChildFiles (juce::File::findFiles, false, SlotFiles::wildcard).size(), 1)
+                << "the Load Slot dialog lists it";
+        }
+
+        if (c.existing != nullptr && (c.written == nullptr || juce::String (c.written) != c.existing))
+        {
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (existing.loadFileAsData (kept));
+            EXPECT_EQ (kept, juce::MemoryBlock (oldBytes, sizeof (oldBytes)));
+        }
+
+        EXPECT_EQ (notices.count(), 0u);
+    }
+}
+
 TEST (SlotFiles, CancelledDialogsChangeNothing)
 {
     TizzoAudioProcessor p;
@@ -357,6 +453,7 @@ TEST (SlotFiles, ADialogNeverOutlivesItsOwner)
         explicit Watched (bool& gone) : destroyed (gone) {}
         ~Watched() override { destroyed = true; }
         bool open (const tizzo::platform::FileDialogRequest&, Callback cb) override { pending = std::move (cb); return true; }
+        bool ask (const tizzo::platform::FileDialogQuestion&, AnswerCallback) override { return false; }
         bool isOpen() const override { return static_cast<bool> (pending); }
         Callback pending;
         bool& destroyed;

@@ -348,6 +348,7 @@ TEST (SlotHandlers, AWindowClosedWhileItsDialogIsOpenIsNeverCalledBack)
         explicit Watched (bool& gone) : destroyed (gone) {}
         ~Watched() override { destroyed = true; }
         bool open (const tizzo::platform::FileDialogRequest&, Callback cb) override { pending = std::move (cb); return true; }
+        bool ask (const tizzo::platform::FileDialogQuestion&, AnswerCallback) override { return false; }
         bool isOpen() const override { return static_cast<bool> (pending); }
         Callback pending;
         bool& destroyed;

@@ -174,6 +174,70 @@ TEST_F (ControllerTest, ExportOverAnExistingFileWritesHeaderAndTheStateTakenAtTh
     EXPECT_TRUE (alerts.getAlerts().empty());
 }
 
+// The framework's save dialog on Linux returns the name as typed: Export... still writes a file
+// that Load... lists, and asks before replacing one the dialog never showed.
+TEST_F (ControllerTest, ExportedNamesGetTheExtensionAndAskBeforeReplacingWhatTheDialogDidNotShow)
+{
+    enum class Ask { notAsked, yes, no };
+    struct Case { const char* what; const char* typed; const char* existing; Ask ask; const char* written; };
+    const Case cases[] = {
+        { "plain name", "Mine", nullptr, Ask::notAsked, "Mine.tizzopreset" },
+        { "name with the extension", "Mine.tizzopreset", nullptr, Ask::notAsked, "Mine.tizzopreset" },
+        { "existing file chosen in the dialog (it asked itself)", "Mine.tizzopreset", "Mine.tizzopreset", Ask::notAsked, "Mine.tizzopreset" },
+        { "extended name exists, user says no", "Mine", "Mine.tizzopreset", Ask::no, nullptr },
+        { "extended name exists, user says yes", "Mine", "Mine.tizzopreset", Ask::yes, "Mine.tizzopreset" },
+    };
+
+    juce::MemoryBlock expected;
+    const auto state = makeState ("exported");
+    ASSERT_TRUE (PresetFile::makeFileData (state.getData(), state.getSize(), PresetFile::defaultHeaderWord, expected));
+    const juce::MemoryBlock old ("old\0\xff", 5);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = catalogue.root.getChildFile ("out").getNonexistentChildFile ("case", "", false);
+        ASSERT_TRUE (folder.createDirectory());
+        if (c.existing != nullptr)
+        {
+            ASSERT_TRUE (folder.getChildFile (c.existing).replaceWithData (old.getData(), old.getSize()));
+        }
+
+        auto screen = makeScreen();
+        screen->provider.currentTag = "exported";
+        screen->controller->exportPreset();
+        ASSERT_TRUE (screen->scripted->answer (folder.getChildFile (c.typed)));
+
+        if (c.ask == Ask::notAsked)
+        {
+            EXPECT_TRUE (screen->scripted->questions.empty());
+        }
+        else
+        {
+            ASSERT_EQ (screen->scripted->questions.size(), 1u);
+            ASSERT_TRUE (screen->scripted->answerQuestion (c.ask == Ask::yes));
+        }
+
+        const auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+        ASSERT_EQ (files.size(), 1) << "nothing else written, no temporary file left";
+        juce::MemoryBlock content;
+        ASSERT_TRUE (files[0].loadFileAsData (content));
+
+        if (c.written != nullptr)
+        {
+            EXPECT_EQ (files[0].getFileName(), c.written);
+            EXPECT_EQ (content, expected);
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.tizzopreset").size(), 1) << "Load... lists it";
+        }
+        else
+        {
+            EXPECT_EQ (files[0].getFileName(), c.existing);
+            EXPECT_EQ (content, old) << "left byte for byte";
+        }
+        EXPECT_TRUE (alerts.getAlerts().empty());
+    }
+}
+
 TEST_F (ControllerTest, AFailedExportIsReportedAndKeepsTheOldFile)
 {
     auto screen = makeScreen();
@@ -200,6 +264,7 @@ TEST_F (ControllerTest, AnAnswerAfterTheWindowClosedReachesNobody)
     {
         explicit Keeping (tizzo::platform::FileDialog::Callback& k) : keep (k) {}
         bool open (const tizzo::platform::FileDialogRequest&, Callback cb) override { keep = cb; return true; }
+        bool ask (const tizzo::platform::FileDialogQuestion&, AnswerCallback) override { return false; }
         bool isOpen() const override { return true; }
         ~Keeping() override { keep = nullptr; }
         tizzo::platform::FileDialog::Callback& keep;

@@ -6,6 +6,7 @@
 #include "PresetFile.h"
 #include "PresetManagerModel.h"
 #include "PresetView.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -143,12 +144,7 @@ namespace pmtest
         tizzo::platform::DataFolders folders;
     };
 
-    inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, {},
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, juce::Time::getCurrentTime(), pos, juce::Time::getCurrentTime(), 1, false);
-    }
+    using TestSupport::mouseAt;
 
     // Press at `down`, release at `up` (both in the component's own coordinates).
     inline void click (juce::Component& c, juce::Point<float> down, juce::Point<float> up)

@@ -75,6 +75,20 @@ namespace tizzohost
     // Applies a saved state (a .tizzo file) as a host's restore does.
     bool applyStateFile (juce::AudioPluginInstance& plugin, const juce::File& file, juce::String& error);
 
+    struct WindowLoadSettings
+    {
+        double seconds = 10.0;        // length of one measured span
+        int repeats = 3;              // spans measured one after the other
+        double warmupSeconds = 2.0;   // after the window opened, before the first span
+        bool playing = false;         // processBlock in real time with the notes held, transport playing
+        RenderSettings render;        // rate, block size, tempo and notes of the playing case
+    };
+
+    // Opens the plug-in's editor in a window on the current DISPLAY, runs the message loop and
+    // prints, for each span, the CPU time this process (and the display's X server, where it is a
+    // local Xvfb or Xorg) used as a share of one core. Returns 0 when it could measure.
+    int measureWindowLoad (juce::AudioPluginInstance& plugin, const WindowLoadSettings& settings);
+
     // Resident memory of this process in bytes, or -1 where it cannot be read.
     juce::int64 residentBytes();
 }

@@ -32,10 +32,18 @@
 // tizzo-host compare <a.wav> <b.wav> [--tolerance T]
 //                                            the largest sample difference of two renders; with a
 //                                            tolerance, exits 1 when it is larger
+// tizzo-host window <plugin> [--seconds S] [--repeat R] [--warmup W] [--play] [--notes N] [--bpm B]
+//                                            opens the plug-in's window on the current DISPLAY and
+//                                            reports the CPU share of one core this process and the
+//                                            display's X server used over R spans of S seconds
+//                                            (CPU time from getrusage and /proc, so other load on the
+//                                            machine does not count); --play calls processBlock in
+//                                            real time with N notes held under a playing transport
 // tizzo-host construct [--count N]           constructs the processor of this build N times in this
 //                                            process: construction time, resident memory of one
 #include "Host.h"
 #include "PluginProcessor.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -195,6 +203,7 @@ namespace
     int usage()
     {
         std::cerr << "usage: tizzo-host check <plugin> [--reference <plugin>] | render <plugin> <out.wav> [options] | bench <plugin> [options]"
+                     " | window <plugin> [--seconds S] [--repeat R] [--play]"
                      " | compare <a.wav> <b.wav> [--tolerance T] | construct [--count N]\n";
         return 2;
     }
@@ -264,6 +273,29 @@ int main (int argc, char** argv)
 
     if (command == "bench")
         return bench (pluginPath, settings, stateFile, args);
+
+    if (command == "window")
+    {
+        tizzohost::WindowLoadSettings load;
+        load.seconds = juce::jmax (0.5, numberAfter (args, "--seconds", load.seconds));
+        load.repeats = juce::jlimit (1, 100, (int) numberAfter (args, "--repeat", load.repeats));
+        load.warmupSeconds = juce::jmax (0.0, numberAfter (args, "--warmup", load.warmupSeconds));
+        load.playing = args.contains ("--play");
+        load.render = settings;
+
+        // A bare Xvfb has no window manager that would have made these, and the plug-in looks them
+        // up once, when it is loaded.
+        TestSupport::internWindowManagerAtoms();
+
+        juce::String error;
+        auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
+        if (plugin == nullptr || (stateFile != juce::File() && ! tizzohost::applyStateFile (*plugin, stateFile, error)))
+        {
+            std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
+            return 1;
+        }
+        return tizzohost::measureWindowLoad (*plugin, load);
+    }
 
     if (command == "render")
     {

@@ -3,6 +3,7 @@
 #include "factory/FactoryPopup.h"
 #include "FactoryPatternTables.h"
 #include "ImageHelpers.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@
 
 namespace
 {
-    juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 { x, y }, now, 1, false);
-    }
+    using TestSupport::mouseAt;
 
     void click (juce::Component& c, float x, float y)
     {
@@ -400,8 +395,7 @@ TEST (FactoryPopup, PanelsArePaintedWithTheirShadows)
 
 TEST (FactoryPopup, ShadowsAroundThePanels)
 {
-    if (! ZQGraphics::GetImage ("popupshadow_W").isValid())
-        GTEST_SKIP() << "the popup shadows are not embedded yet";
+    ASSERT_TRUE (ZQGraphics::GetImage ("popupshadow_W").isValid()) << "the popup shadows are missing from this build";
 
     ZQGraphics::setDisplayScaleOverride (1.0);
     Fixture f;

@@ -2,6 +2,7 @@
 // Load/Save/New buttons, rebuilding the rows, row fonts, clicks and what they report.
 #include "factory/PatternNameList.h"
 #include "FontManager.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,7 @@
 
 namespace
 {
-    juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 { x, y }, now, 1, false);
-    }
+    using TestSupport::mouseAt;
 
     void click (juce::Component& c, float x, float y)
     {

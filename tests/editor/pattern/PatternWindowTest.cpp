@@ -351,6 +351,25 @@ TEST (PatternWindow, PlayBarFollowsTheEngine)
     EXPECT_LT (bar.position, 1.0f);
 }
 
+// The play bar repaints while it moves and when it appears or goes; a stopped slot's bar does not,
+// wherever the engine stands.
+TEST (PatternWindow, PlayBarRepaintsOnlyWhenItChanges)
+{
+    SEQPlayhead bar;
+    struct Step { const char* what; bool playing; float position; bool repaints; };
+    const Step steps[] = {
+        { "stopped", false, 0.0f, false },
+        { "stopped, the engine moved", false, 0.3f, false },
+        { "starts", true, 0.3f, true },
+        { "moves", true, 0.31f, true },
+        { "stands", true, 0.31f, false },
+        { "stops", false, 0.31f, true },
+        { "stopped again", false, 0.5f, false },
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ (bar.follow (s.playing, s.position), s.repaints) << s.what;
+}
+
 TEST (PatternWindow, EditorCallbacksCarryTheSlot)
 {
     Window w;

@@ -3,6 +3,7 @@
 // under ThreadSanitizer.
 #include "slot/SlotPad.h"
 #include "ZQSequencer.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,14 @@ namespace
         return source.getState();
     }
 
-    struct Window : PadButton::Delegate, ZQUICallback
+    // The window, answering every parameter with a value of its own.
+    struct Window : TestSupport::FakeWindow
     {
-        void showEditor (int) override {}
-        void instrumentChange (int, int) override {}
-        void hostSyncChange (int, int) override {}
-        void slotPresetChanged (int, int, int) override {}
-        void loadSlot (int) override {}
-        void saveSlot (int) override {}
-        void valueChanged (EComponent*, int, float) override {}
-        float currentValueForParamId (int id) override { return (float) (id % 7) / 7.0f; }
+        Window()
+        {
+            for (int id = 0; id < 137; ++id)
+                values[id] = (float) (id % 7) / 7.0f;
+        }
     };
 }
 

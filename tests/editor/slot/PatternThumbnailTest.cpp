@@ -2,6 +2,7 @@
 // how the playhead follows the engine, and the click that opens the pattern editor.
 #include "slot/PatternThumbnail.h"
 #include "ZQSequencer.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@ namespace
         return d;
     }
 
-    juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 { x, y }, now, 1, false);
-    }
+    using TestSupport::mouseAt;
 
     struct ClickCounter : SeqRep::Delegate
     {
@@ -229,6 +224,39 @@ TEST (PatternThumbnail, UnchangedEnginePositionAdvancesByTheLastStep)
     rep.followPlayhead (seq);
     EXPECT_GE (rep.playPosition, 0.0f);
     EXPECT_LT (rep.playPosition, 1.0f);
+}
+
+// The thumbnail repaints only when its playhead moves to another column, appears or goes.
+TEST (PatternThumbnail, RepaintsOnlyWhenThePlayheadMovesToAnotherColumn)
+{
+    ZQSequencer seq;
+    seq.length = 16;
+    seq.bpm = 60.0f;
+    seq.isPlaying = 0;
+    SeqRep rep;
+    rep.setBounds (0, 0, thumbW, thumbH);
+
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        seq.beatPosition = 0.01 * tick;
+        ASSERT_FALSE (rep.followPlayhead (seq)) << "stopped, tick " << tick;
+    }
+
+    // 16 beats over 152 columns at 60 bpm: a column every 0.105 beats, about six ticks.
+    seq.isPlaying = 1;
+    seq.beatPosition = 4.0;
+    EXPECT_TRUE (rep.followPlayhead (seq));
+    int repaints = 0;
+    for (int tick = 1; tick <= 60; ++tick)
+    {
+        seq.beatPosition = 4.0 + 0.016 * tick;
+        const int before = rep.playheadColumn();
+        const bool repainted = rep.followPlayhead (seq);
+        EXPECT_EQ (repainted, rep.playheadColumn() != before) << tick;
+        repaints += repainted ? 1 : 0;
+    }
+    EXPECT_GE (repaints, 8);
+    EXPECT_LE (repaints, 10);
 }
 
 TEST (PatternThumbnail, StoppingRemovesThePlayheadOnce)

@@ -15,6 +15,7 @@
 #include "FontManager.h"
 #include "ImageHelpers.h"
 #include "ZQSequencer.h"
+#include "support/EditorEvents.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <cstdlib>
@@ -24,18 +25,7 @@ namespace
 {
     const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
-    struct FakeWindow : PadButton::Delegate, ZQUICallback
-    {
-        std::map<int, float> values;
-        void showEditor (int) override {}
-        void instrumentChange (int, int) override {}
-        void hostSyncChange (int, int) override {}
-        void slotPresetChanged (int, int, int) override {}
-        void loadSlot (int) override {}
-        void saveSlot (int) override {}
-        void valueChanged (EComponent*, int, float) override {}
-        float currentValueForParamId (int id) override { return values.count (id) ? values[id] : 0.0f; }
-    };
+    using TestSupport::FakeWindow;
 
     struct MainPage : juce::Component
     {

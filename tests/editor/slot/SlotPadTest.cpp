@@ -4,6 +4,7 @@
 #include "ZQSequencer.h"
 #include "FontManager.h"
 #include "ImageHelpers.h"
+#include "support/EditorEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,9 @@
 
 namespace
 {
-    juce::MouseEvent mouseAt (juce::Component& c, float x, float y)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y },
-                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 { x, y }, now, 1, false);
-    }
+    using TestSupport::mouseAt;
 
-    struct Window : PadButton::Delegate, ZQUICallback
-    {
-        std::vector<juce::String> calls;
-        std::map<int, float> values;
-
-        void showEditor (int slot) override { calls.push_back ("editor " + juce::String (slot)); }
-        void instrumentChange (int slot, int i) override { calls.push_back ("instrument " + juce::String (slot) + " " + juce::String (i)); }
-        void hostSyncChange (int slot, int m) override { calls.push_back ("sync " + juce::String (slot) + " " + juce::String (m)); }
-        void slotPresetChanged (int slot, int c, int i) override { calls.push_back ("preset " + juce::String (slot) + " " + juce::String (c) + " " + juce::String (i)); }
-        void loadSlot (int slot) override { calls.push_back ("load " + juce::String (slot)); }
-        void saveSlot (int slot) override { calls.push_back ("save " + juce::String (slot)); }
-
-        void valueChanged (EComponent*, int, float) override {}
-        float currentValueForParamId (int id) override { return values.count (id) ? values[id] : 0.0f; }
-    };
+    using Window = TestSupport::FakeWindow;
 
     // The window's pad layout: desktop pads 168 x 136 on a 176 x 144 grid from (32, 32), compact
     // pads 158 x 95 on a 168 x 104 grid from (17, 17), with the artwork centred.
@@ -412,9 +393,9 @@ TEST (SlotPad, InstrumentListThroughItsPanel)
 
 TEST (SlotPad, ArtProbes)
 {
-    // These look at the embedded pictures and wait for them.
-    if (! ZQGraphics::GetImage ("knob_front_xxs").isValid() || ! ZQGraphics::GetImage ("button_patterns_default").isValid())
-        GTEST_SKIP() << "the pad's pictures are not embedded yet";
+    // These look at the embedded pictures; a build without them fails here.
+    ASSERT_TRUE (ZQGraphics::GetImage ("knob_front_xxs").isValid()) << "the pad's pictures are missing from this build";
+    ASSERT_TRUE (ZQGraphics::GetImage ("button_patterns_default").isValid()) << "the pad's pictures are missing from this build";
 
     SharedFonts fonts;
     ZQGraphics::setDisplayScaleOverride (1.0);

@@ -2,6 +2,7 @@
 // are called directly, as the framework would call them, without a window on screen.
 #pragma once
 
+#include "support/EditorEvents.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,11 +15,7 @@ namespace WidgetEvents
     inline juce::MouseEvent at (juce::Component& c, float x, float y, juce::ModifierKeys mods = {},
                                 int clicks = 1, juce::Point<float> downAt = { -1.0f, -1.0f })
     {
-        const auto now = juce::Time::getCurrentTime();
-        const auto down = downAt.x < 0.0f ? juce::Point<float> (x, y) : downAt;
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, now, down, now, clicks, false);
+        return TestSupport::mouseAt (c, x, y, mods, clicks, downAt);
     }
 
     inline juce::ModifierKeys alt() { return juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier); }

@@ -1,0 +1,54 @@
+// What tests of the window's components drive them with: mouse events built as the framework
+// would deliver them, and a stand-in for the window that pads and controls report to. The
+// components' handlers are called directly, without a window on screen.
+#pragma once
+
+#include "slot/SlotPad.h"
+#include "widgets/ParameterWidget.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <vector>
+
+namespace TestSupport
+{
+    // A mouse event at (x, y) in c's own coordinates; downAt is where the button went down (by
+    // default the same place), clicks the click count.
+    inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {},
+                                     int clicks = 1, juce::Point<float> downAt = { -1.0f, -1.0f })
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto down = downAt.x < 0.0f ? juce::Point<float> (x, y) : downAt;
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, down, now, clicks, false);
+    }
+
+    inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
+    {
+        return mouseAt (c, at.x, at.y, mods);
+    }
+
+    // The window as a pad sees it: writes down the pad's requests and answers value queries from
+    // `values` (0 for an id not in it).
+    struct FakeWindow : PadButton::Delegate, ZQUICallback
+    {
+        std::vector<juce::String> calls;
+        std::map<int, float> values;
+
+        void showEditor (int slot) override { calls.push_back ("editor " + juce::String (slot)); }
+        void instrumentChange (int slot, int i) override { calls.push_back ("instrument " + juce::String (slot) + " " + juce::String (i)); }
+        void hostSyncChange (int slot, int m) override { calls.push_back ("sync " + juce::String (slot) + " " + juce::String (m)); }
+        void slotPresetChanged (int slot, int c, int i) override { calls.push_back ("preset " + juce::String (slot) + " " + juce::String (c) + " " + juce::String (i)); }
+        void loadSlot (int slot) override { calls.push_back ("load " + juce::String (slot)); }
+        void saveSlot (int slot) override { calls.push_back ("save " + juce::String (slot)); }
+
+        void valueChanged (EComponent*, int, float) override {}
+        float currentValueForParamId (int id) override
+        {
+            const auto found = values.find (id);
+            return found != values.end() ? found->second : 0.0f;
+        }
+    };
+}
