@@ -33,6 +33,8 @@ namespace tizzohost
     {
         double sampleRate = 48000.0;
         int blockSize = 256;
+        int announcedBlockSize = 0;   // the largest block announced in prepareToPlay (0: blockSize)
+        std::vector<int> blockPattern; // timeRendering: block sizes sent in turn, over and over (empty: blockSize)
         double bpm = 120.0;
         double seconds = 16.0;
         int firstNote = 60;   // notes firstNote .. firstNote + numNotes - 1 are held from the start
@@ -48,6 +50,13 @@ namespace tizzohost
         std::vector<std::pair<int, float>> parameters; // (index, normalised value) set before rendering
         std::vector<std::pair<int, float>> tableParameters; // (row of the parameter table, value), by name
     };
+
+    // The block size announced to prepareToPlay: at least every block that is sent.
+    int announcedBlockSize (const RenderSettings& settings);
+
+    // Blocks of about `blockSize` split at deterministic points, as a host splits its blocks where
+    // parameters are automated: one to three pieces each, over 64 host blocks.
+    std::vector<int> splitBlockPattern (int blockSize);
 
     // Renders into a stereo buffer of settings.seconds length.
     bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out);
