@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <set>
@@ -228,6 +229,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path,
 
 namespace
 {
+    // CPU time of the calling thread, where the system gives it; else the steady clock.
+    double threadCpuSeconds() noexcept
+    {
+       #if JUCE_LINUX || JUCE_MAC
+        timespec t {};
+        if (clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+       #endif
+        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     // Parameters and rate as the settings say, then prepareToPlay.
     void startRendering (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
     {
@@ -398,12 +410,13 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
                 addNoteOffs (midi[k], settings, (int) (releaseAt - pos));
         }
 
-        // Only the plug-ins' own work is timed, from the first timed block on.
-        const auto start = std::chrono::steady_clock::now();
+        // Only the plug-ins' own work is timed, from the first timed block on, in this thread's CPU
+        // time: on a busy machine the time the thread waits for a core does not count.
+        const auto start = threadCpuSeconds();
         for (size_t k = 0; k < plugins.size(); ++k)
             plugins[k]->processBlock (blocks[k], midi[k]);
         if (pos >= timedFrom)
-            elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            elapsed += threadCpuSeconds() - start;
     }
 
     for (auto* plugin : plugins)

@@ -70,7 +70,7 @@ namespace tizzohost
 
     // Renders settings.seconds on every plug-in, block by block in turn on this one thread (the held
     // notes of the settings, or steady noise as input for effects), and returns the seconds spent
-    // inside processBlock from settings.timedFromSeconds on.
+    // inside processBlock (this thread's CPU time) from settings.timedFromSeconds on.
     double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
                           bool noiseInput);
 
