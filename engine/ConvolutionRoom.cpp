@@ -78,13 +78,13 @@ void ConvolutionRoom::normalise (juce::AudioBuffer<float>& response)
         juce::FloatVectorOperations::multiply (channelPtrs[ch], factor, numSamples);
 }
 
-void ConvolutionRoom::prepare (double sampleRate, int maxBlockSize)
+void ConvolutionRoom::prepare (double sampleRate)
 {
     if (originalResponse.getNumChannels() == 0 || originalResponse.getNumSamples() == 0)
     {
         preparedResponse.setSize (0, 0);
         for (auto& c : channels)
-            c.prepare (nullptr, 0, maxBlockSize);
+            c.prepare (nullptr, 0);
         return;
     }
 
@@ -95,7 +95,7 @@ void ConvolutionRoom::prepare (double sampleRate, int maxBlockSize)
     for (int ch = 0; ch < 2; ++ch)
     {
         const int source = juce::jmin (preparedResponse.getNumChannels() - 1, ch);
-        channels[(size_t) ch].prepare (preparedResponse.getReadPointer (source), preparedResponse.getNumSamples(), maxBlockSize);
+        channels[(size_t) ch].prepare (preparedResponse.getReadPointer (source), preparedResponse.getNumSamples());
     }
 }
 

@@ -16,13 +16,14 @@ public:
     // and the room is then silent.
     bool loadImpulseResponse (const void* data, size_t size);
 
-    // Outside the audio thread: the response at this rate, for calls of up to maxBlockSize samples.
-    void prepare (double sampleRate, int maxBlockSize);
+    // Outside the audio thread: the response at this rate. Calls may then be of any size.
+    void prepare (double sampleRate);
 
     // Back to silence.
     void reset() noexcept;
 
-    // Audio thread: replaces the two channels with the room's response to them.
+    // Audio thread: replaces the two channels with the room's response to them. The cost follows
+    // the calls' sizes: it does not grow with the largest block a host announced.
     void process (float* left, float* right, int n) noexcept;
 
     // For an idle room: what processing n samples of silence does, without touching any samples.

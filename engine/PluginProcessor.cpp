@@ -228,7 +228,7 @@ void TizzoAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBlo
     reverb.prepare (sr);
 
     for (auto& room : rooms)
-        room.prepare (sr, chunkSize);
+        room.prepare (sr);
     lastRoomType = -1;
 
     hiShelf.reset();

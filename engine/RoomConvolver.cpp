@@ -46,14 +46,6 @@ namespace
         p = nullptr;
     }
 
-    int nextPowerOfTwo (int v) noexcept
-    {
-        int p = 1;
-        while (p < v)
-            p <<= 1;
-        return p;
-    }
-
     int log2Of (int powerOfTwo) noexcept
     {
         int k = 0;
@@ -65,12 +57,13 @@ namespace
     int ceilDiv (int a, int b) noexcept { return (a + b - 1) / b; }
 
     // Rough work per output sample of a level of partitions (transform pair plus the multiply-adds),
-    // enough to choose the tail's partition size.
+    // enough to choose the partition sizes. A complex multiply-add on split arrays is four multiplies,
+    // four adds and six loads and stores: it weighs more than the transforms' flops.
     double levelCost (int partition, int segments) noexcept
     {
         const double n = 2.0 * partition;
         const double transforms = 2.0 * 2.5 * n * (double) log2Of ((int) n);
-        const double multiplyAdds = 8.0 * (double) segments * (double) (partition + 1);
+        const double multiplyAdds = 16.0 * (double) segments * (double) (partition + 1);
         return (transforms + multiplyAdds) / (double) partition;
     }
 
@@ -78,12 +71,13 @@ namespace
 }
 
 //==============================================================================
-void RoomConvolver::Level::allocate (int partitionSize, int segments)
+void RoomConvolver::Level::allocate (int partitionSize, int segments, bool withOutput)
 {
     partition = partitionSize;
     numSegments = segments;
     bins = ((partition + 1 + 7) / 8) * 8;
     newest = 0;
+    pos = 0;
 
     const auto spectra = (size_t) bins * (size_t) numSegments;
     responseRe = allocateFloats (spectra);
@@ -96,6 +90,8 @@ void RoomConvolver::Level::allocate (int partitionSize, int segments)
     timeOut = allocateFloats (2 * (size_t) partition);
     overlap = allocateFloats ((size_t) partition);
     spectrum = allocateFloats (2 * (size_t) (partition + 1));
+    if (withOutput)
+        output = allocateFloats ((size_t) partition);
 
     // Estimated plans: made quickly, without touching the arrays, and the same on every run.
     const std::lock_guard<std::mutex> lock (plannerMutex());
@@ -126,10 +122,10 @@ void RoomConvolver::Level::release() noexcept
     }
     forward = inverse = nullptr;
 
-    for (auto* p : { &responseRe, &responseIm, &inputRe, &inputIm, &accRe, &accIm, &timeIn, &timeOut, &overlap, &spectrum })
+    for (auto* p : { &responseRe, &responseIm, &inputRe, &inputIm, &accRe, &accIm, &timeIn, &timeOut, &overlap, &spectrum, &output })
         freeFloats (*p);
 
-    partition = numSegments = bins = newest = 0;
+    partition = numSegments = bins = newest = pos = 0;
 }
 
 void RoomConvolver::Level::clear() noexcept
@@ -145,7 +141,10 @@ void RoomConvolver::Level::clear() noexcept
     std::fill (timeIn, timeIn + 2 * partition, 0.0f);
     std::fill (timeOut, timeOut + 2 * partition, 0.0f);
     std::fill (overlap, overlap + partition, 0.0f);
+    if (output != nullptr)
+        std::fill (output, output + partition, 0.0f);
     newest = 0;
+    pos = 0;
 }
 
 bool RoomConvolver::Level::isClear() const noexcept
@@ -154,7 +153,8 @@ bool RoomConvolver::Level::isClear() const noexcept
     const auto spectra = (size_t) bins * (size_t) numSegments;
     return partition == 0
            || (zero (inputRe, spectra) && zero (inputIm, spectra) && zero (accRe, (size_t) bins) && zero (accIm, (size_t) bins)
-               && zero (timeIn, 2 * (size_t) partition) && zero (timeOut, 2 * (size_t) partition) && zero (overlap, (size_t) partition));
+               && zero (timeIn, 2 * (size_t) partition) && zero (timeOut, 2 * (size_t) partition) && zero (overlap, (size_t) partition)
+               && (output == nullptr || zero (output, (size_t) partition)));
 }
 
 void RoomConvolver::Level::setResponse (const float* ir, int length, int offset)
@@ -254,6 +254,27 @@ void RoomConvolver::Level::inverseOf (bool withNewest) noexcept
     fftwf_execute_dft_c2r (asPlan (inverse), reinterpret_cast<fftwf_complex*> (spectrum), timeOut);
 }
 
+void RoomConvolver::Level::completeBlock() noexcept
+{
+    // The block just completed and the earlier ones give this level's share of the next block
+    // whole: the level starts one of its partitions into the response.
+    transformInput();
+    std::fill (accRe, accRe + bins, 0.0f);
+    std::fill (accIm, accIm + bins, 0.0f);
+    accumulate (0);
+    inverseOf (false);
+
+    for (int k = 0; k < partition; ++k)
+    {
+        output[k] = timeOut[k] + overlap[k];
+        overlap[k] = timeOut[partition + k];
+    }
+
+    std::fill (timeIn, timeIn + partition, 0.0f);
+    newest = newest + 1 < numSegments ? newest + 1 : 0;
+    pos = 0;
+}
+
 //==============================================================================
 RoomConvolver::~RoomConvolver()
 {
@@ -262,51 +283,79 @@ RoomConvolver::~RoomConvolver()
 
 void RoomConvolver::releaseAll() noexcept
 {
-    head.release();
-    tail.release();
-    freeFloats (tailOutput);
-    hasTail = false;
+    for (auto& level : levels)
+        level.release();
+    numLevels = 0;
     prepared = false;
-    headSize = tailSize = maxBlock = 0;
 }
 
-void RoomConvolver::prepare (const float* impulseResponse, int length, int maxBlockSize)
+namespace
+{
+    // The cheapest partition sizes after the head for a response of `length` samples: level i
+    // (partition P_i) covers the response from P_i to P_(i+1), the head from 0 to P_1.
+    struct Partitioning
+    {
+        int sizes[RoomConvolver::maxLevels] = {};
+        int count = 0;
+        double cost = 0.0;
+    };
+
+    // The largest later partition: one transform of it is due within a single call, and this
+    // bounds that call's work.
+    constexpr int largestPartition = 8192;
+
+    void searchPartitions (Partitioning& current, Partitioning& best, int length)
+    {
+        const int p = current.sizes[current.count - 1];
+        const int start = current.count == 1 ? 0 : p;
+
+        // This level as the last: it covers the rest of the response.
+        {
+            const double cost = current.cost + levelCost (p, ceilDiv (std::max (1, length - start), p));
+            if (best.count == 0 || cost < best.cost)
+            {
+                best = current;
+                best.cost = cost;
+            }
+        }
+
+        if (current.count == RoomConvolver::maxLevels)
+            return;
+
+        for (int q = 2 * p; q < length && q <= largestPartition; q *= 2)
+        {
+            Partitioning next = current;
+            next.cost += levelCost (p, (q - start) / p);
+            next.sizes[next.count++] = q;
+            searchPartitions (next, best, length);
+        }
+    }
+}
+
+void RoomConvolver::prepare (const float* impulseResponse, int length)
 {
     releaseAll();
 
     length = impulseResponse != nullptr ? std::max (0, length) : 0;
-    maxBlock = std::max (1, maxBlockSize);
-    headSize = std::max (16, nextPowerOfTwo (maxBlock));
 
-    // The tail's partition: whichever size (a power of two times the head's) costs least per sample,
-    // or none when a single level of short partitions is cheapest.
-    const int irLength = std::max (1, length);
-    double bestCost = levelCost (headSize, ceilDiv (irLength, headSize));
-    tailSize = 0;
-    for (int q = 2 * headSize; q < irLength; q *= 2)
+    Partitioning first, best;
+    first.sizes[0] = headPartitionSize;
+    first.count = 1;
+    searchPartitions (first, best, std::max (1, length));
+
+    numLevels = best.count;
+    silenceNeeded = 0;
+    for (int i = 0; i < numLevels; ++i)
     {
-        const double cost = levelCost (headSize, q / headSize) + levelCost (q, ceilDiv (irLength - q, q));
-        if (cost < bestCost)
-        {
-            bestCost = cost;
-            tailSize = q;
-        }
-    }
+        const int p = best.sizes[i];
+        const int start = i == 0 ? 0 : p;
+        const int end = i + 1 < numLevels ? best.sizes[i + 1] : std::max (1, length);
+        auto& level = levels[i];
+        level.allocate (p, ceilDiv (std::max (1, end - start), p), i > 0);
+        if (length > start)
+            level.setResponse (impulseResponse, std::min (length, end), start);
 
-    hasTail = tailSize > 0;
-    const int headLength = hasTail ? tailSize : irLength;
-    head.allocate (headSize, ceilDiv (headLength, headSize));
-    if (length > 0)
-        head.setResponse (impulseResponse, std::min (length, headLength), 0);
-
-    silenceNeeded = (int64_t) headSize * (head.numSegments + 2);
-
-    if (hasTail)
-    {
-        tail.allocate (tailSize, ceilDiv (irLength - tailSize, tailSize));
-        tail.setResponse (impulseResponse, length, tailSize);
-        tailOutput = allocateFloats ((size_t) tailSize);
-        silenceNeeded += (int64_t) tailSize * (tail.numSegments + 3);
+        silenceNeeded += (int64_t) p * (level.numSegments + (i == 0 ? 2 : 3));
     }
 
     prepared = true;
@@ -315,12 +364,9 @@ void RoomConvolver::prepare (const float* impulseResponse, int length, int maxBl
 
 void RoomConvolver::reset() noexcept
 {
-    head.clear();
-    tail.clear();
-    if (tailOutput != nullptr)
-        std::fill (tailOutput, tailOutput + tailSize, 0.0f);
+    for (int i = 0; i < numLevels; ++i)
+        levels[i].clear();
 
-    headPos = tailPos = 0;
     silentRun = 0;
     idle = true;
 }
@@ -358,9 +404,10 @@ void RoomConvolver::process (const float* input, float* output, int n) noexcept
 
     idle = false;
 
+    auto& head = levels[0];
     for (int done = 0; done < n;)
     {
-        const int m = std::min (n - done, headSize - headPos);
+        const int m = std::min (n - done, head.partition - head.pos);
         processPiece (input + done, output + done, m);
         done += m;
     }
@@ -369,8 +416,7 @@ void RoomConvolver::process (const float* input, float* output, int n) noexcept
     // the skipped calls need only move the block positions on.
     if (skipsSilence && silentRun >= silenceNeeded)
     {
-        assert (head.isClear() && tail.isClear()
-                && (tailOutput == nullptr || std::all_of (tailOutput, tailOutput + tailSize, [] (float x) { return x == 0.0f; })));
+        assert (std::all_of (levels, levels + numLevels, [] (const Level& l) { return l.isClear(); }));
         silentRun = silenceNeeded;
         idle = true;
     }
@@ -389,19 +435,21 @@ void RoomConvolver::advancePhases (int n) noexcept
 {
     // The state is zero and stays so; only the block phases move on, so that a sound that comes
     // later is partitioned exactly as it would have been.
-    headPos = (int) (((int64_t) headPos + n) % headSize);
-    if (hasTail)
-        tailPos = (int) (((int64_t) tailPos + n) % tailSize);
+    for (int i = 0; i < numLevels; ++i)
+        levels[i].pos = (int) (((int64_t) levels[i].pos + n) % levels[i].partition);
 }
 
 void RoomConvolver::processPiece (const float* input, float* output, int m) noexcept
 {
-    std::copy (input, input + m, head.timeIn + headPos);
-    if (hasTail)
-        std::copy (input, input + m, tail.timeIn + tailPos);
+    // A piece never crosses a head block, and so no block of a later level either.
+    auto& head = levels[0];
+    const int headSize = head.partition;
+    std::copy (input, input + m, head.timeIn + head.pos);
+    for (int i = 1; i < numLevels; ++i)
+        std::copy (input, input + m, levels[i].timeIn + levels[i].pos);
 
     // The older blocks' share of this head block is the same for every piece of it.
-    if (headPos == 0)
+    if (head.pos == 0)
     {
         std::fill (head.accRe, head.accRe + head.bins, 0.0f);
         std::fill (head.accIm, head.accIm + head.bins, 0.0f);
@@ -411,49 +459,32 @@ void RoomConvolver::processPiece (const float* input, float* output, int m) noex
     head.transformInput();
     head.inverseOf (true);
 
-    const float* __restrict y = head.timeOut + headPos;
-    const float* __restrict o = head.overlap + headPos;
-    for (int j = 0; j < m; ++j)
-        output[j] = y[j] + o[j];
-
-    if (hasTail)
     {
-        const float* __restrict t = tailOutput + tailPos;
+        const float* __restrict y = head.timeOut + head.pos;
+        const float* __restrict o = head.overlap + head.pos;
         for (int j = 0; j < m; ++j)
-            output[j] += t[j];
-        tailPos += m;
+            output[j] = y[j] + o[j];
     }
 
-    headPos += m;
-    if (headPos == headSize)
+    for (int i = 1; i < numLevels; ++i)
+    {
+        auto& level = levels[i];
+        const float* __restrict t = level.output + level.pos;
+        for (int j = 0; j < m; ++j)
+            output[j] += t[j];
+        level.pos += m;
+    }
+
+    head.pos += m;
+    if (head.pos == headSize)
     {
         std::copy (head.timeOut + headSize, head.timeOut + 2 * headSize, head.overlap);
         std::fill (head.timeIn, head.timeIn + headSize, 0.0f);
         head.newest = head.newest + 1 < head.numSegments ? head.newest + 1 : 0;
-        headPos = 0;
+        head.pos = 0;
     }
 
-    if (hasTail && tailPos == tailSize)
-        completeTailBlock();
-}
-
-void RoomConvolver::completeTailBlock() noexcept
-{
-    // The block just completed and the earlier ones give the next tail block whole: the tail
-    // starts one long partition into the response.
-    tail.transformInput();
-    std::fill (tail.accRe, tail.accRe + tail.bins, 0.0f);
-    std::fill (tail.accIm, tail.accIm + tail.bins, 0.0f);
-    tail.accumulate (0);
-    tail.inverseOf (false);
-
-    for (int k = 0; k < tailSize; ++k)
-    {
-        tailOutput[k] = tail.timeOut[k] + tail.overlap[k];
-        tail.overlap[k] = tail.timeOut[tailSize + k];
-    }
-
-    std::fill (tail.timeIn, tail.timeIn + tailSize, 0.0f);
-    tail.newest = tail.newest + 1 < tail.numSegments ? tail.newest + 1 : 0;
-    tailPos = 0;
+    for (int i = 1; i < numLevels; ++i)
+        if (levels[i].pos == levels[i].partition)
+            levels[i].completeBlock();
 }

@@ -1,10 +1,13 @@
 // Zero-latency convolution of one channel with a fixed impulse response, on FFTW's real transforms.
 //
-// The response is split in two: a head of short partitions (the block size) that gives every
-// output sample at once, and a tail of long partitions, each of whose transforms covers many
-// blocks and is due only once its whole input block is in. Both are frequency-domain delay lines
-// (overlap-add). Input that has been exactly zero for longer than the response plus the internal
-// buffering leaves the state exactly zero: from then on a call costs nothing until a non-zero
+// The response is split into levels of partitions that grow in powers of two. The head's short
+// partitions give every output sample at once: a call transforms the head block gathered so far.
+// Each further level starts one of its partitions into the response, so its transform is due only
+// once its whole input block is in, and then gives its share of the whole next block. Every level
+// is a frequency-domain delay line (overlap-add). The partition sizes depend on the response alone,
+// never on the size of the calls: small calls cost little whatever block the host announced, and
+// calls of any size give the same convolution. Input that has been exactly zero for longer than
+// the response plus the internal buffering leaves the state exactly zero: from then on a call costs nothing until a non-zero
 // sample comes, and that sample is heard exactly as if the convolution had run all along.
 #pragma once
 
@@ -20,14 +23,14 @@ public:
     RoomConvolver (const RoomConvolver&) = delete;
     RoomConvolver& operator= (const RoomConvolver&) = delete;
 
-    // Outside the audio thread: spectra, plans and buffers for calls of up to maxBlockSize samples.
-    // The state starts silent. An empty response acts as silence.
-    void prepare (const float* impulseResponse, int length, int maxBlockSize);
+    // Outside the audio thread: spectra, plans and buffers. The state starts silent. An empty
+    // response acts as silence.
+    void prepare (const float* impulseResponse, int length);
 
     // Back to silence, keeping the response.
     void reset() noexcept;
 
-    // Audio thread. `input` may be `output`; n is at most the prepared block size.
+    // Audio thread. `input` may be `output`; n may be any size.
     void process (const float* input, float* output, int n) noexcept;
 
     // What processing n samples of silence does, for a convolution that is idle (nothing otherwise).
@@ -40,8 +43,12 @@ public:
     // A convolution that never skips its work (the reference the skipping is checked against).
     void setSkipsSilence (bool shouldSkip) noexcept { skipsSilence = shouldSkip; }
 
-    int getHeadPartitionSize() const noexcept { return headSize; }
-    int getTailPartitionSize() const noexcept { return tailSize; }
+    // The head's partition (fixed and small: a call of fewer samples still transforms a whole head
+    // block) and the partition of each level, the head's first, in samples.
+    static constexpr int headPartitionSize = 64;
+    static constexpr int maxLevels = 5;
+    int getNumLevels() const noexcept { return numLevels; }
+    int getPartitionSize (int level) const noexcept { return level >= 0 && level < numLevels ? levels[level].partition : 0; }
 
 private:
     // One level of partitions: a frequency-domain delay line of the input's spectra (split real and
@@ -52,6 +59,7 @@ private:
         int numSegments = 0;
         int bins = 0;             // partition + 1, padded to a multiple of 8 (the padding stays zero)
         int newest = 0;           // ring index of the most recent input spectrum
+        int pos = 0;              // phase within the current block of this level
         float* responseRe = nullptr;
         float* responseIm = nullptr;
         float* inputRe = nullptr; // ring of numSegments spectra
@@ -62,10 +70,11 @@ private:
         float* timeOut = nullptr; // 2 * partition
         float* overlap = nullptr; // partition
         float* spectrum = nullptr; // (partition + 1) interleaved complex values
+        float* output = nullptr;  // later levels: their share of the current block (partition)
         void* forward = nullptr;
         void* inverse = nullptr;
 
-        void allocate (int partitionSize, int segments);
+        void allocate (int partitionSize, int segments, bool withOutput);
         void release() noexcept;
         void clear() noexcept;
         bool isClear() const noexcept;   // everything clear() sets is zero
@@ -76,18 +85,16 @@ private:
         void accumulate (int firstSegment) noexcept;
         // timeOut = inverse transform of acc (+ the newest input times segment 0 when withNewest).
         void inverseOf (bool withNewest) noexcept;
+        // A later level whose input block is complete: its share of the next block into `output`.
+        void completeBlock() noexcept;
     };
 
     void releaseAll() noexcept;
     void advancePhases (int n) noexcept;
     void processPiece (const float* input, float* output, int m) noexcept;
-    void completeTailBlock() noexcept;
 
-    Level head, tail;
-    bool hasTail = false;
-    int headSize = 0, tailSize = 0, maxBlock = 0;
-    int headPos = 0, tailPos = 0;  // phases within the current head and tail blocks
-    float* tailOutput = nullptr;   // the tail's share of the current tail block
+    Level levels[maxLevels];       // levels[0] is the head
+    int numLevels = 0;
     int64_t silentRun = 0;         // input samples that have been exactly zero, up to the last one
     int64_t silenceNeeded = 0;     // silent samples after which the state is exactly zero
     bool idle = true;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -34,13 +35,16 @@ namespace
         return out;
     }
 
-    juce::AudioBuffer<float> runRoom (ConvolutionRoom& room, const juce::AudioBuffer<float>& in, int block)
+    // Runs `in` through the room in calls of the sizes given in turn.
+    juce::AudioBuffer<float> runRoom (ConvolutionRoom& room, const juce::AudioBuffer<float>& in, const std::vector<int>& sizes)
     {
         auto out = in;
-        for (int start = 0; start < out.getNumSamples(); start += block)
+        size_t call = 0;
+        for (int start = 0; start < out.getNumSamples();)
         {
-            const int n = juce::jmin (block, out.getNumSamples() - start);
+            const int n = juce::jmin (sizes[call++ % sizes.size()], out.getNumSamples() - start);
             room.process (out.getWritePointer (0, start), out.getWritePointer (1, start), n);
+            start += n;
         }
         return out;
     }
@@ -48,12 +52,18 @@ namespace
 
 TEST (ConvolutionRoom, RunsTheFrameworksResponseAtTheHostRate)
 {
+    // The framework runs in blocks of `block`; the room in calls of `roomCalls` in turn: calls
+    // smaller than its head partition, larger than all its partitions, and sizes that vary.
     struct Case
     {
         double rate;
         int block;
+        std::vector<int> roomCalls;
     };
-    const Case cases[] = { { 44100.0, 256 }, { 48000.0, 256 }, { 96000.0, 64 }, { 22050.0, 1000 } };
+    const Case cases[] = { { 44100.0, 256, { 256 } },
+                           { 48000.0, 256, { 16, 1, 31, 4096, 256, 100 } },
+                           { 96000.0, 64, { 64 } },
+                           { 22050.0, 1000, { 1000 } } };
 
     for (int r = 0; r < ZQ_NUM_ROOM_TYPES; ++r)
         for (const auto& c : cases)
@@ -66,7 +76,7 @@ TEST (ConvolutionRoom, RunsTheFrameworksResponseAtTheHostRate)
 
             ConvolutionRoom room;
             ASSERT_TRUE (room.loadImpulseResponse (data, (size_t) size));
-            room.prepare (c.rate, c.block);
+            room.prepare (c.rate);
 
             juce::dsp::Convolution framework;
             loadFrameworkRoom (framework, data, size, c.rate, c.block);
@@ -103,7 +113,7 @@ TEST (ConvolutionRoom, RunsTheFrameworksResponseAtTheHostRate)
             framework.reset();
             room.reset();
             const auto expected = runFramework (framework, noise, c.block);
-            const auto actual = runRoom (room, noise, c.block);
+            const auto actual = runRoom (room, noise, c.roomCalls);
 
             float outPeak = 0.0f, outWorst = 0.0f;
             for (int ch = 0; ch < 2; ++ch)
@@ -122,7 +132,7 @@ TEST (ConvolutionRoom, AnUnreadableResponseLeavesASilentRoom)
     const char junk[] = "not a wave file at all";
     ConvolutionRoom room;
     EXPECT_FALSE (room.loadImpulseResponse (junk, sizeof (junk)));
-    room.prepare (48000.0, 128);
+    room.prepare (48000.0);
 
     std::vector<float> left (128, 0.5f), right (128, -0.5f);
     room.process (left.data(), right.data(), 128);

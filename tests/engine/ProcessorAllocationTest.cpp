@@ -288,6 +288,32 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     EXPECT_EQ (allocations, 0);
 }
 
+// A host that announces a large block and sends small ones, or splits its blocks where parameters
+// are automated: sizes below, at and above the rooms' partitions, in an irregular order.
+TEST (ProcessorAllocation, SmallAndVaryingBlocksUnderALargeAnnouncedBlockAllocateNothing)
+{
+    TizzoAudioProcessor p;
+    prepare (p, 48000.0, 8192);
+
+    std::vector<juce::AudioBuffer<float>> buffers;
+    for (int i = 0; i < 40; ++i)
+        buffers.emplace_back (2, 32);
+    for (int n : { 1, 31, 33, 17, 64, 239, 4096, 3, 8192, 5000, 100, 2, 2047, 32, 129 })
+        buffers.emplace_back (2, n);
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    TestPlayHead head;
+
+    long warmUp = 0;
+    exercise (p, head, buffers, midi, warmUp);
+
+    long allocations = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        exercise (p, head, buffers, midi, allocations);
+    EXPECT_EQ (allocations, 0);
+}
+
 // Silence has its own paths: the room and the shelves skipping their work, the whole output stage
 // handing out zeros, and the block in which a note wakes it all up again.
 TEST (ProcessorAllocation, SilenceAndTheBlockThatEndsItAllocateNothing)

@@ -1,5 +1,6 @@
 // The rooms' partitioned convolution: against a direct convolution in double precision for
-// responses and call sizes that exercise one and two levels of partitions, and its silence: a
+// responses and call sizes that exercise one and several levels of partitions (calls smaller than
+// the head partition, larger than every partition, and of varying sizes), and its silence: a
 // silent input with a live tail goes on sounding, a dead tail costs nothing, and a sound after a
 // long silence comes out at its sample exactly as from a convolution that never skipped.
 #include "RoomConvolver.h"
@@ -76,20 +77,23 @@ TEST (RoomConvolver, MatchesADirectConvolution)
     {
         const char* what;
         int responseLength;
-        int maxBlock;
         std::vector<int> callSizes;
-        bool expectTail;
+        int minLevels;
         bool inPlace;
     };
 
     const Case cases[] = {
-        { "a single-sample response", 1, 64, { 64 }, false, false },
-        { "a response shorter than a block", 50, 256, { 256 }, false, true },
-        { "full blocks, two levels", 9000, 64, { 64 }, true, false },
-        { "ragged calls below the block size", 9000, 256, { 256, 1, 77, 256, 13, 200 }, true, true },
-        { "a block that is not a power of two", 12000, 1000, { 1000, 999, 1 }, false, false },
-        { "one-sample calls", 700, 1, { 1 }, true, false },
-        { "a long response for a large block", 40000, 1000, { 1000 }, true, true },
+        { "a single-sample response", 1, { 64 }, 1, false },
+        { "a response shorter than the head partition", 20, { 256 }, 1, true },
+        { "a response shorter than a block", 50, { 256 }, 1, true },
+        { "full blocks, several levels", 9000, { 64 }, 2, false },
+        { "ragged calls", 9000, { 256, 1, 77, 256, 13, 200 }, 2, true },
+        { "calls smaller than the head partition", 9000, { 5, 16, 3, 31, 1 }, 2, false },
+        { "a block that is not a power of two", 12000, { 1000, 999, 1 }, 2, false },
+        { "one-sample calls", 2000, { 1 }, 2, false },
+        { "calls larger than every partition", 12000, { 16384, 9000, 8193 }, 3, true },
+        { "a long response for a large block", 40000, { 1000 }, 3, true },
+        { "sizes as a host splits blocks", 12000, { 4096, 17, 239, 1024, 1, 4000, 8192 }, 3, false },
     };
 
     for (const auto& c : cases)
@@ -99,8 +103,9 @@ TEST (RoomConvolver, MatchesADirectConvolution)
         const auto x = randomSignal (std::min (c.responseLength, 10000) + 4000, 99u);
 
         RoomConvolver conv;
-        conv.prepare (h.data(), (int) h.size(), c.maxBlock);
-        EXPECT_EQ (conv.getTailPartitionSize() > 0, c.expectTail);
+        conv.prepare (h.data(), (int) h.size());
+        EXPECT_GE (conv.getNumLevels(), c.minLevels);
+        EXPECT_EQ (conv.getPartitionSize (0), RoomConvolver::headPartitionSize);
 
         const auto y = run (conv, x, c.callSizes, c.inPlace);
         const auto expected = directConvolution (x, h);
@@ -144,10 +149,10 @@ TEST (RoomConvolver, SilenceIsSkippedWithoutChangingTheOutput)
         SCOPED_TRACE (c.what);
 
         RoomConvolver skipping, reference;
-        skipping.prepare (h.data(), length, block);
-        reference.prepare (h.data(), length, block);
+        skipping.prepare (h.data(), length);
+        reference.prepare (h.data(), length);
         reference.setSkipsSilence (false);
-        ASSERT_GT (skipping.getTailPartitionSize(), 0);
+        ASSERT_GT (skipping.getNumLevels(), 1);
 
         auto x = randomSignal (c.soundSamples, 5u);
         x.resize ((size_t) (c.soundSamples + c.silentSamples), 0.0f);
@@ -176,9 +181,9 @@ TEST (RoomConvolver, SilenceIsSkippedWithoutChangingTheOutput)
         EXPECT_EQ (ca, cb);
 
         // Heard at its own sample: nothing before it (but the rounding of the transform that
-        // carries it), the response scaled after it.
+        // carries it, a few float epsilons of the click), the response scaled after it.
         for (int i = 0; i < c.clickAt; ++i)
-            ASSERT_LT (std::abs (ca[(size_t) i]), 1.0e-7f) << i;
+            ASSERT_LT (std::abs (ca[(size_t) i]), 2.5e-7f) << i;
         double worst = 0.0;
         for (int k = 0; k < length; ++k)
             worst = std::max (worst, std::abs ((double) ca[(size_t) (c.clickAt + k)] - 0.5 * (double) h[(size_t) k]));
@@ -193,8 +198,8 @@ TEST (RoomConvolver, SkippedSilenceKeepsThePartitionPhase)
     constexpr int length = 5000, block = 64;
     const auto h = decayingResponse (length, 11u);
     RoomConvolver counted, processed;
-    counted.prepare (h.data(), length, block);
-    processed.prepare (h.data(), length, block);
+    counted.prepare (h.data(), length);
+    processed.prepare (h.data(), length);
     processed.setSkipsSilence (false);
 
     std::vector<float> zeros (block, 0.0f), out (block);
@@ -214,7 +219,7 @@ TEST (RoomConvolver, ResetReturnsToSilence)
     constexpr int length = 4000, block = 256;
     const auto h = decayingResponse (length, 2u);
     RoomConvolver c;
-    c.prepare (h.data(), length, block);
+    c.prepare (h.data(), length);
 
     const auto x = randomSignal (3000, 8u);
     run (c, x, { block }, false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <set>
@@ -304,6 +305,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::String& path,
 
 namespace
 {
+    // CPU time of the calling thread, where the system gives it; else the steady clock.
+    double threadCpuSeconds() noexcept
+    {
+       #if JUCE_LINUX || JUCE_MAC
+        timespec t {};
+        if (clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+            return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+       #endif
+        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     // Parameters and rate as the settings say, then prepareToPlay.
     void startRendering (juce::AudioPluginInstance& plugin, const RenderSettings& settings)
     {
@@ -319,8 +331,8 @@ namespace
                     if (p->getName (128) == ZQ_PARAMS[row].name)
                         p->setValueNotifyingHost (value);
 
-        plugin.setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-        plugin.prepareToPlay (settings.sampleRate, settings.blockSize);
+        plugin.setRateAndBufferSizeDetails (settings.sampleRate, announcedBlockSize (settings));
+        plugin.prepareToPlay (settings.sampleRate, announcedBlockSize (settings));
     }
 
     // The held notes, at the first sample of the first block.
@@ -341,6 +353,33 @@ namespace
         for (int i = 0; i < settings.numNotes; ++i)
             midi.addEvent (juce::MidiMessage::noteOff (1, settings.firstNote + i), sample);
     }
+}
+
+int announcedBlockSize (const RenderSettings& settings)
+{
+    int largest = juce::jmax (settings.blockSize, settings.announcedBlockSize);
+    for (const int n : settings.blockPattern)
+        largest = juce::jmax (largest, n);
+    return largest;
+}
+
+std::vector<int> splitBlockPattern (int blockSize)
+{
+    std::vector<int> pattern;
+    juce::Random random (7);
+    for (int b = 0; b < 64; ++b)
+    {
+        int left = juce::jmax (1, blockSize);
+        const int pieces = 1 + random.nextInt (3);
+        for (int p = 1; p < pieces && left > 1; ++p)
+        {
+            const int n = 1 + random.nextInt (left - 1);
+            pattern.push_back (n);
+            left -= n;
+        }
+        pattern.push_back (left);
+    }
+    return pattern;
 }
 
 bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out)
@@ -415,31 +454,39 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
         channels = juce::jmax (channels, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
 
     // The effects' input: steady noise at -20 dBFS, made before the clock starts.
-    juce::AudioBuffer<float> noise (2, settings.blockSize);
+    const int largestBlock = announcedBlockSize (settings);
+    juce::AudioBuffer<float> noise (2, largestBlock);
     juce::Random random (1);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < settings.blockSize; ++i)
+        for (int i = 0; i < largestBlock; ++i)
             noise.setSample (ch, i, 0.1f * (2.0f * random.nextFloat() - 1.0f));
 
-    std::vector<juce::AudioBuffer<float>> blocks (plugins.size(), juce::AudioBuffer<float> (channels, settings.blockSize));
+    std::vector<juce::AudioBuffer<float>> blocks (plugins.size(), juce::AudioBuffer<float> (channels, largestBlock));
     std::vector<juce::MidiBuffer> midi (plugins.size());
     for (auto& m : midi)
         m.ensureSize (4096);
 
     double elapsed = 0.0;
-    for (juce::int64 pos = 0; pos < total; pos += settings.blockSize)
+    size_t patternIndex = 0;
+    for (juce::int64 pos = 0, n = 0; pos < total; pos += n)
     {
-        const int n = (int) juce::jmin ((juce::int64) settings.blockSize, total - pos);
+        int sent = settings.blockSize;
+        if (! settings.blockPattern.empty())
+        {
+            sent = juce::jmax (1, settings.blockPattern[patternIndex]);
+            patternIndex = (patternIndex + 1) % settings.blockPattern.size();
+        }
+        n = juce::jmin ((juce::int64) sent, total - pos);
         playHead.moveTo (pos);
 
         for (size_t k = 0; k < plugins.size(); ++k)
         {
             auto& block = blocks[k];
-            block.setSize (channels, n, false, false, true);
+            block.setSize (channels, (int) n, false, false, true);
             block.clear();
             if (noiseInput)
                 for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, noise, ch, 0, n);
+                    block.copyFrom (ch, 0, noise, ch, 0, (int) n);
 
             midi[k].clear();
             if (pos == 0)
@@ -448,12 +495,13 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
                 addNoteOffs (midi[k], settings, (int) (releaseAt - pos));
         }
 
-        // Only the plug-ins' own work is timed, from the first timed block on.
-        const auto start = std::chrono::steady_clock::now();
+        // Only the plug-ins' own work is timed, from the first timed block on, in this thread's CPU
+        // time: on a busy machine the time the thread waits for a core does not count.
+        const auto start = threadCpuSeconds();
         for (size_t k = 0; k < plugins.size(); ++k)
             plugins[k]->processBlock (blocks[k], midi[k]);
         if (pos >= timedFrom)
-            elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            elapsed += threadCpuSeconds() - start;
     }
 
     for (auto* plugin : plugins)

@@ -36,6 +36,8 @@ namespace tizzohost
     {
         double sampleRate = 48000.0;
         int blockSize = 256;
+        int announcedBlockSize = 0;   // the largest block announced in prepareToPlay (0: blockSize)
+        std::vector<int> blockPattern; // timeRendering: block sizes sent in turn, over and over (empty: blockSize)
         double bpm = 120.0;
         double seconds = 16.0;
         int firstNote = 60;   // notes firstNote .. firstNote + numNotes - 1 are held from the start
@@ -52,6 +54,13 @@ namespace tizzohost
         std::vector<std::pair<int, float>> tableParameters; // (row of the parameter table, value), by name
     };
 
+    // The block size announced to prepareToPlay: at least every block that is sent.
+    int announcedBlockSize (const RenderSettings& settings);
+
+    // Blocks of about `blockSize` split at deterministic points, as a host splits its blocks where
+    // parameters are automated: one to three pieces each, over 64 host blocks.
+    std::vector<int> splitBlockPattern (int blockSize);
+
     // Renders into a stereo buffer of settings.seconds length.
     bool render (juce::AudioPluginInstance& plugin, const RenderSettings& settings, juce::AudioBuffer<float>& out);
 
@@ -64,7 +73,7 @@ namespace tizzohost
 
     // Renders settings.seconds on every plug-in, block by block in turn on this one thread (the held
     // notes of the settings, or steady noise as input for effects), and returns the seconds spent
-    // inside processBlock from settings.timedFromSeconds on.
+    // inside processBlock (this thread's CPU time) from settings.timedFromSeconds on.
     double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
                           bool noiseInput);
 

@@ -18,7 +18,7 @@
 //                                            --onsets lists the detected hits
 // tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--state F]
 //                  [--instances K] [--repeat R] [--against-dragonfly] [--param I=V ...]
-//                  [--release S] [--timed-from T]
+//                  [--release S] [--timed-from T] [--announce N] [--block-pattern N,N,... | --varying]
 //                                            reports the load time and resident memory of K instances
 //                                            and the real-time multiple of rendering all of them in
 //                                            turn on one thread (the best of R runs); with
@@ -28,7 +28,11 @@
 //                                            parameter I to the normalised value V first; with
 //                                            --release and --timed-from, the notes end at S seconds
 //                                            and only the rendering from T seconds on is timed (the
-//                                            idle cost once the tails have died)
+//                                            idle cost once the tails have died); --announce
+//                                            announces N as the largest block while blocks of the
+//                                            --block size are sent; --block-pattern sends the listed
+//                                            sizes in turn, --varying the --block size blocks split
+//                                            at fixed pseudo-random points (as at automation points)
 // tizzo-host compare <a.wav> <b.wav> [--tolerance T]
 //                                            the largest sample difference of two renders; with a
 //                                            tolerance, exits 1 when it is larger
@@ -48,7 +52,9 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <iostream>
 
 namespace
@@ -66,6 +72,13 @@ namespace
         s.bpm = numberAfter (args, "--bpm", s.bpm);
         s.sampleRate = numberAfter (args, "--rate", s.sampleRate);
         s.blockSize = juce::jmax (1, (int) numberAfter (args, "--block", s.blockSize));
+        s.announcedBlockSize = juce::jlimit (0, 65536, (int) numberAfter (args, "--announce", 0));
+        if (const int i = args.indexOf ("--block-pattern"); i >= 0 && i + 1 < args.size())
+            for (const auto& size : juce::StringArray::fromTokens (args[i + 1], ",", ""))
+                if (size.getIntValue() > 0)
+                    s.blockPattern.push_back (juce::jlimit (1, 65536, size.getIntValue()));
+        if (args.contains ("--varying"))
+            s.blockPattern = tizzohost::splitBlockPattern (s.blockSize);
         s.numNotes = juce::jlimit (0, 12, (int) numberAfter (args, "--notes", s.numNotes));
         s.firstNote = juce::jlimit (0, 127 - s.numNotes, (int) numberAfter (args, "--first-note", s.firstNote));
         s.startSeconds = numberAfter (args, "--start", s.startSeconds);
@@ -138,7 +151,7 @@ namespace
         for (int k = 0; k < count; ++k)
         {
             juce::String error;
-            auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, settings.blockSize, error);
+            auto plugin = tizzohost::loadPlugin (pluginPath, settings.sampleRate, tizzohost::announcedBlockSize (settings), error);
             if (plugin == nullptr || (stateFile != juce::File() && ! tizzohost::applyStateFile (*plugin, stateFile, error)))
             {
                 std::cerr << "cannot load " << pluginPath << ": " << error << "\n";
@@ -155,8 +168,8 @@ namespace
         // Prepared once before measuring, so that the resident memory includes every buffer.
         for (auto* p : plugins)
         {
-            p->setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-            p->prepareToPlay (settings.sampleRate, settings.blockSize);
+            p->setRateAndBufferSizeDetails (settings.sampleRate, tizzohost::announcedBlockSize (settings));
+            p->prepareToPlay (settings.sampleRate, tizzohost::announcedBlockSize (settings));
         }
         const auto residentAfter = tizzohost::residentBytes();
 
@@ -164,7 +177,7 @@ namespace
         if (args.contains ("--against-dragonfly"))
         {
             juce::String error;
-            dragonfly = tizzohost::loadLv2ByUri ("urn:dragonfly:room", settings.sampleRate, settings.blockSize, error);
+            dragonfly = tizzohost::loadLv2ByUri ("urn:dragonfly:room", settings.sampleRate, tizzohost::announcedBlockSize (settings), error);
             if (dragonfly == nullptr)
             {
                 std::cerr << "cannot load Dragonfly Room (apt-get install dragonfly-reverb-lv2): " << error << "\n";
@@ -183,13 +196,24 @@ namespace
                 bestDragonfly = juce::jmax (bestDragonfly, timedSeconds / tizzohost::timeRendering ({ dragonfly.get() }, settings, true));
         }
 
+        juce::String blocksSent = "blocks of " + juce::String (settings.blockSize);
+        if (! settings.blockPattern.empty())
+        {
+            const auto sum = std::accumulate (settings.blockPattern.begin(), settings.blockPattern.end(), 0.0);
+            blocksSent = "a pattern of " + juce::String (settings.blockPattern.size()) + " block sizes (mean "
+                         + juce::String (sum / (double) settings.blockPattern.size(), 1) + ", "
+                         + juce::String (*std::min_element (settings.blockPattern.begin(), settings.blockPattern.end())) + " to "
+                         + juce::String (*std::max_element (settings.blockPattern.begin(), settings.blockPattern.end())) + ")";
+        }
+
         std::cout << "loaded " << count << (count == 1 ? " instance" : " instances") << " in " << loadTime.count()
                   << " s (module, scan and instance), resident memory grew by "
                   << (double) (residentAfter - residentBefore) / (1024.0 * 1024.0) << " MiB\n";
         if (settings.releaseSeconds >= 0.0)
             std::cout << "notes released at " << settings.releaseSeconds << " s; ";
         std::cout << "timed " << timedSeconds << " s (from " << settings.timedFromSeconds << " s) of " << settings.seconds
-                  << " s at " << settings.sampleRate << " Hz in blocks of " << settings.blockSize << " (best of " << repeats << "): real-time multiple " << best;
+                  << " s at " << settings.sampleRate << " Hz in " << blocksSent << ", " << tizzohost::announcedBlockSize (settings)
+                  << " announced (best of " << repeats << "): real-time multiple " << best;
         if (count > 1)
             std::cout << " for all " << count << " together, " << best * count << " per instance";
         std::cout << "\n";
