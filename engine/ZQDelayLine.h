@@ -1,9 +1,11 @@
 #pragma once
 
 // The reverb's four-lane delay lines: a plain fractional line, a damped
-// feedback comb and a comb with a modulated output tap. Each buffer entry is
-// one Vexmar::v4f, lane k belonging to the k-th of four lines that share the
-// buffer, its length and its write position.
+// feedback comb and a comb with a modulated output tap. Four lines, lane k
+// being the k-th, share a length and a write position; each lane's samples lie
+// in a plane of their own (lanes that always carry the same signal share one),
+// so that a tap walks consecutive floats of one plane and every cache line it
+// brings in is read whole.
 //
 // Buffers are sized outside the audio thread (the reverb's prepare); the
 // per-sample operations never allocate. A line whose allocation failed has
@@ -22,54 +24,72 @@ namespace ZQDelayMemory
     /** Lets tests simulate an out-of-memory condition for every later allocation. */
     inline std::atomic<bool> failAllocationsForTesting { false };
 
-    inline Vexmar::v4f* allocate (uint32_t entries) noexcept
+    inline float* allocate (size_t floats) noexcept
     {
-        if (entries == 0 || failAllocationsForTesting.load (std::memory_order_relaxed))
+        if (floats == 0 || failAllocationsForTesting.load (std::memory_order_relaxed))
             return nullptr;
 
-        return new (std::nothrow) Vexmar::v4f[entries];
+        return new (std::nothrow) float[floats];
     }
 
-    inline void release (Vexmar::v4f* p) noexcept { delete[] p; }
+    inline void release (float* p) noexcept { delete[] p; }
 }
 
 //==============================================================================
 class ZQDelayLine
 {
 public:
-    // The buffer holds every entry twice, at i and at i + size, so that a read
-    // up to `size` samples back is a fixed offset from the write position and
-    // never has to wrap: the four lanes of a read are four loads at offsets
-    // that stay constant while the delay does.
-    Vexmar::v4f* buffer = nullptr;  // 2 * size entries
+    // Each plane holds the line's `size` samples once, followed by copies of its first
+    // guardLength samples (written along with them): a read that starts inside the line may run
+    // on for guardLength samples without wrapping, so a stage can walk a tap through a chunk of
+    // that many samples as a plain pointer.
+    static constexpr uint32_t guardLength = 128;
+
+    /** A line of `planes` planes (1, 2 or 4): with 4 every lane has its own; with 2 lanes 0 and 1
+        share one, and lanes 2 and 3 the other; with 1 all four lanes carry one signal. A write
+        stores lane 0 (and lane 2) of what it is given. */
+    explicit ZQDelayLine (int planes = 4) noexcept : numPlanes (planes == 1 || planes == 2 ? planes : 4) {}
+    ~ZQDelayLine() { ZQDelayMemory::release (buffer); }
+
+    ZQDelayLine (const ZQDelayLine&) = delete;
+    ZQDelayLine& operator= (const ZQDelayLine&) = delete;
+
+    float* buffer = nullptr;        // numPlanes planes of `stride` floats
     uint32_t size = 0;
+    uint32_t stride = 0;            // size + guardLength
+    const int numPlanes;
     Vexmar::v4f sizeLanes;
     int32_t writeIndex = 0;
-    Vexmar::v4i laneOffset {};      // float offset of lane k's read from the write entry
+    Vexmar::v4i laneWhole {};       // whole samples of lane k's delay (0 .. size - 1)
     Vexmar::v4f previous;
     Vexmar::v4f delay;
     Vexmar::v4f gain;
     Vexmar::v4f frac;
     Vexmar::v4f oneMinusFrac;
 
-    ZQDelayLine() noexcept = default;
-    ~ZQDelayLine() { ZQDelayMemory::release (buffer); }
-
-    ZQDelayLine (const ZQDelayLine&) = delete;
-    ZQDelayLine& operator= (const ZQDelayLine&) = delete;
-
     bool hasBuffer() const noexcept { return buffer != nullptr; }
 
+    /** The plane that lane k is read from. */
+    int planeOf (int lane) const noexcept { return ((lane & 3) * numPlanes) >> 2; }
+    float* plane (int lane) const noexcept { return buffer + (size_t) planeOf (lane) * stride; }
+
     /** Entry i (the four lanes of one sample), 0 <= i < size. */
-    Vexmar::v4f entry (uint32_t i) const noexcept { return buffer[i]; }
+    Vexmar::v4f entry (uint32_t i) const noexcept
+    {
+        return { plane (0)[i], plane (1)[i], plane (2)[i], plane (3)[i] };
+    }
+
+    /** Where the sample written `whole` samples ago lies (0 <= whole <= size): the entry about
+        to be overwritten for 0 and for size. */
+    int32_t positionOf (int32_t whole) const noexcept
+    {
+        const int32_t p = writeIndex - whole;
+        return p < 0 ? p + (int32_t) size : p;
+    }
 
     /** Entry read next by lane k (writeIndex - trunc(delay), wrapped), as the
         line's own advancing read sees it. */
-    int32_t readPosition (int lane) const noexcept
-    {
-        const int32_t p = writeIndex + (laneOffset.i[lane & 3] - (lane & 3)) / 4;
-        return p >= (int32_t) size ? p - (int32_t) size : p;
-    }
+    int32_t readPosition (int lane) const noexcept { return positionOf (laneWhole.i[lane & 3]); }
 
     /** Gives the line n entries (cleared) and rewinds it. Keeps the existing
         buffer when its size is already n. Returns false when no buffer could be
@@ -85,13 +105,14 @@ public:
             ZQDelayMemory::release (buffer);
             buffer = nullptr;
             size = n;
+            stride = n + guardLength;
             sizeLanes = Vexmar::v4f ((float) n);
             delay = Vexmar::vmin (delay, Vexmar::v4f ((float) n - 1.0f));
-            buffer = n < 0x10000000u ? ZQDelayMemory::allocate (2 * n) : nullptr;
+            buffer = n > 0 && n < 0x04000000u ? ZQDelayMemory::allocate ((size_t) numPlanes * stride) : nullptr;
 
             if (buffer == nullptr)
             {
-                size = 0;
+                size = stride = 0;
                 sizeLanes = Vexmar::v4f();
                 return false;
             }
@@ -119,11 +140,11 @@ public:
         applyDelay (delay);
     }
 
-    /** Entries of the buffer (each sample is held twice). */
-    uint32_t numEntries() const noexcept { return buffer != nullptr ? 2 * size : 0; }
+    /** Entries of the line (samples of all its planes). */
+    uint32_t numEntries() const noexcept { return buffer != nullptr ? size : 0; }
 
-    /** Zeroes at most `count` entries from entry `from` on and returns how many it zeroed, so that
-        an owner can clear a long line a share at a time. */
+    /** Zeroes at most `count` entries from entry `from` on (and their copies behind the line) and
+        returns how many it zeroed, so that an owner can clear a long line a share at a time. */
     uint32_t clearEntries (uint32_t from, uint32_t count) noexcept
     {
         const uint32_t end = numEntries();
@@ -131,8 +152,15 @@ public:
             return 0;
 
         const uint32_t n = std::min (count, end - from);
-        for (uint32_t i = from; i < from + n; ++i)
-            buffer[i] = Vexmar::v4f();
+        for (int p = 0; p < numPlanes; ++p)
+        {
+            float* samples = buffer + (size_t) p * stride;
+            std::fill (samples + from, samples + from + n, 0.0f);
+
+            const uint32_t guardEnd = std::min (from + n, std::min (guardLength, size));
+            if (from < guardEnd)
+                std::fill (samples + size + from, samples + size + guardEnd, 0.0f);
+        }
         return n;
     }
 
@@ -144,21 +172,11 @@ public:
         applyDelay (delay);
     }
 
-    /** Float offsets (from the write entry) of the sample written `whole`
-        samples ago, 0 <= whole <= size, lane k in lane k. */
-    Vexmar::v4i offsetsFor (const Vexmar::v4i& whole) const noexcept
+    /** Lane k of the sample written whole[k] samples ago. */
+    Vexmar::v4f gatherWhole (const Vexmar::v4i& whole) const noexcept
     {
-        Vexmar::v4i o;
-        for (int k = 0; k < 4; ++k)
-            o.i[k] = 4 * ((int32_t) size - whole.i[k]) + k;
-        return o;
-    }
-
-    /** Lane k at float offset o[k] from the write entry. */
-    Vexmar::v4f gatherAt (const Vexmar::v4i& o) const noexcept
-    {
-        const float* w = reinterpret_cast<const float*> (buffer + writeIndex);
-        return { w[o.i[0]], w[o.i[1]], w[o.i[2]], w[o.i[3]] };
+        return { plane (0)[positionOf (whole.i[0])], plane (1)[positionOf (whole.i[1])],
+                 plane (2)[positionOf (whole.i[2])], plane (3)[positionOf (whole.i[3])] };
     }
 
     /** Read at delay d (lane-wise) before the current sample is written. */
@@ -168,17 +186,14 @@ public:
         d = vmax (d, v4f());
         const v4f t = vtrunc (d);
         const v4f f = d - t;
-        const v4i p = offsetsFor (toInt (t));
-        v4i q;
-        for (int k = 0; k < 4; ++k)
-            q.i[k] = p.i[k] - 4;
-        return (v4f (1.0f) - f) * gatherAt (p) + f * gatherAt (q);
+        const v4i p = toInt (t);
+        return (v4f (1.0f) - f) * gatherWhole (p) + f * gatherWhole (plusOne (p));
     }
 
     /** The tap at the line's own delay; the read position moves on with the write. */
     Vexmar::v4f readAdvancing() noexcept
     {
-        const Vexmar::v4f e = gatherAt (laneOffset);
+        const Vexmar::v4f e = gatherWhole (laneWhole);
         const Vexmar::v4f tap = frac * previous + oneMinusFrac * e;
         previous = e;
         return tap;
@@ -186,10 +201,26 @@ public:
 
     void write (Vexmar::v4f x) noexcept
     {
-        buffer[writeIndex] = x;
-        buffer[writeIndex + (int32_t) size] = x;
+        alignas (16) float lanes[4];
+        x.store (lanes);
+        const int32_t w = writeIndex;
+
+        for (int p = 0; p < numPlanes; ++p)
+        {
+            float* samples = buffer + (size_t) p * stride;
+            const float v = lanes[(4 / numPlanes) * p];
+            samples[w] = v;
+            if ((uint32_t) w < guardLength)
+                samples[(int32_t) size + w] = v;
+        }
+
         if (++writeIndex >= (int32_t) size)
             writeIndex = 0;
+    }
+
+    static Vexmar::v4i plusOne (const Vexmar::v4i& w) noexcept
+    {
+        return { { w.i[0] + 1, w.i[1] + 1, w.i[2] + 1, w.i[3] + 1 } };
     }
 
     /** A further read position on the line at a fixed delay. Gives the same
@@ -198,7 +229,7 @@ public:
         whenever the line is rewound. */
     struct Tap
     {
-        Vexmar::v4i laneOffset {};
+        Vexmar::v4i whole {};       // whole samples of each lane's delay
         Vexmar::v4f previous;
         Vexmar::v4f frac;
         Vexmar::v4f oneMinusFrac;
@@ -215,17 +246,14 @@ public:
             frac = d - t;
             oneMinusFrac = v4f (1.0f) - frac;
             wholeIsZero = cmpEqual (t, v4f());
-            laneOffset = line.offsetsFor (toInt (t));
-            v4i prev;
-            for (int k = 0; k < 4; ++k)
-                prev.i[k] = laneOffset.i[k] - 4;
-            previous = line.buffer != nullptr ? line.gatherAt (prev) : v4f();
+            whole = toInt (t);
+            previous = line.buffer != nullptr ? line.gatherWhole (plusOne (whole)) : v4f();
         }
 
         /** The tap before the current sample is written. */
         Vexmar::v4f read (const ZQDelayLine& line) noexcept
         {
-            const Vexmar::v4f e = line.gatherAt (laneOffset);
+            const Vexmar::v4f e = line.gatherWhole (whole);
             const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
             previous = e;
             return value;
@@ -236,7 +264,7 @@ public:
             oldest entry of the buffer. */
         Vexmar::v4f readWithInput (const ZQDelayLine& line, const Vexmar::v4f& input) noexcept
         {
-            const Vexmar::v4f e = Vexmar::select (wholeIsZero, input, line.gatherAt (laneOffset));
+            const Vexmar::v4f e = Vexmar::select (wholeIsZero, input, line.gatherWhole (whole));
             const Vexmar::v4f value = oneMinusFrac * e + frac * previous;
             previous = e;
             return value;
@@ -246,8 +274,7 @@ public:
 private:
     void clearBuffer() noexcept
     {
-        for (uint32_t i = 0; i < 2 * size; ++i)
-            buffer[i] = Vexmar::v4f();
+        std::fill (buffer, buffer + (size_t) numPlanes * stride, 0.0f);
     }
 
     void applyDelay (Vexmar::v4f d) noexcept
@@ -263,11 +290,8 @@ private:
         const v4f t = vtrunc (d);
         frac = d - t;
         oneMinusFrac = v4f (1.0f) - frac;
-        laneOffset = offsetsFor (toInt (t));
-        v4i prev;
-        for (int k = 0; k < 4; ++k)
-            prev.i[k] = laneOffset.i[k] - 4;
-        previous = buffer != nullptr ? gatherAt (prev) : v4f();
+        laneWhole = toInt (t);
+        previous = buffer != nullptr ? gatherWhole (plusOne (laneWhole)) : v4f();
     }
 };
 

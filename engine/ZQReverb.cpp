@@ -906,32 +906,71 @@ void ZQReverb::processChunk (float* left, float* right, int n, const SampleContr
 //==============================================================================
 namespace
 {
-    // A delay line's buffer and write position held in locals for a stage's loop, so that the
+    // A delay line's planes and write position held in locals for a stage's loop, so that the
     // compiler need not assume its stores change the stage's coefficients or state.
     struct LineCursor
     {
-        v4f* buffer;
+        float* buffer;
+        size_t stride;
         int32_t size;
         int32_t writeIndex;
 
         explicit LineCursor (const ZQDelayLine& line) noexcept
-            : buffer (line.buffer), size ((int32_t) line.size), writeIndex (line.writeIndex) {}
-
-        v4f gatherAt (const Vexmar::v4i& o) const noexcept
+            : buffer (line.buffer), stride (line.stride), size ((int32_t) line.size), writeIndex (line.writeIndex)
         {
-            const float* w = reinterpret_cast<const float*> (buffer + writeIndex);
-            return { w[o.i[0]], w[o.i[1]], w[o.i[2]], w[o.i[3]] };
+            // Taps walk a whole chunk from where they start without wrapping (see guardLength).
+            jassert (line.size >= ZQDelayLine::guardLength);
         }
 
-        void write (v4f x) noexcept
+        // Where the sample written `whole` samples ago (0 <= whole <= size) lies in plane p; the
+        // k-th sample after it is k floats further on, for up to guardLength samples.
+        const float* tapStart (int p, int32_t whole) const noexcept
         {
-            buffer[writeIndex] = x;
-            buffer[writeIndex + size] = x;
+            int32_t i = writeIndex - whole;
+            i = i < 0 ? i + size : i;
+            return buffer + (size_t) p * stride + i;
+        }
+
+        // One sample into each of the first `planes` planes (lane 0, 1, 2, 3 of `lanes`, or lane 0 and 2
+        // for two planes, or lane 0 for one).
+        template <int planes>
+        void write (const float* lanes) noexcept
+        {
+            float* s = buffer + writeIndex;
+            for (int p = 0; p < planes; ++p)
+                s[(size_t) p * stride] = lanes[(4 / planes) * p];
+
+            if ((uint32_t) writeIndex < ZQDelayLine::guardLength)
+                for (int p = 0; p < planes; ++p)
+                    s[(size_t) p * stride + (size_t) size] = lanes[(4 / planes) * p];
+
             if (++writeIndex >= size)
                 writeIndex = 0;
         }
 
+        void write (v4f x) noexcept
+        {
+            alignas (16) float lanes[4];
+            x.store (lanes);
+            write<4> (lanes);
+        }
+
         void storeTo (ZQDelayLine& line) const noexcept { line.writeIndex = writeIndex; }
+    };
+
+    // The four lanes of a tap at fixed whole delays through a chunk: sample i of the chunk reads
+    // lane k at start[k][i].
+    struct TapWalk
+    {
+        const float* start[4];
+
+        TapWalk (const LineCursor& cursor, const ZQDelayLine& line, const Vexmar::v4i& whole) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+                start[k] = cursor.tapStart (line.planeOf (k), whole.i[k]);
+        }
+
+        v4f at (int i) const noexcept { return { start[0][i], start[1][i], start[2][i], start[3][i] }; }
     };
 
     // An allpass stage over a chunk, its line and coefficients in locals; the stage gets its state
@@ -940,19 +979,21 @@ namespace
     struct AllpassRun
     {
         LineCursor line;
-        const Vexmar::v4i offsets;
+        const TapWalk tap;
         const v4f frac, oneMinusFrac, gain, passThrough;
         v4f previous, level, output;
+        int sample = 0;
 
         explicit AllpassRun (const Stage& ap) noexcept
-            : line (ap.line), offsets (ap.line.laneOffset), frac (ap.line.frac), oneMinusFrac (ap.line.oneMinusFrac),
+            : line (ap.line), tap (line, ap.line, ap.line.laneWhole), frac (ap.line.frac), oneMinusFrac (ap.line.oneMinusFrac),
               gain (ap.gain), passThrough (Vexmar::cmpLessEqual (ap.line.delay, v4f())), previous (ap.line.previous),
               output (ap.output) {}
 
-        // One sample through the allpass (a line without delay passes its input straight to the tap).
+        // The chunk's next sample through the allpass (a line without delay passes its input straight
+        // to the tap).
         v4f step (const v4f& in) noexcept
         {
-            const v4f e = line.gatherAt (offsets);
+            const v4f e = tap.at (sample++);
             const v4f tapped = frac * previous + oneMinusFrac * e;
             previous = e;
             const v4f t = Vexmar::select (passThrough, in, tapped);
@@ -972,11 +1013,6 @@ namespace
             writeLevel = Vexmar::vmax (writeLevel, level);
         }
     };
-
-    Vexmar::v4i minusOneEntry (const Vexmar::v4i& o) noexcept
-    {
-        return { { o.i[0] - 4, o.i[1] - 4, o.i[2] - 4, o.i[3] - 4 } };
-    }
 }
 
 // Two taps crossfading after a change of the pre-delay; at 0 ms (once the fade is over) the input
@@ -1000,6 +1036,7 @@ void ZQReverb::runPreDelay (const float* left, const float* right, int n) noexce
     if (i == n)
         return;
 
+    // The line holds {L, R} (lanes 0 and 1 of a tap read L, lanes 2 and 3 read R).
     LineCursor line (pd.line);
     const v4f g0 = pd.tapGains[0], g1 = pd.tapGains[1];
     v4f P = pd.output;
@@ -1010,7 +1047,8 @@ void ZQReverb::runPreDelay (const float* left, const float* right, int n) noexce
         {
             const v4f u (left[i], left[i], right[i], right[i]);
             P = u * g1 + u * g0;
-            line.write (u);
+            const float lr[4] = { left[i], 0.0f, right[i], 0.0f };
+            line.write<2> (lr);
             chunkSignal[i] = P;
         }
     }
@@ -1018,22 +1056,23 @@ void ZQReverb::runPreDelay (const float* left, const float* right, int n) noexce
     {
         auto& t0 = pd.taps[0];
         auto& t1 = pd.taps[1];
-        const Vexmar::v4i o0 = t0.laneOffset, o1 = t1.laneOffset;
+        const TapWalk w0 (line, pd.line, t0.whole), w1 (line, pd.line, t1.whole);
         const v4f z0 = t0.wholeIsZero, z1 = t1.wholeIsZero;
         const v4f f0 = t0.frac, f1 = t1.frac, m0 = t0.oneMinusFrac, m1 = t1.oneMinusFrac;
         v4f p0 = t0.previous, p1 = t1.previous;
 
-        for (; i < n; ++i)
+        for (int j = 0; i < n; ++i, ++j)
         {
             const v4f u (left[i], left[i], right[i], right[i]);
-            const v4f e0 = Vexmar::select (z0, u, line.gatherAt (o0));
+            const v4f e0 = Vexmar::select (z0, u, w0.at (j));
             const v4f a = m0 * e0 + f0 * p0;
             p0 = e0;
-            const v4f e1 = Vexmar::select (z1, u, line.gatherAt (o1));
+            const v4f e1 = Vexmar::select (z1, u, w1.at (j));
             const v4f b = m1 * e1 + f1 * p1;
             p1 = e1;
             P = a * g0 + b * g1;
-            line.write (u);
+            const float lr[4] = { left[i], 0.0f, right[i], 0.0f };
+            line.write<2> (lr);
             chunkSignal[i] = P;
         }
 
@@ -1085,12 +1124,14 @@ void ZQReverb::runEarlyReflections (int n) noexcept
         const int feedLane = 2 * side;
         LineCursor line (st.line);
 
-        Vexmar::v4i offsets[5];
+        // The line holds one signal: every lane of every tap walks the same plane.
+        const float* walks[5][4];
         v4f previous[5], frac[5], oneMinusFrac[5], gains[5];
 
         for (int k = 0; k < rows; ++k)
         {
-            offsets[k] = st.taps[k].laneOffset;
+            for (int lane = 0; lane < 4; ++lane)
+                walks[k][lane] = line.tapStart (0, st.taps[k].whole.i[lane]);
             previous[k] = st.taps[k].previous;
             frac[k] = st.taps[k].frac;
             oneMinusFrac[k] = st.taps[k].oneMinusFrac;
@@ -1106,14 +1147,15 @@ void ZQReverb::runEarlyReflections (int n) noexcept
 
             for (int k = 0; k < rows; ++k)
             {
-                const v4f e = line.gatherAt (offsets[k]);
+                const v4f e (walks[k][0][i], walks[k][1][i], walks[k][2][i], walks[k][3][i]);
                 const v4f value = oneMinusFrac[k] * e + frac[k] * previous[k];
                 previous[k] = e;
                 acc += value * gains[k];
             }
 
-            const v4f feed (chunkSignal[i].get (feedLane));
-            line.write (feed);
+            const float f = chunkSignal[i].get (feedLane);
+            const v4f feed (f);
+            line.write<1> (&f);
             level = Vexmar::vmax (level, Vexmar::vabs (feed));
             sums[side][i] = Vexmar::sumLanes (acc);
         }
@@ -1160,14 +1202,14 @@ namespace
     {
         v4f level;
         LineCursor line (c);
-        const Vexmar::v4i offsets = c.laneOffset;
+        const TapWalk tap (line, c, c.laneWhole);
         const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
         const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
         v4f previous = c.previous, state = c.state;
 
         for (int i = 0; i < n; ++i)
         {
-            const v4f e = line.gatherAt (offsets);
+            const v4f e = tap.at (i);
             const v4f t = frac * previous + oneMinusFrac * e;
             previous = e;
             state = b * t - a * state;
@@ -1192,9 +1234,10 @@ namespace
     {
         using namespace Vexmar;
 
-        const v4i offsets = c.laneOffset;
+        const v4i whole = c.laneWhole;
+        const int32_t size = (int32_t) c.size, writeStart = c.writeIndex;
         alignas (16) float sweepFraction[4 * ZQReverb::chunkLength];    // no zeroing: written before read
-        v4i sweepOffset[ZQReverb::chunkLength];
+        v4i sweepPosition[ZQReverb::chunkLength];
 
         {
             const v4f depth = c.depth, depthScale = c.depthScale;
@@ -1212,8 +1255,15 @@ namespace
                 const v4f kf = vtrunc (m);
                 (m - kf).store (sweepFraction + 4 * i);
                 const v4i ki = toInt (kf);
+
+                // Where lane k's swept read lies in its plane at sample i: the sample written
+                // whole + ki samples before it, kept at 1 or more so that its older neighbour is
+                // one float below it (the plane's copies behind the line cover the rest of the chunk).
                 for (int k = 0; k < 4; ++k)
-                    sweepOffset[i].i[k] = offsets.i[k] - 4 * ki.i[k];
+                {
+                    const int32_t p = writeStart + i - (whole.i[k] + ki.i[k]);
+                    sweepPosition[i].i[k] = p <= 0 ? p + size : p;
+                }
             }
 
             c.lfoPhase = phase;
@@ -1221,19 +1271,22 @@ namespace
         }
 
         LineCursor line (c);
+        const TapWalk tap (line, c, whole);
+        const float* planes[4] = { c.plane (0), c.plane (1), c.plane (2), c.plane (3) };
         const v4f frac = c.frac, oneMinusFrac = c.oneMinusFrac;
         const v4f a = c.dampingA, b = c.dampingB, gain = c.gain;
         v4f previous = c.previous, state = c.state, level;
 
         for (int i = 0; i < n; ++i)
         {
-            const v4f e = line.gatherAt (offsets);
+            const v4f e = tap.at (i);
             const v4f t = frac * previous + oneMinusFrac * e;
             previous = e;
 
             const v4f phi = v4f::load (sweepFraction + 4 * i);
-            const v4f A = line.gatherAt (sweepOffset[i]);
-            const v4f B = line.gatherAt (minusOneEntry (sweepOffset[i]));
+            const int32_t* q = sweepPosition[i].i;
+            const v4f A (planes[0][q[0]], planes[1][q[1]], planes[2][q[2]], planes[3][q[3]]);
+            const v4f B (planes[0][q[0] - 1], planes[1][q[1] - 1], planes[2][q[2] - 1], planes[3][q[3] - 1]);
 
             state = b * t - a * state;
             const v4f w = state * gain + v4f (input[i]);

@@ -125,6 +125,7 @@ public:
 
     /** The longest stretch of samples each stage of the signal path takes at a time. */
     static constexpr int chunkLength = 128;
+    static_assert (chunkLength <= (int) ZQDelayLine::guardLength, "a chunk's taps must not run past a line's copies");
 
     /** Whether the reverb may rest when silent (a reverb that never does is the reference it is
         compared with). */
@@ -135,7 +136,7 @@ public:
 
     struct EarlyStage
     {
-        ZQDelayLine line;
+        ZQDelayLine line { 1 };     // every lane is written the same feed
         Vexmar::v4f output;
         Vexmar::v4f tapDelays[5];
         Vexmar::v4f tapGains[5];
@@ -145,7 +146,7 @@ public:
 
     struct PreDelayStage
     {
-        ZQDelayLine line;
+        ZQDelayLine line { 2 };     // written {L, L, R, R}
         Vexmar::v4f output;
         Vexmar::v4f tapDelays[2];
         Vexmar::v4f tapGains[2];
@@ -214,9 +215,9 @@ public:
     /** True while lines are still being cleared after a structure change. */
     bool isClearingLines() const noexcept { return clearLine < numTankLines; }
 
-    // Entries zeroed per sample of a block while the lines are cleared after a structure change (a
-    // kilobyte): a muted block costs less than a running one, and the whole clear takes about the
-    // same 110 ms of audio at every rate, since the lines grow with the rate.
+    // Entries zeroed per sample of a block while the lines are cleared after a structure change (at
+    // most a kilobyte): a muted block costs less than a running one, and the whole clear takes about
+    // the same 55 ms of audio at every rate, since the lines grow with the rate.
     static constexpr uint32_t clearEntriesPerSample = 64;
     // Entries zeroed in the last processed block (tests and benchmarks look at it).
     uint32_t entriesClearedLastBlock = 0;

@@ -53,6 +53,55 @@ TEST (ZQDelayLineTest, EveryReadGivesTheInterpolatedPastAcrossManyWraps)
     }
 }
 
+// Lines whose lanes share planes keep one signal per plane: lanes 0 and 1 (and 2 and 3) of a two-plane
+// line, every lane of a one-plane line. A wrap through the copies behind the line and a clear a share
+// at a time leave every read what a line of four planes gives.
+TEST (ZQDelayLineTest, SharedPlanesReadAsFourAfterWrapsAndPartialClears)
+{
+    const uint32_t size = 300;    // more than the copies behind it
+    const v4f delays (0.0f, 7.5f, 150.25f, 299.0f);
+
+    for (const int planes : { 1, 2 })
+    {
+        SCOPED_TRACE (planes);
+        ZQDelayLine shared (planes), full;
+        ASSERT_TRUE (shared.setSize (size));
+        ASSERT_TRUE (full.setSize (size));
+        EXPECT_EQ (shared.numPlanes, planes);
+
+        ZQDelayLine::Tap sharedTap, fullTap;
+        sharedTap.set (shared, delays);
+        fullTap.set (full, delays);
+
+        for (int n = 0; n < 1000; ++n)
+        {
+            if (n == 700)
+            {
+                // Zero the line in two shares (the second crosses the copies' end), as owners do.
+                for (auto* line : { &shared, &full })
+                {
+                    uint32_t from = 0;
+                    from += line->clearEntries (from, 100);
+                    from += line->clearEntries (from, 1000);
+                    EXPECT_EQ (from, size);
+                }
+            }
+
+            const v4f a = sharedTap.read (shared), b = fullTap.read (full);
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_EQ (a.get (lane), b.get (lane)) << n << " lane " << lane;
+
+            const float l = signal (n), r = -signal (n + 11);
+            const v4f x = planes == 1 ? v4f (l) : v4f (l, l, r, r);
+            shared.write (x);
+            full.write (x);
+        }
+
+        for (uint32_t i = 0; i < size; ++i)
+            ASSERT_TRUE (shared.entry (i).allEqual (full.entry (i))) << i;
+    }
+}
+
 TEST (ZQDelayLineTest, DelaysAreHeldInsideTheLine)
 {
     ZQDelayLine line;

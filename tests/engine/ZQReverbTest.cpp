@@ -533,7 +533,7 @@ namespace
         size_t n = 0;
         for (const auto* line : tankLines (r))
             for (uint32_t i = 0; i < line->numEntries(); ++i)
-                n += line->buffer[i].allEqual (v4f()) ? 1u : 0u;
+                n += line->entry (i).allEqual (v4f()) ? 1u : 0u;
         return n;
     }
 

@@ -19,6 +19,7 @@
 // tizzo-host bench <plugin> [--seconds S] [--rate R] [--block N] [--notes N] [--state F]
 //                  [--instances K] [--repeat R] [--against-dragonfly] [--param I=V ...]
 //                  [--release S] [--timed-from T] [--announce N] [--block-pattern N,N,... | --varying]
+//                  [--beside-one]
 //                                            reports the load time and resident memory of K instances
 //                                            and the real-time multiple of rendering all of them in
 //                                            turn on one thread (the best of R runs); with
@@ -32,7 +33,10 @@
 //                                            announces N as the largest block while blocks of the
 //                                            --block size are sent; --block-pattern sends the listed
 //                                            sizes in turn, --varying the --block size blocks split
-//                                            at fixed pseudo-random points (as at automation points)
+//                                            at fixed pseudo-random points (as at automation points);
+//                                            with --beside-one and K > 1, the first instance alone is
+//                                            timed too, in runs alternating with those of all K, and
+//                                            the speed of each of the K given as a share of the lone one's
 // tizzo-host compare <a.wav> <b.wav> [--tolerance T]
 //                                            the largest sample difference of two renders; with a
 //                                            tolerance, exits 1 when it is larger
@@ -188,10 +192,13 @@ namespace
         // Alternating runs, the best of each: both see the same machine, and a busy moment of the
         // machine counts against neither.
         const double timedSeconds = settings.seconds - settings.timedFromSeconds;
-        double best = 0.0, bestDragonfly = 0.0;
+        const bool besideOne = count > 1 && args.contains ("--beside-one");
+        double best = 0.0, bestDragonfly = 0.0, bestAlone = 0.0;
         for (int r = 0; r < repeats; ++r)
         {
             best = juce::jmax (best, timedSeconds / tizzohost::timeRendering (plugins, settings, false));
+            if (besideOne)
+                bestAlone = juce::jmax (bestAlone, timedSeconds / tizzohost::timeRendering ({ plugins.front() }, settings, false));
             if (dragonfly != nullptr)
                 bestDragonfly = juce::jmax (bestDragonfly, timedSeconds / tizzohost::timeRendering ({ dragonfly.get() }, settings, true));
         }
@@ -217,6 +224,10 @@ namespace
         if (count > 1)
             std::cout << " for all " << count << " together, " << best * count << " per instance";
         std::cout << "\n";
+
+        if (besideOne)
+            std::cout << "one instance alone in the same runs: real-time multiple " << bestAlone << "; each of " << count
+                      << " runs at " << best * count / bestAlone << " of its speed\n";
 
         if (dragonfly != nullptr)
             std::cout << "Dragonfly Room in the same runs: real-time multiple " << bestDragonfly << "; Tizzo / Dragonfly Room = "
