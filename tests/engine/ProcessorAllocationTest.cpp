@@ -171,6 +171,19 @@ namespace
 
         p.setPlayHead (nullptr);
     }
+
+    // The allocations of three passes after a warm-up pass over the same blocks.
+    long allocationsAfterWarmUp (TizzoAudioProcessor& p, TestPlayHead& head,
+                                 std::vector<juce::AudioBuffer<float>>& buffers, juce::MidiBuffer& midi)
+    {
+        long warmUp = 0;
+        exercise (p, head, buffers, midi, warmUp);
+
+        long allocations = 0;
+        for (int pass = 0; pass < 3; ++pass)
+            exercise (p, head, buffers, midi, allocations);
+        return allocations;
+    }
 }
 
 // The counter sees what the framework's containers do, not only operator new: a MidiBuffer, an
@@ -263,14 +276,7 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     midi.ensureSize (4096);
     TestPlayHead head;
 
-    long warmUp = 0;
-    exercise (p, head, buffers, midi, warmUp);
-
-    long allocations = 0;
-    for (int pass = 0; pass < 3; ++pass)
-        exercise (p, head, buffers, midi, allocations);
-
-    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (allocationsAfterWarmUp (p, head, buffers, midi), 0);
 
     // A state restore and a new reverb type from another thread do not make the render allocate.
     const auto state = stateOf (p);
@@ -283,7 +289,7 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
     });
     other.join();
 
-    allocations = 0;
+    long allocations = 0;
     exercise (p, head, buffers, midi, allocations);
     EXPECT_EQ (allocations, 0);
 }
@@ -305,13 +311,7 @@ TEST (ProcessorAllocation, SmallAndVaryingBlocksUnderALargeAnnouncedBlockAllocat
     midi.ensureSize (4096);
     TestPlayHead head;
 
-    long warmUp = 0;
-    exercise (p, head, buffers, midi, warmUp);
-
-    long allocations = 0;
-    for (int pass = 0; pass < 3; ++pass)
-        exercise (p, head, buffers, midi, allocations);
-    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (allocationsAfterWarmUp (p, head, buffers, midi), 0);
 }
 
 // Silence has its own paths: the room and the shelves skipping their work, the whole output stage

@@ -5,37 +5,16 @@
 //
 //   tizzo-editor-size <plug-in path> [WxH ...]
 #include "Host.h"
+#include "support/MessagePump.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <iostream>
-#include <thread>
-
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    // The framework's own "dispatch what is queued" step: delivers messages without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
 
 namespace
 {
-    void pumpMessages (int milliseconds)
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-       #else
-        juce::ignoreUnused (milliseconds);
-       #endif
-    }
+    using TestSupport::pumpMessages;
 
     bool parseSize (const juce::String& text, juce::Point<int>& size)
     {

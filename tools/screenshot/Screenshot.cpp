@@ -8,24 +8,17 @@
 //   tizzo-screenshot [--] [output folder]
 //   tizzo-screenshot --help
 #include "ImageHelpers.h"
+#include "support/MessagePump.h"
 #include "support/WindowManagerAtoms.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    // The framework's own "dispatch what is queued" step: delivers messages without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
     // A bare X server (Xvfb without a window manager) lacks the window-manager atoms that the
@@ -36,19 +29,7 @@ namespace
 
 namespace
 {
-    void pumpMessages (int milliseconds)
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-       #else
-        juce::ignoreUnused (milliseconds);
-       #endif
-    }
+    using TestSupport::pumpMessages;
 
     bool haveDisplay()
     {
