@@ -7,8 +7,9 @@
 // is a frequency-domain delay line (overlap-add). The partition sizes depend on the response alone,
 // never on the size of the calls: small calls cost little whatever block the host announced, and
 // calls of any size give the same convolution. Input that has been exactly zero for longer than
-// the response plus the internal buffering leaves the state exactly zero: from then on a call costs nothing until a non-zero
-// sample comes, and that sample is heard exactly as if the convolution had run all along.
+// the response plus the internal buffering leaves the state exactly zero: from then on a call
+// costs nothing until a non-zero sample comes, and that sample is heard exactly as if the
+// convolution had run all along.
 #pragma once
 
 #include <cstddef>
