@@ -9,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <limits>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <sys/resource.h>
+ #include "support/FileSizeLimit.h"
 #endif
 
 namespace
@@ -419,15 +418,10 @@ TEST (SlotFiles, FailedSaveKeepsTheOldFileAndIsReported)
     ASSERT_TRUE (dialogs.save (bytes));
 
     // The process's file-size limit makes the write fail half-way, for root too.
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    TestSupport::ScopedFileSizeLimit limit (4096);
+    ASSERT_TRUE (limit.isActive());
     dialog->answer (target);
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    limit.end();
 
     EXPECT_EQ (target.loadFileAsString(), old);
     EXPECT_EQ (tmp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);

@@ -8,8 +8,7 @@
 #include <thread>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <csignal>
- #include <sys/resource.h>
+ #include "support/FileSizeLimit.h"
  #include <sys/stat.h>
  #include <unistd.h>
 #endif
@@ -208,17 +207,12 @@ TEST (AtomicWrite, FailedWriteKeepsTheOldFile)
 
     juce::MemoryBlock big (64 * 1024, true);
 
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    TestSupport::ScopedFileSizeLimit limit (4096);
+    ASSERT_TRUE (limit.isActive());
 
     const bool ok = writeFileAtomically (target, big.getData(), big.getSize());
 
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    limit.end();
 
     EXPECT_FALSE (ok);
     EXPECT_EQ (target.loadFileAsString(), old);

@@ -6,8 +6,7 @@
 #include <iterator>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <csignal>
- #include <sys/resource.h>
+ #include "support/FileSizeLimit.h"
  #include <sys/stat.h>
  #include <unistd.h>
 #endif
@@ -759,17 +758,12 @@ TEST_F (PresetCatalogueTest, AFailedWriteKeepsTheOldPreset)
 
     // The process's file-size limit makes the write fail half-way (it holds for root, too).
     const auto big = makeState (256 * 1024, 6);
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    TestSupport::ScopedFileSizeLimit limit (64 * 1024);
+    ASSERT_TRUE (limit.isActive());
 
     const bool ok = model->createPreset (big, "Keep", 0);
 
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    limit.end();
 
     EXPECT_FALSE (ok);
     juce::MemoryBlock after;

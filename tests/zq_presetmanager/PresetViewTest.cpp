@@ -5,8 +5,7 @@
 #include <thread>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <csignal>
- #include <sys/resource.h>
+ #include "support/FileSizeLimit.h"
 #endif
 
 using namespace pmtest;
@@ -437,17 +436,12 @@ TEST_F (ViewTest, AFailedOverwriteLeavesTheSelectionAsItWas)
     pumpMessages();
     ASSERT_TRUE (v.saveAsSheet.overwriteButton.isVisible());
 
-    auto* previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 20;
-    ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limited), 0);
+    TestSupport::ScopedFileSizeLimit limit (20);
+    ASSERT_TRUE (limit.isActive());
 
     click (v.saveAsSheet.overwriteButton);
 
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    limit.end();
 
     const auto sel = s.model->getSelectedPreset();
     EXPECT_TRUE (sel.valid);
