@@ -466,43 +466,60 @@ double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, co
     for (auto& m : midi)
         m.ensureSize (4096);
 
-    double elapsed = 0.0;
-    size_t patternIndex = 0;
-    for (juce::int64 pos = 0, n = 0; pos < total; pos += n)
+    // One pass over the whole render: the blocks' inputs are made as a host makes them, and with
+    // callPlugins the plug-ins process them. Returns the thread's CPU time from the first timed block on.
+    // The clock is read only at the ends of the timed stretch: reading the thread's CPU clock is a system
+    // call (about a microsecond here), which around every block of 32 would weigh on small blocks alone.
+    const auto pass = [&] (bool callPlugins)
     {
-        int sent = settings.blockSize;
-        if (! settings.blockPattern.empty())
+        size_t patternIndex = 0;
+        double start = 0.0;
+        bool timing = false;
+        for (juce::int64 pos = 0, n = 0; pos < total; pos += n)
         {
-            sent = juce::jmax (1, settings.blockPattern[patternIndex]);
-            patternIndex = (patternIndex + 1) % settings.blockPattern.size();
+            if (! timing && pos >= timedFrom)
+            {
+                timing = true;
+                start = threadCpuSeconds();
+            }
+
+            int sent = settings.blockSize;
+            if (! settings.blockPattern.empty())
+            {
+                sent = juce::jmax (1, settings.blockPattern[patternIndex]);
+                patternIndex = (patternIndex + 1) % settings.blockPattern.size();
+            }
+            n = juce::jmin ((juce::int64) sent, total - pos);
+            playHead.moveTo (pos);
+
+            for (size_t k = 0; k < plugins.size(); ++k)
+            {
+                auto& block = blocks[k];
+                block.setSize (channels, (int) n, false, false, true);
+                block.clear();
+                if (noiseInput)
+                    for (int ch = 0; ch < 2; ++ch)
+                        block.copyFrom (ch, 0, noise, ch, 0, (int) n);
+
+                midi[k].clear();
+                if (pos == 0)
+                    addNoteOns (midi[k], settings);
+                if (pos <= releaseAt && releaseAt < pos + n)
+                    addNoteOffs (midi[k], settings, (int) (releaseAt - pos));
+            }
+
+            if (callPlugins)
+                for (size_t k = 0; k < plugins.size(); ++k)
+                    plugins[k]->processBlock (blocks[k], midi[k]);
         }
-        n = juce::jmin ((juce::int64) sent, total - pos);
-        playHead.moveTo (pos);
+        return timing ? threadCpuSeconds() - start : 0.0;
+    };
 
-        for (size_t k = 0; k < plugins.size(); ++k)
-        {
-            auto& block = blocks[k];
-            block.setSize (channels, (int) n, false, false, true);
-            block.clear();
-            if (noiseInput)
-                for (int ch = 0; ch < 2; ++ch)
-                    block.copyFrom (ch, 0, noise, ch, 0, (int) n);
-
-            midi[k].clear();
-            if (pos == 0)
-                addNoteOns (midi[k], settings);
-            if (pos <= releaseAt && releaseAt < pos + n)
-                addNoteOffs (midi[k], settings, (int) (releaseAt - pos));
-        }
-
-        // Only the plug-ins' own work is timed, from the first timed block on, in this thread's CPU
-        // time: on a busy machine the time the thread waits for a core does not count.
-        const auto start = threadCpuSeconds();
-        for (size_t k = 0; k < plugins.size(); ++k)
-            plugins[k]->processBlock (blocks[k], midi[k]);
-        if (pos >= timedFrom)
-            elapsed += threadCpuSeconds() - start;
-    }
+    // Only the plug-ins' own work counts: the same pass without them, the harness's share, is taken off.
+    // CPU time of this thread, so on a busy machine the time it waits for a core does not count.
+    const double withPlugins = pass (true);
+    const double harnessOnly = pass (false);
+    const double elapsed = juce::jmax (withPlugins - harnessOnly, 1.0e-9);
 
     for (auto* plugin : plugins)
     {

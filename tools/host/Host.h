@@ -72,8 +72,9 @@ namespace tizzohost
     bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate);
 
     // Renders settings.seconds on every plug-in, block by block in turn on this one thread (the held
-    // notes of the settings, or steady noise as input for effects), and returns the seconds spent
-    // inside processBlock (this thread's CPU time) from settings.timedFromSeconds on.
+    // notes of the settings, or steady noise as input for effects), and returns the seconds the
+    // plug-ins spent in processBlock (this thread's CPU time) from settings.timedFromSeconds on: the
+    // render's time less that of the same render without the plug-ins.
     double timeRendering (const std::vector<juce::AudioPluginInstance*>& plugins, const RenderSettings& settings,
                           bool noiseInput);
 
