@@ -340,8 +340,9 @@ void TizzoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
                                  v[ZQSlotParamDuration], v[ZQSlotParamDelay]);
 
         auto& seq = synth.slotSequencers[(size_t) s];
-        seq.slotHumanize = v[ZQSlotParamHumanize];
-        seq.slotShuffle = v[ZQSlotParamShuffle];
+        // Relaxed: a plain assignment to an atomic is a full fence, twice per slot and block.
+        seq.slotHumanize.store (v[ZQSlotParamHumanize], std::memory_order_relaxed);
+        seq.slotShuffle.store (v[ZQSlotParamShuffle], std::memory_order_relaxed);
     }
 
     // Hosts that report their transport only now and then (LV2) get their position carried on
