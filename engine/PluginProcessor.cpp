@@ -95,6 +95,28 @@ namespace
         left = v < 0.5f ? 1.0f : 2.0f - 2.0f * v;
         right = v < 0.5f ? 2.0f * v : 1.0f;
     }
+
+    // A parameter that also keeps its value in a slot of the processor's own array. The audio
+    // thread reads every parameter every block: from the array those reads share a few cache
+    // lines, where the framework's parameter objects each sit in lines of their own.
+    class MirroredParameter final : public juce::AudioParameterFloat
+    {
+    public:
+        MirroredParameter (std::atomic<float>& mirrorToUse, const juce::ParameterID& id, const juce::String& parameterName,
+                           float defaultValue)
+            : juce::AudioParameterFloat (id, parameterName, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue,
+                                         juce::AudioParameterFloatAttributes().withLabel (juce::String())),
+              mirror (mirrorToUse)
+        {
+            mirror.store (get(), std::memory_order_relaxed);
+        }
+
+    private:
+        // Called by every setValue, on whichever thread sets it, with the value get() now gives.
+        void valueChanged (float newValue) override { mirror.store (newValue, std::memory_order_relaxed); }
+
+        std::atomic<float>& mirror;
+    };
 }
 
 //==============================================================================
@@ -119,11 +141,8 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
         const float hi = row.maxAsFloat();
         const float def = (row.defaultAsFloat() - lo) / (hi - lo);
 
-        auto param = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterIdFor (i), 1 },
-                                                                  row.name,
-                                                                  juce::NormalisableRange<float> (0.0f, 1.0f),
-                                                                  def,
-                                                                  juce::AudioParameterFloatAttributes().withLabel (juce::String()));
+        auto param = std::make_unique<MirroredParameter> (parameterValues[(size_t) i],
+                                                          juce::ParameterID { parameterIdFor (i), 1 }, row.name, def);
         parameterList[(size_t) i] = param.get();
         addParameter (param.release());
     }
@@ -251,7 +270,7 @@ void TizzoAudioProcessor::releaseResources() {}
 float TizzoAudioProcessor::parameterValue (int index) const noexcept
 {
     // A host may hand a parameter anything; the engine only ever sees 0..1.
-    const float v = parameterList[(size_t) index]->get();
+    const float v = parameterValues[(size_t) index].load (std::memory_order_relaxed);
     return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : ZQ_PARAMS[index].defaultValue.f;
 }
 

@@ -131,6 +131,7 @@ private:
     float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
+    std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {}; // what the parameters hold, side by side
     mutable std::recursive_mutex wholeStateMutex;
 
     // Output stage.

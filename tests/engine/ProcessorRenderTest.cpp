@@ -239,32 +239,62 @@ TEST (ProcessorRender, PanLaw)
 
 TEST (ProcessorRender, SlotValuesReachTheEngineEachBlock)
 {
-    TizzoAudioProcessor p;
-    prepare (p, testRate, 64);
-
-    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
-        for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
-            setSlotParam (p, s, k, (float) ((s * 11 + k) % 17) / 16.0f);
-
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    p.processBlock (buffer, midi);
-
-    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+    // However a value is set: as the window and the plug-in wrappers set it, as a bare setValue
+    // (what a restore does before it announces), or by restoring a saved state.
+    auto v = [] (int s, int k) { return (float) ((s * 11 + k) % 17) / 16.0f; };
+    const auto setAll = [&] (TizzoAudioProcessor& target, bool notifying)
     {
-        auto v = [s] (int k) { return (float) ((s * 11 + k) % 17) / 16.0f; };
-        const auto& sampler = p.synth.slotSamplers[(size_t) s];
-        const auto& seq = p.synth.slotSequencers[(size_t) s];
-        EXPECT_EQ (sampler.gain, v (ZQSlotParamGain));
-        EXPECT_EQ (sampler.filter, v (ZQSlotParamFilter));
-        EXPECT_EQ (sampler.noteReverbSend[0], v (ZQSlotParamReverb));
-        EXPECT_EQ (p.synth.slotFadeIn[(size_t) s].load(), v (ZQSlotParamFadeIn));
-        EXPECT_EQ (p.synth.slotFadeOut[(size_t) s].load(), v (ZQSlotParamFadeOut));
-        EXPECT_EQ (p.synth.slotPitch[(size_t) s].load(), v (ZQSlotParamPitch));
-        EXPECT_EQ (p.synth.slotDuration[(size_t) s].load(), v (ZQSlotParamDuration));
-        EXPECT_EQ (p.synth.slotDelay[(size_t) s].load(), v (ZQSlotParamDelay));
-        EXPECT_EQ (seq.slotHumanize.load(), v (ZQSlotParamHumanize));
-        EXPECT_EQ (seq.slotShuffle.load(), v (ZQSlotParamShuffle));
+        for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+            for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+            {
+                auto& parameter = param (target, zqSlotParamIndex (s, k));
+                if (notifying)
+                    parameter.setValueNotifyingHost (v (s, k));
+                else
+                    static_cast<juce::AudioProcessorParameter&> (parameter).setValue (v (s, k));
+            }
+    };
+
+    for (const char* route : { "notifying", "setValue", "restore" })
+    {
+        SCOPED_TRACE (route);
+        TizzoAudioProcessor p;
+        prepare (p, testRate, 64);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+
+        if (juce::String (route) == "restore")
+        {
+            TizzoAudioProcessor saved;
+            setAll (saved, true);
+            juce::MemoryBlock state;
+            saved.getStateInformation (state);
+            p.setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            setAll (p, juce::String (route) == "notifying");
+        }
+
+        p.processBlock (buffer, midi);
+
+        for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+        {
+            const auto& sampler = p.synth.slotSamplers[(size_t) s];
+            const auto& seq = p.synth.slotSequencers[(size_t) s];
+            EXPECT_EQ (sampler.gain, v (s, ZQSlotParamGain));
+            EXPECT_EQ (sampler.filter, v (s, ZQSlotParamFilter));
+            EXPECT_EQ (sampler.noteReverbSend[0], v (s, ZQSlotParamReverb));
+            EXPECT_EQ (p.synth.slotFadeIn[(size_t) s].load(), v (s, ZQSlotParamFadeIn));
+            EXPECT_EQ (p.synth.slotFadeOut[(size_t) s].load(), v (s, ZQSlotParamFadeOut));
+            EXPECT_EQ (p.synth.slotPitch[(size_t) s].load(), v (s, ZQSlotParamPitch));
+            EXPECT_EQ (p.synth.slotDuration[(size_t) s].load(), v (s, ZQSlotParamDuration));
+            EXPECT_EQ (p.synth.slotDelay[(size_t) s].load(), v (s, ZQSlotParamDelay));
+            EXPECT_EQ (seq.slotHumanize.load(), v (s, ZQSlotParamHumanize));
+            EXPECT_EQ (seq.slotShuffle.load(), v (s, ZQSlotParamShuffle));
+        }
     }
 }
 
