@@ -435,7 +435,7 @@ void PresetManagerView::panelSaveAsClicked()
     }
 
     saveAsSheet.setState (std::move (state), target);
-    saveAsSheet.textInput.setText (title, true);
+    saveAsSheet.textInput().setText (title, true);
     saveAsSheet.validateTextAndSetStates();
 
     if (saveAsSheet.getParentComponent() == this)

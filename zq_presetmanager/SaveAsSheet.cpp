@@ -5,17 +5,6 @@
 PMSaveAs::PMSaveAs()
     : captionImage (PMResources::image ("pmCaptionPresetName"))
 {
-    textInput.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    textInput.setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
-    textInput.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
-    textInput.setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
-    textInput.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
-    textInput.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d3d3d));
-    textInput.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
-    textInput.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
-    textInput.setFont (PMResources::regularFont (18.0f));
-    textInput.addListener (this);
-
     cancelButton.setImages (PMResources::image ("pmCancelNormal"), PMResources::image ("pmCancelPressed"),
                             PMResources::image ("pmCancelNormal"), 48.0f, 24.0f);
     saveButton.setImages (PMResources::image ("pmSheetSaveNormal"), PMResources::image ("pmSheetSavePressed"),
@@ -32,13 +21,51 @@ PMSaveAs::PMSaveAs()
         addAndMakeVisible (b);
     }
 
-    addAndMakeVisible (textInput);
     validateTextAndSetStates();
 }
 
 PMSaveAs::~PMSaveAs()
 {
-    textInput.removeListener (this);
+    if (field != nullptr)
+        field->removeListener (this);
+}
+
+PMTextInput& PMSaveAs::textInput()
+{
+    if (field == nullptr)
+    {
+        field = std::make_unique<PMTextInput>();
+        field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+        field->setColour (juce::TextEditor::textColourId, juce::Colour (0xff3d3d3d));
+        field->setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+        field->setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
+        field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
+        field->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3d3d3d));
+        field->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffeeeeee));
+        field->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff3d3d3d));
+        field->setFont (PMResources::regularFont (18.0f));
+        field->addListener (this);
+        field->setBounds (fieldBounds());
+        addAndMakeVisible (*field);
+    }
+
+    return *field;
+}
+
+void PMSaveAs::parentHierarchyChanged()
+{
+    // Closing the sheet takes it off the preset screen. The field may be the one whose listener
+    // call closed it: the framework checks for its deletion after every listener call.
+    if (getParentComponent() == nullptr && field != nullptr)
+    {
+        field->removeListener (this);
+        field.reset();
+    }
+}
+
+juce::String PMSaveAs::currentText() const
+{
+    return field != nullptr ? field->getText() : juce::String();
 }
 
 void PMSaveAs::setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory)
@@ -54,7 +81,7 @@ void PMSaveAs::releaseState()
 
 void PMSaveAs::validateTextAndSetStates()
 {
-    const auto text = textInput.getText();
+    const auto text = currentText();
     const bool wasEnabled = saveButton.enabled;
 
     // Titles the catalogue would refuse as file names look like titles that are too short: Save
@@ -98,12 +125,20 @@ void PMSaveAs::paint (juce::Graphics& g)
         g.drawImage (captionImage, { x0, y0 - 11.0f, 53.0f, 7.0f }, juce::RectanglePlacement::stretchToFit);
 }
 
+juce::Rectangle<int> PMSaveAs::fieldBounds() const
+{
+    const auto x0 = (float) (getWidth() * 0.5 - 100.0);
+    const auto y0 = (float) (getHeight() * 0.5 - 9.6);
+    return { juce::roundToInt (x0), juce::roundToInt (y0), 200, 24 };
+}
+
 void PMSaveAs::resized()
 {
     const auto x0 = (float) (getWidth() * 0.5 - 100.0);
     const auto y0 = (float) (getHeight() * 0.5 - 9.6);
 
-    textInput.setBounds (juce::roundToInt (x0), juce::roundToInt (y0), 200, 24);
+    if (field != nullptr)
+        field->setBounds (fieldBounds());
     const int buttonsY = (int) (y0 + 24.0f + 5.0f);
     saveButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
     overwriteButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
@@ -139,7 +174,7 @@ void PMSaveAs::buttonClick (PMSimpleButton* button)
         auto block = std::move (state);
         const bool replace = button == &overwriteButton;
 
-        if (delegate != nullptr && ! delegate->saveAsSaveFile (category, textInput.getText(), block.get(), replace)
+        if (delegate != nullptr && ! delegate->saveAsSaveFile (category, currentText(), block.get(), replace)
             && state == nullptr)
         {
             state = std::move (block);

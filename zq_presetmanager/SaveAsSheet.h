@@ -43,6 +43,12 @@ public:
     PMSaveAs();
     ~PMSaveAs() override;
 
+    // The title field, made when first asked for and dropped when the sheet leaves the screen: a
+    // text field makes the framework poll the pointer position ten times a second for as long as
+    // it exists (on X11 each poll is a round trip to the server), which a closed sheet must not cost.
+    PMTextInput& textInput();
+    bool hasTextInput() const noexcept { return field != nullptr; }
+
     // Hands over the state to save (a block still held is freed) and the target category.
     void setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory);
     // Frees the held block, if any.
@@ -53,6 +59,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -60,12 +67,16 @@ public:
     void buttonClick (PMSimpleButton* button) override;
 
     juce::Image captionImage;
-    PMTextInput textInput;
     Delegate* delegate = nullptr;
     std::unique_ptr<juce::MemoryBlock> state;
     PMSimpleButton cancelButton, saveButton, overwriteButton;
     int category = -1;
 
 private:
+    juce::Rectangle<int> fieldBounds() const;
+    juce::String currentText() const;
+
+    std::unique_ptr<PMTextInput> field;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMSaveAs)
 };

@@ -869,6 +869,25 @@ TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
     EXPECT_FALSE (editor->changeView.showing);
 }
 
+// A text field makes the framework poll the pointer for as long as it exists: the window at rest
+// holds none (the preset screen's Save as... sheet makes its own only while it is open).
+TEST (PluginEditor, TheWindowAtRestHoldsNoTextField)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    std::function<int (juce::Component&)> countFields = [&] (juce::Component& c)
+    {
+        int n = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+        for (auto* child : c.getChildren())
+            n += countFields (*child);
+        return n;
+    };
+
+    EXPECT_EQ (countFields (*editor), 0);
+    EXPECT_FALSE (editor->presetController.getView().saveAsSheet.hasTextInput());
+}
+
 TEST (PluginEditor, BridgeNamesAndDefaults)
 {
     TizzoAudioProcessor p;

@@ -168,7 +168,7 @@ TEST_F (WiringTest, TwoInstancesSharingTheUserFolderNeverReplaceEachOthersPreset
     processor->getParameterByIndex (4)->setValueNotifyingHost (0.4f);
     view1.revealButtonClicked();
     view1.panelSaveAsClicked();
-    view1.saveAsSheet.textInput.setText ("Groove", true);
+    view1.saveAsSheet.textInput().setText ("Groove", true);
     pumpMessages();
     ASSERT_TRUE (view1.saveAsSheet.saveButton.enabled);
     click (view1.saveAsSheet.saveButton);
@@ -180,11 +180,11 @@ TEST_F (WiringTest, TwoInstancesSharingTheUserFolderNeverReplaceEachOthersPreset
     {
         SCOPED_TRACE (title.toStdString());
         view2.panelSaveAsClicked();
-        view2.saveAsSheet.textInput.setText (title, true);
+        view2.saveAsSheet.textInput().setText (title, true);
         pumpMessages();
         EXPECT_TRUE (view2.saveAsSheet.overwriteButton.isVisible());
         EXPECT_FALSE (view2.saveAsSheet.saveButton.isVisible());
-        view2.saveAsSheet.textInput.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        view2.saveAsSheet.textInput().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         pumpMessages();
         click (view2.saveAsSheet.saveButton);   // hidden and disabled: nothing
         click (view2.saveAsSheet.cancelButton);

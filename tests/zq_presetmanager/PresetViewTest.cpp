@@ -66,7 +66,7 @@ TEST_F (ViewTest, LayoutAtTheWindowsSizes)
         { "box title", &v.dialogue.titleLabel, { 52, 104, 240, 20 } },
         { "box message", &v.dialogue.messageLabel, { 52, 139, 240, 15 } },
         // the sheet at 344 x 309
-        { "sheet field", &v.saveAsSheet.textInput, { 72, 145, 200, 24 } },
+        { "sheet field", &v.saveAsSheet.textInput(), { 72, 145, 200, 24 } },
         { "sheet Save", &v.saveAsSheet.saveButton, { 216, 173, 56, 24 } },
         { "sheet Overwrite", &v.saveAsSheet.overwriteButton, { 216, 173, 56, 24 } },
         { "sheet Cancel", &v.saveAsSheet.cancelButton, { 160, 173, 48, 24 } },
@@ -432,7 +432,7 @@ TEST_F (ViewTest, AFailedOverwriteLeavesTheSelectionAsItWas)
     s.provider.currentTag = "edited";
 
     v.panelSaveAsClicked();
-    v.saveAsSheet.textInput.setText ("u2", true);
+    v.saveAsSheet.textInput().setText ("u2", true);
     pumpMessages();
     ASSERT_TRUE (v.saveAsSheet.overwriteButton.isVisible());
 

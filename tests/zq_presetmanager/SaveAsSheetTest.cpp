@@ -39,13 +39,13 @@ namespace
 
         void type (const juce::String& text)
         {
-            sheet().textInput.setText (text, true);
+            sheet().textInput().setText (text, true);
             pumpMessages();   // the field tells its listener asynchronously
         }
 
         void press (int keyCode)
         {
-            sheet().textInput.keyPressed (juce::KeyPress (keyCode));
+            sheet().textInput().keyPressed (juce::KeyPress (keyCode));
             pumpMessages();
         }
 
@@ -59,11 +59,41 @@ TEST_F (SheetTest, OpensWithTheSelectedTitleAndTheCurrentState)
 {
     openSheet();
     ASSERT_TRUE (sheetShown());
-    EXPECT_EQ (sheet().textInput.getText(), "u1");
+    EXPECT_EQ (sheet().textInput().getText(), "u1");
     ASSERT_NE (sheet().state, nullptr);
     EXPECT_EQ (tagOf (sheet().state->getData(), (int) sheet().state->getSize()), "current");
     EXPECT_EQ (sheet().category, 4);
     EXPECT_TRUE (sheet().overwriteButton.isVisible());
+}
+
+// The title field exists only while the sheet is open (a text field makes the framework poll the
+// pointer for as long as it lives), and every way of closing drops it, also a Return whose own
+// listener call closes the sheet (the sanitiser sees the field go from under that call).
+TEST_F (SheetTest, OnlyAnOpenSheetHasATitleField)
+{
+    EXPECT_FALSE (sheet().hasTextInput());
+
+    struct WayOut { const char* name; std::function<void()> close; };
+    const WayOut ways[] = {
+        { "Cancel", [this] { click (sheet().cancelButton); } },
+        { "Escape", [this] { press (juce::KeyPress::escapeKey); } },
+        { "Return saves", [this] { type ("Field gone"); press (juce::KeyPress::returnKey); } },
+        { "Save", [this] { type ("Field gone 2"); click (sheet().saveButton); } },
+        { "screen dismissed", [this] { click (view().background); view().revealButtonClicked(); } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        openSheet();
+        ASSERT_TRUE (sheet().hasTextInput());
+        EXPECT_EQ (sheet().textInput().getParentComponent(), &sheet());
+        EXPECT_EQ (sheet().textInput().getBounds(), juce::Rectangle<int> (72, 145, 200, 24));
+
+        way.close();
+        EXPECT_FALSE (sheetShown());
+        EXPECT_FALSE (sheet().hasTextInput());
+    }
 }
 
 // What each title offers, and what Return does with it. Titles the catalogue would refuse as file
@@ -162,7 +192,7 @@ TEST_F (SheetTest, AReturnThatArrivesAfterTheSheetClosedSavesNothing)
 {
     openSheet();
     type ("Late");
-    sheet().textInput.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    sheet().textInput().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     click (view().background);   // the screen closes before the queued Return is delivered
     pumpMessages();
     EXPECT_FALSE (catalogue.user ("Late.tizzopreset").exists());
@@ -224,7 +254,7 @@ TEST_F (SheetTest, APresetSavedByAnotherInstanceIsOfferedForOverwrite)
     other.provider.currentTag = "theirs";
     other.view().revealButtonClicked();
     other.view().panelSaveAsClicked();
-    other.view().saveAsSheet.textInput.setText ("Groove", true);
+    other.view().saveAsSheet.textInput().setText ("Groove", true);
     pumpMessages();
     click (other.view().saveAsSheet.saveButton);
     ASSERT_TRUE (catalogue.user ("Groove.tizzopreset").existsAsFile());
