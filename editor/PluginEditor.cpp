@@ -256,6 +256,13 @@ void TizzoAudioProcessorEditor::resized()
 //==============================================================================
 void TizzoAudioProcessorEditor::timerCallback()
 {
+    // The controls follow the host's parameters. Reading all of them is some hundred and sixty
+    // calls, each mostly cache misses after the thread slept, so they are read only after a value
+    // was set somewhere.
+    const auto parameterChanges = processor.parameterChangeCount();
+    const bool parametersMoved = parameterChangesShown != parameterChanges;
+    parameterChangesShown = parameterChanges;
+
     for (size_t slot = 0; slot < pads.size(); ++slot)
     {
         // Every window follows its slot's play position; only the open one, on screen, reads the
@@ -268,13 +275,18 @@ void TizzoAudioProcessorEditor::timerCallback()
                 window->followEngine();
         }
 
-        pads[slot].tick();
+        pads[slot].followPlayhead();
+        if (parametersMoved)
+            pads[slot].refreshKnobs();
     }
 
-    tickSlotPanels();
+    if (parametersMoved)
+    {
+        tickSlotPanels();
 
-    for (auto* control : masterControls)
-        control->refresh (false);
+        for (auto* control : masterControls)
+            control->refresh (false);
+    }
 
     meterLeft.update (Meters::takePeak (processor.outputPeak[0]));
     meterRight.update (Meters::takePeak (processor.outputPeak[1]));

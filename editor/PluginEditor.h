@@ -25,7 +25,9 @@
 #endif
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TizzoAudioProcessor;
@@ -196,6 +198,9 @@ private:
     void pullSlot (int slot);
 
     int openSlot = -1;
+    // The processor's parameter change count when the tick last read the values; empty before
+    // the first tick.
+    std::optional<uint32_t> parameterChangesShown;
     // End of the slot page block.
     //==============================================================================
 

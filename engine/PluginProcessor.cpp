@@ -98,24 +98,31 @@ namespace
 
     // A parameter that also keeps its value in a slot of the processor's own array. The audio
     // thread reads every parameter every block: from the array those reads share a few cache
-    // lines, where the framework's parameter objects each sit in lines of their own.
+    // lines, where the framework's parameter objects each sit in lines of their own. Every value
+    // set is also counted into the processor's shared change count, after it is stored (see
+    // parameterChangeCount); the count is lock-free.
     class MirroredParameter final : public juce::AudioParameterFloat
     {
     public:
-        MirroredParameter (std::atomic<float>& mirrorToUse, const juce::ParameterID& id, const juce::String& parameterName,
-                           float defaultValue)
+        MirroredParameter (std::atomic<float>& mirrorToUse, std::atomic<uint32_t>& changeCount,
+                           const juce::ParameterID& id, const juce::String& parameterName, float defaultValue)
             : juce::AudioParameterFloat (id, parameterName, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue,
                                          juce::AudioParameterFloatAttributes().withLabel (juce::String())),
-              mirror (mirrorToUse)
+              mirror (mirrorToUse), changes (changeCount)
         {
             mirror.store (get(), std::memory_order_relaxed);
         }
 
     private:
         // Called by every setValue, on whichever thread sets it, with the value get() now gives.
-        void valueChanged (float newValue) override { mirror.store (newValue, std::memory_order_relaxed); }
+        void valueChanged (float newValue) override
+        {
+            mirror.store (newValue, std::memory_order_relaxed);
+            changes.fetch_add (1, std::memory_order_release);
+        }
 
         std::atomic<float>& mirror;
+        std::atomic<uint32_t>& changes;
     };
 }
 
@@ -141,7 +148,7 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
         const float hi = row.maxAsFloat();
         const float def = (row.defaultAsFloat() - lo) / (hi - lo);
 
-        auto param = std::make_unique<MirroredParameter> (parameterValues[(size_t) i],
+        auto param = std::make_unique<MirroredParameter> (parameterValues[(size_t) i], parameterChanges,
                                                           juce::ParameterID { parameterIdFor (i), 1 }, row.name, def);
         parameterList[(size_t) i] = param.get();
         addParameter (param.release());

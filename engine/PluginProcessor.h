@@ -78,6 +78,11 @@ public:
     // Host parameter i, described by row i of ZQ_PARAMS.
     juce::AudioParameterFloat* getParameterByIndex (int index) const noexcept;
 
+    // Moves on whenever any parameter's value is set, from any thread (host, automation, state
+    // restore, the window): the window's timer reads the values again only when it has moved, so an
+    // idle window does not walk every parameter sixty times a second.
+    uint32_t parameterChangeCount() const noexcept { return parameterChanges.load (std::memory_order_acquire); }
+
     //==============================================================================
     // Shared with the editor; plain values are atomics so that any thread may read or write them.
 
@@ -132,6 +137,8 @@ private:
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
     std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {}; // what the parameters hold, side by side
+    // Counted after each value is stored (see parameterChangeCount).
+    std::atomic<uint32_t> parameterChanges { 0 };
     mutable std::recursive_mutex wholeStateMutex;
 
     // Output stage.

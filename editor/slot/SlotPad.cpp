@@ -140,9 +140,18 @@ void PadButton::updatePatternAndParameters()
 
 void PadButton::tick()
 {
+    followPlayhead();
+    refreshKnobs();
+}
+
+void PadButton::followPlayhead()
+{
     if (sequencer != nullptr)
         seqRep.followPlayhead (*sequencer);
+}
 
+void PadButton::refreshKnobs()
+{
     refreshKnob (panKnob, panParamId);
     refreshKnob (gainKnob, gainParamId);
 }

@@ -56,6 +56,9 @@ public:
 
     // The window's 16 ms tick: the thumbnail's playhead and the knobs.
     void tick();
+    // The two halves of the tick; the window re-reads the knobs only when a parameter was set.
+    void followPlayhead();
+    void refreshKnobs();
 
     // Desktop when the window is taller than 487 pixels (or when there is no window yet).
     bool isDesktopLayout() const noexcept;

@@ -869,6 +869,53 @@ TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
     EXPECT_FALSE (editor->changeView.showing);
 }
 
+// The tick reads the parameters again only after one was set: every kind of control still shows a
+// host's change on the next tick after any number of idle ones, also a change made on another
+// thread, and a second change after the first.
+TEST (PluginEditor, EveryControlFollowsAHostChangeOnTheTickAfterIdleOnes)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+
+    struct Shown { const char* kind; EComponent* control; int id; };
+    std::vector<Shown> shown;
+    for (auto* c : editor->masterControls)
+        shown.push_back ({ "master", c, c->getParamId() });
+    for (auto& pad : editor->pads)
+    {
+        shown.push_back ({ "pad pan", &pad.panKnob, pad.panParamId });
+        shown.push_back ({ "pad gain", &pad.gainKnob, pad.gainParamId });
+    }
+    for (auto& panel : editor->slotViews)
+        for (auto* c : panel.controls())
+            shown.push_back ({ "slot panel", c, c->getParamId() });
+    ASSERT_EQ (shown.size(), (size_t) ZQ_NUM_PARAMS + 12u * 2u);
+
+    const auto valueFor = [] (int round, int id) { return (float) ((id * 7 + round * 3) % 19 + 1) / 20.0f; };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        for (int idle = 0; idle < 3; ++idle)
+            editor->timerCallback();
+
+        const auto setAll = [&]
+        {
+            for (int id = 0; id < ZQ_NUM_PARAMS; ++id)
+                p.getParameterByIndex (id)->setValueNotifyingHost (valueFor (round, id));
+        };
+
+        if (round == 1)
+            std::thread (setAll).join();
+        else
+            setAll();
+
+        editor->timerCallback();
+        for (const auto& s : shown)
+            EXPECT_EQ (s.control->getValue(), valueFor (round, s.id)) << s.kind << " " << s.id;
+    }
+}
+
 // A text field makes the framework poll the pointer for as long as it exists: the window at rest
 // holds none (the preset screen's Save as... sheet makes its own only while it is open).
 TEST (PluginEditor, TheWindowAtRestHoldsNoTextField)

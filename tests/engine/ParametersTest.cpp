@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -94,4 +96,43 @@ TEST (Parameters, ReverbRowsTypesRangesAndOptionTitles)
     EXPECT_STREQ (ROOM_IMPULSE_RESPONSES[1], "large_room_wav");
     EXPECT_EQ (ZQ_REVERB_ER_19_TAP_GAINS[17], 0.134f);
     EXPECT_EQ (ZQ_REVERB_ER_7_TAP_GAINS[0], 1.02f);
+}
+
+// The window re-reads the parameters only when the change count moved: every way a value can be
+// set moves it, on any thread, and reading values or the state does not.
+TEST (Parameters, EveryWayOfSettingAValueMovesTheChangeCount)
+{
+    TizzoAudioProcessor processor;
+    const int slotGain = zqSlotParamIndex (3, ZQSlotParamGain);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    struct Case { const char* name; std::function<void()> set; bool moves; };
+    const Case cases[] = {
+        { "host sets a normalised value",
+          [&] { static_cast<juce::AudioProcessorParameter*> (processor.getParameterByIndex (0))->setValue (0.25f); }, true },
+        { "the window sets and tells the host",
+          [&] { processor.getParameterByIndex (slotGain)->setValueNotifyingHost (0.125f); }, true },
+        { "assignment of a value", [&] { *processor.getParameterByIndex (4) = 0.5f; }, true },
+        { "the same value again", [&] { processor.getParameterByIndex (4)->setValueNotifyingHost (0.5f); }, true },
+        { "automation on another thread",
+          [&] { std::thread ([&] { processor.getParameterByIndex (136)->setValueNotifyingHost (0.75f); }).join(); }, true },
+        { "state restore", [&] { ASSERT_TRUE (processor.setStateInformation (saved.getData(), (int) saved.getSize(), false)); }, true },
+        { "reading values and the state",
+          [&] {
+              for (auto* parameter : processor.getParameters())
+                  (void) parameter->getValue();
+              juce::MemoryBlock state;
+              processor.getStateInformation (state);
+          }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = processor.parameterChangeCount();
+        c.set();
+        EXPECT_EQ (processor.parameterChangeCount() != before, c.moves);
+    }
 }
