@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -181,7 +182,8 @@ namespace
     };
 
     // Runs the message loop: the warm-up, then `runs` spans of `span` seconds, a sample at each
-    // boundary; stops the loop after the last.
+    // boundary; stops the loop after the last. It wakes only at the boundaries, so that the
+    // process measured runs no timer beyond those of the plug-in and of JUCE's hosting code.
     class Sampler final : private juce::Timer
     {
     public:
@@ -189,18 +191,34 @@ namespace
             : warmupSeconds (warmup), spanSeconds (span), count (runs), xServer (serverPid), audioCalls (audio)
         {
             start = std::chrono::steady_clock::now();
-            startTimer (50);
+            waitForNextBoundary();
         }
 
         std::vector<Sample> samples;
 
     private:
+        double elapsedSeconds() const
+        {
+            return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        }
+
+        double nextBoundary() const { return warmupSeconds + spanSeconds * (double) samples.size(); }
+
+        void waitForNextBoundary()
+        {
+            const double left = nextBoundary() - elapsedSeconds();
+            startTimer (juce::jmax (1, (int) std::ceil (left * 1000.0)));
+        }
+
         void timerCallback() override
         {
-            const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            const double nextBoundary = warmupSeconds + spanSeconds * (double) samples.size();
-            if (elapsed < nextBoundary)
+            // The sample holds the time it was taken, so a late timer changes no share.
+            const double elapsed = elapsedSeconds();
+            if (elapsed < nextBoundary())
+            {
+                waitForNextBoundary();
                 return;
+            }
 
             samples.push_back ({ elapsed, processCpuSeconds(), audioCalls != nullptr ? audioCalls->cpuSeconds() : 0.0,
                                  otherProcessCpuSeconds (xServer) });
@@ -209,7 +227,10 @@ namespace
             {
                 stopTimer();
                 juce::MessageManager::getInstance()->stopDispatchLoop();
+                return;
             }
+
+            waitForNextBoundary();
         }
 
         const double warmupSeconds, spanSeconds;
