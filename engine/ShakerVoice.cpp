@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -26,10 +27,39 @@ float unitOr (float v, float fallback) noexcept
     return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
 }
 
+// Equal to the last bit (a zero's sign included).
+bool sameBits (double a, double b) noexcept
+{
+    std::uint64_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+// std::fmod (x, n), bit for bit, without the library's long division in the common cases. The
+// remainder of two doubles is always exactly representable, so when x - q n with the truncated
+// quotient q lands strictly between 0 and n on the side of x, the subtraction is exact and is the
+// remainder. A quotient that came out one off, a zero remainder (whose sign fmod takes from x),
+// huge or non-finite values are left to the library.
+double remainderOf (double x, double n) noexcept
+{
+    if (std::abs (x) < n)
+        return x;
+
+    if (std::abs (x) < 0x1.0p52)
+    {
+        const double r = x - std::trunc (x / n) * n;
+        if (x > 0.0 ? (r > 0.0 && r < n) : (r < 0.0 && r > -n))
+            return r;
+    }
+
+    return std::fmod (x, n);
+}
+
 // x - n, ..., so that the result lies in -n/2 .. n/2.
 double wrappedDifference (double x, double n) noexcept
 {
-    double d = std::fmod (x, n);
+    double d = remainderOf (x, n);
     if (d > 0.5 * n)
         d -= n;
     else if (d < -0.5 * n)
@@ -112,23 +142,22 @@ int ShakerVoice::lookAheadSamples (double rate) noexcept
 double ShakerVoice::slotStartPosition (double p, int length, int syncMode, double alignmentPpq) noexcept
 {
     const double n = (double) juce::jlimit (1, ZQSequencer::numBeats, length);
+    return positionInPattern (p, n, syncMode, syncMode == 1 ? alignmentBeat (alignmentPpq, n) : 0.0);
+}
 
+double ShakerVoice::alignmentBeat (double alignmentPpq, double n) noexcept
+{
+    if (! std::isfinite (alignmentPpq))
+        return 0.0;
+    return (double) std::round ((float) remainderOf (alignmentPpq, n));
+}
+
+double ShakerVoice::positionInPattern (double p, double n, int syncMode, double alignment) noexcept
+{
     if (syncMode == 0 || ! std::isfinite (p))
         return 0.0;
 
-    double x;
-
-    if (syncMode == 1)
-    {
-        double r = 0.0;
-        if (std::isfinite (alignmentPpq))
-            r = (double) std::round ((float) std::fmod (alignmentPpq, n));
-        x = std::fmod (p - r, n);
-    }
-    else
-    {
-        x = std::fmod (p, n);
-    }
+    double x = remainderOf (syncMode == 1 ? p - alignment : p, n);
 
     if (x < 0.0)
         x += n;
@@ -230,6 +259,7 @@ void ShakerVoice::cancelPendingHits() noexcept
     }
 
     numPending = 0;
+    earliestDue = std::numeric_limits<juce::int64>::max();
     numPendingPublished.store (0, relaxed);
 }
 
@@ -242,12 +272,23 @@ void ShakerVoice::setTempo (double bpm) noexcept
         rate = (float) sampleRate.load (relaxed);
 
     const auto bpmF = (float) bpm;
-    const float beatsPerSecond = bpmF / 60.0f;
-    if (! (beatsPerSecond > 0.0f) || ! std::isfinite (beatsPerSecond))
-        return;
 
-    beatsPerSample = (double) beatsPerSecond / (double) rate;
-    samplesPerBeat = (double) rate / (double) beatsPerSecond;
+    // The tempo is the same call after call; its divisions are redone only when it or the rate
+    // changed (a value that is not a number never matches, so it is always looked at anew).
+    if (! (bpmF == tempo.bpm && rate == tempo.rate))
+    {
+        const float beatsPerSecond = bpmF / 60.0f;
+        if (! (beatsPerSecond > 0.0f) || ! std::isfinite (beatsPerSecond))
+            return;
+
+        tempo.bpm = bpmF;
+        tempo.rate = rate;
+        tempo.beatsPerSample = (double) beatsPerSecond / (double) rate;
+        tempo.samplesPerBeat = (double) rate / (double) beatsPerSecond;
+    }
+
+    beatsPerSample = tempo.beatsPerSample;
+    samplesPerBeat = tempo.samplesPerBeat;
     seq.bpm.store (bpmF, relaxed);
     seq.beatsPerSample.store (beatsPerSample, relaxed);
     seq.samplesPerBeat.store (samplesPerBeat, relaxed);
@@ -348,7 +389,16 @@ void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numS
 
     const double rate = sampleRate.load (relaxed);
     chunk.gain = std::isfinite (smp.gain) ? std::max (0.0f, smp.gain) : 0.0f;
-    const auto coefficients = makeLowPass (smp.filter, rate);
+
+    // The design takes a tangent and changes only with the Filter value and the rate.
+    if (! (smp.filter == lowPass.filter && rate == lowPass.rate))
+    {
+        lowPass.filter = smp.filter;
+        lowPass.rate = rate;
+        lowPass.design = makeLowPass (smp.filter, rate);
+    }
+
+    const auto& coefficients = lowPass.design;
     for (auto& f : filters)
     {
         f.b0 = coefficients.b0;
@@ -700,8 +750,17 @@ void ShakerVoice::followHost (int positionInBlock, int length) noexcept
     const bool synced = host.playing && host.ppqValid && mode != 0;
     if (synced)
     {
+        // Where the slot's beat 0 lies stays put while it runs.
+        const double alignmentPpq = startPpqPosition.load (relaxed);
+        if (mode == 1 && ! (sameBits (alignment.ppq, alignmentPpq) && alignment.length == length))
+        {
+            alignment.ppq = alignmentPpq;
+            alignment.length = length;
+            alignment.beat = alignmentBeat (alignmentPpq, n);
+        }
+
         const double p = host.ppq + (double) positionInBlock * beatsPerSample;
-        const double target = slotStartPosition (p, length, mode, startPpqPosition.load (relaxed));
+        const double target = positionInPattern (p, n, mode, mode == 1 ? alignment.beat : 0.0);
         const double diff = wrappedDifference (target - heard, n);
 
         if (lengthChanged || ! (std::abs (diff) <= jumpToleranceBeats))
@@ -740,7 +799,7 @@ void ShakerVoice::scheduleAhead (int numSamples, int length)
     seq.windowStart.store (from, relaxed);
     seq.windowEnd.store (to, relaxed);
     seq.lastBeatsPerSample.store (beatsPerSample, relaxed);
-    seq.beatPosition.store (std::fmod (windowEnd, n), relaxed);
+    seq.beatPosition.store (remainderOf (windowEnd, n), relaxed);
 }
 
 void ShakerVoice::extractWindow (double from, double to)
@@ -831,7 +890,10 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
         hit.lastChoiceBefore = lastChoiceBefore;
 
         if (numPending < pendingCapacity)
+        {
             pending[(size_t) numPending++] = hit;
+            earliestDue = std::min (earliestDue, hit.due);
+        }
         else
             startHit (hit, hit.due - callStart);   // no room to wait: the sampler waits instead
     }
@@ -842,19 +904,34 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
 void ShakerVoice::dispatchDueHits (int numSamples) noexcept
 {
     const juce::int64 end = callStart + numSamples;
+
+    // The look-ahead keeps many hits waiting, but a short call reaches few of them: unless the
+    // earliest is due, there is nothing to walk.
+    if (end <= earliestDue)
+        return;
+
     int kept = 0;
+    auto earliestKept = std::numeric_limits<juce::int64>::max();
 
     for (int i = 0; i < numPending; ++i)
     {
         const auto& hit = pending[(size_t) i];
 
         if (hit.due < end)
+        {
             startHit (hit, hit.due - callStart);
+        }
         else
-            pending[(size_t) kept++] = hit;
+        {
+            earliestKept = std::min (earliestKept, hit.due);
+            if (kept != i)
+                pending[(size_t) kept] = hit;
+            ++kept;
+        }
     }
 
     numPending = kept;
+    earliestDue = earliestKept;
     numPendingPublished.store (numPending, relaxed);
 }
 

@@ -228,11 +228,6 @@ ZQSequencer::ZQSequencer()
 
 ZQSequencer::~ZQSequencer() = default;
 
-int ZQSequencer::getLength() const noexcept
-{
-    return juce::jlimit (1, numBeats, static_cast<int> (length.load (relaxed)));
-}
-
 bool ZQSequencer::isPlayableData (const EventData& d) noexcept
 {
     return inRange (d.note, 0, 127)
@@ -543,7 +538,11 @@ ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to,
     if (hasPreviousWindow)
     {
         const double span = std::max (0.0, previousWindowTo - previousWindowFrom);
-        const double frames = std::nearbyint ((from - previousWindowTo) / static_cast<double> (len));
+        // A window that starts exactly at the previous end (the usual case)
+        // is in the same frame: no division needed for it.
+        const double frames = from == previousWindowTo
+                                  ? 0.0
+                                  : std::nearbyint ((from - previousWindowTo) / static_cast<double> (len));
         const double previousEnd = previousWindowTo + frames * static_cast<double> (len);
         const double d = from - previousEnd;
 
@@ -597,54 +596,71 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     else if (mode == 1)
         shuffleWindows[1].amount = shuffleWindows[2].amount = shuffle;
 
-    int count = 0;
+    // The walk steps a copy of the generator, which can stay in registers;
+    // it is stored back however the walk ends.
+    auto random = humanizeRandom;
 
-    for (std::int64_t b = firstBeat; b <= b1; ++b)
+    const auto walk = [&]() noexcept
     {
-        const auto& beat = beats[nonNegativeModulo (b, len)];
-        if (beat.head == nullptr)
-            continue;
+        int count = 0;
 
-        const float bf = static_cast<float> (b);
-        const double bd = static_cast<double> (b);
-
-        // A beat before floor(from) is walked only to pick up events from lo
-        // on; events before lo there are not part of the window at all and
-        // draw nothing.
-        const bool leading = b < b0;
-
-        for (const EventNode* n = beat.head; n != nullptr; n = n->next)
+        for (std::int64_t b = firstBeat; b <= b1; ++b)
         {
-            // Selection in double: t + b is exact there, so the same event
-            // compares the same way against a boundary in every wrapped frame.
-            const double p = static_cast<double> (n->time) + bd;
-            if (leading && p < lo)
+            const auto& beat = beats[nonNegativeModulo (b, len)];
+            if (beat.head == nullptr)
                 continue;
 
-            if (count >= capacity)
-                return count;
+            const float bf = static_cast<float> (b);
+            const double bd = static_cast<double> (b);
 
-            const float u = ZQUtilitiesFastRandomf (humanizeRandom);
+            // A beat before floor(from) is walked only to pick up events from lo
+            // on; events before lo there are not part of the window at all and
+            // draw nothing.
+            const bool leading = b < b0;
 
-            const float t = n->time;
-            float ts = t;
-            if (mode == 0)
-                ts = shuffleWindows[0].apply (t);
-            else if (mode == 1)
-                ts = shuffleWindows[2].apply (shuffleWindows[1].apply (t));
+            for (const EventNode* n = beat.head; n != nullptr; n = n->next)
+            {
+                // Selection in double: t + b is exact there, so the same event
+                // compares the same way against a boundary in every wrapped frame.
+                const double p = static_cast<double> (n->time) + bd;
+                if (leading && p < lo)
+                    continue;
 
-            if (! (lo <= p && p < to))
-                continue;
+                if (count >= capacity)
+                    return count;
 
-            const float s = 1.0f - n->data.velocity / 127.0f * smartness;
-            const float th = u * timeAmount * 0.1f * s * h + (ts + bf);
+                // Every event walked draws its time humanize value, in the
+                // window or not; only an event in the window needs the value
+                // and its shuffled time.
+                if (! (lo <= p && p < to))
+                {
+                    ZQUtilitiesFastRandomf (random);
+                    continue;
+                }
 
-            out[count] = n->data;
-            out[count].sampleOffset = truncToInt (snapToWholeSample ((static_cast<double> (th) - from) * spb));
-            ++count;
+                const float u = ZQUtilitiesFastRandomf (random);
+
+                const float t = n->time;
+                float ts = t;
+                if (mode == 0)
+                    ts = shuffleWindows[0].apply (t);
+                else if (mode == 1)
+                    ts = shuffleWindows[2].apply (shuffleWindows[1].apply (t));
+
+                const float s = 1.0f - n->data.velocity / 127.0f * smartness;
+                const float th = u * timeAmount * 0.1f * s * h + (ts + bf);
+
+                out[count] = n->data;
+                out[count].sampleOffset = truncToInt (snapToWholeSample ((static_cast<double> (th) - from) * spb));
+                ++count;
+            }
         }
-    }
 
+        return count;
+    };
+
+    const int count = walk();
+    humanizeRandom = random;
     return count;
 }
 

@@ -241,7 +241,7 @@ public:
                                             float u1, float u2, float u3, float u4) noexcept;
 
     // The pattern length held within 1..16 whatever was stored.
-    int getLength() const noexcept;
+    int getLength() const noexcept { return juce::jlimit (1, numBeats, static_cast<int> (length.load (std::memory_order_relaxed))); }
 
     //==========================================================================
     SequencerViewState viewState;
