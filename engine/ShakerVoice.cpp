@@ -27,6 +27,13 @@ float unitOr (float v, float fallback) noexcept
     return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
 }
 
+// std::floor of a value that is not negative, without a library call where the value fits a
+// 64-bit integer (there truncation is the floor).
+double wholePart (double x) noexcept
+{
+    return x >= 0.0 && x < 0x1.0p62 ? (double) (std::int64_t) x : std::floor (x);
+}
+
 // Equal to the last bit (a zero's sign included).
 bool sameBits (double a, double b) noexcept
 {
@@ -426,11 +433,6 @@ void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numS
 
 void ShakerVoice::advanceFade (int numSamples) noexcept
 {
-    const double rate = sampleRate.load (relaxed);
-    const double fadeIn = fadeInTime.load (relaxed);
-    const double fadeOut = fadeOutTime.load (relaxed);
-    const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
-    const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
     double level = fadeLevel.load (relaxed);
     int state = fadeState.load (relaxed);
     float* w = weights.get();
@@ -446,6 +448,12 @@ void ShakerVoice::advanceFade (int numSamples) noexcept
     }
     else
     {
+        const double rate = sampleRate.load (relaxed);
+        const double fadeIn = fadeInTime.load (relaxed);
+        const double fadeOut = fadeOutTime.load (relaxed);
+        const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
+        const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
+
         for (int i = 0; i < numSamples; ++i)
         {
             if (state == 1)
@@ -557,23 +565,35 @@ void ShakerVoice::runFilters (ShakerVoice* const* voices, int count, int numSamp
 
 namespace
 {
-// max (peak, |x[0]|, ..., |x[n-1]|) as the running std::max would give it (a NaN never wins).
-float raisedToMaxAbs (float peak, const float* x, int n) noexcept
+// max (0, |x[0]|, ..., |x[n-1]|) of each of two channels, as the running std::max would give it
+// (a NaN never wins); one pass for both keeps a short chunk's overhead down.
+std::pair<float, float> maxAbsOfBoth (const float* x, const float* y, int n) noexcept
 {
+    float peakX = 0.0f, peakY = 0.0f;
     int i = 0;
 #if VEXMAR_SSE2
-    __m128 m = _mm_set1_ps (peak);
+    __m128 mx = _mm_setzero_ps(), my = _mm_setzero_ps();
     const __m128 signBit = _mm_set1_ps (-0.0f);
     for (; i + 4 <= n; i += 4)
-        m = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), m);
-    alignas (16) float parts[4];
-    _mm_store_ps (parts, m);
-    for (float p : parts)
-        peak = std::max (peak, p);
+    {
+        mx = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), mx);
+        my = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (y + i)), my);
+    }
+    alignas (16) float parts[8];
+    _mm_store_ps (parts, mx);
+    _mm_store_ps (parts + 4, my);
+    for (int k = 0; k < 4; ++k)
+    {
+        peakX = std::max (peakX, parts[k]);
+        peakY = std::max (peakY, parts[k + 4]);
+    }
 #endif
     for (; i < n; ++i)
-        peak = std::max (peak, std::abs (x[i]));
-    return peak;
+    {
+        peakX = std::max (peakX, std::abs (x[i]));
+        peakY = std::max (peakY, std::abs (y[i]));
+    }
+    return { peakX, peakY };
 }
 } // namespace
 
@@ -595,47 +615,89 @@ void ShakerVoice::finishChunk() noexcept
         const float gain = chunk.gain;
 
         int i = 0;
-#if VEXMAR_SSE2
-        // Four samples at a time: their lane vectors transposed into one vector per lane.
-        const __m128 gains = _mm_set1_ps (gain);
-        for (; i + 4 <= n; i += 4)
-        {
-            __m128 dryL = _mm_load_ps (y + 4 * i);
-            __m128 dryR = _mm_load_ps (y + 4 * i + 4);
-            __m128 wetL = _mm_load_ps (y + 4 * i + 8);
-            __m128 wetR = _mm_load_ps (y + 4 * i + 12);
-            _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
-            const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
-            _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
-            _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
-            _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
-            _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
-        }
-#endif
-        for (; i < n; ++i)
-        {
-            const float* yi = y + 4 * i;
-            const float sl = yi[2] * (gain * w[i]);
-            const float sr = yi[3] * (gain * w[i]);
-            sendL[i] = sl;
-            sendR[i] = sr;
-            outL[i] += yi[0];
-            outR[i] += yi[1];
-        }
 
-        if (targetL != nullptr)
-            for (int k = 0; k < n; ++k)
-                targetL[k] += sendL[k];
-        if (targetR != nullptr)
-            for (int k = 0; k < n; ++k)
-                targetR[k] += sendR[k];
+        // The sends go to the sampler's buffers and, when the caller gave send buffers of its own
+        // (never the dry ones), are added there in the same pass.
+        if (targetL != nullptr && targetR != nullptr)
+        {
+#if VEXMAR_SSE2
+            const __m128 gains = _mm_set1_ps (gain);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 dryL = _mm_load_ps (y + 4 * i);
+                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+                const __m128 sl = _mm_mul_ps (wetL, weight);
+                const __m128 sr = _mm_mul_ps (wetR, weight);
+                _mm_storeu_ps (sendL + i, sl);
+                _mm_storeu_ps (sendR + i, sr);
+                _mm_storeu_ps (targetL + i, _mm_add_ps (_mm_loadu_ps (targetL + i), sl));
+                _mm_storeu_ps (targetR + i, _mm_add_ps (_mm_loadu_ps (targetR + i), sr));
+                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+            }
+#endif
+            for (; i < n; ++i)
+            {
+                const float* yi = y + 4 * i;
+                const float sl = yi[2] * (gain * w[i]);
+                const float sr = yi[3] * (gain * w[i]);
+                sendL[i] = sl;
+                sendR[i] = sr;
+                targetL[i] += sl;
+                targetR[i] += sr;
+                outL[i] += yi[0];
+                outR[i] += yi[1];
+            }
+        }
+        else
+        {
+#if VEXMAR_SSE2
+            // Four samples at a time: their lane vectors transposed into one vector per lane.
+            const __m128 gains = _mm_set1_ps (gain);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 dryL = _mm_load_ps (y + 4 * i);
+                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+                _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
+                _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
+                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+            }
+#endif
+            for (; i < n; ++i)
+            {
+                const float* yi = y + 4 * i;
+                const float sl = yi[2] * (gain * w[i]);
+                const float sr = yi[3] * (gain * w[i]);
+                sendL[i] = sl;
+                sendR[i] = sr;
+                outL[i] += yi[0];
+                outR[i] += yi[1];
+            }
+
+            if (targetL != nullptr)
+                for (int k = 0; k < n; ++k)
+                    targetL[k] += sendL[k];
+            if (targetR != nullptr)
+                for (int k = 0; k < n; ++k)
+                    targetR[k] += sendR[k];
+        }
     }
 
     // The peak is that of the output after this slot's share, whether or not it added anything.
     // The editor resets the peak while we render: only raise it, so a reset is never undone.
     auto& peak = synth->slotPeaks[(size_t) slot.load (relaxed)];
-    raisePeak (peak.left, raisedToMaxAbs (0.0f, outL, n));
-    raisePeak (peak.right, raisedToMaxAbs (0.0f, outR, n));
+    const auto [left, right] = maxAbsOfBoth (outL, outR, n);
+    raisePeak (peak.left, left);
+    raisePeak (peak.right, right);
     fadeLevel.store (chunk.level, relaxed);
     fadeState.store (chunk.state, relaxed);
 
@@ -810,7 +872,7 @@ void ShakerVoice::extractWindow (double from, double to)
     // A window spans less than half a pattern per extraction, so no event can come twice in one
     // and the buffer always has room. Chunks are whole samples long: each chunk's start then lies
     // a whole number of samples after the heard position, like the window's own start.
-    const double chunkSamples = std::max (1.0, std::floor (0.5 * n * samplesPerBeat));
+    const double chunkSamples = std::max (1.0, wholePart (0.5 * n * samplesPerBeat));
     const double chunkBeats = chunkSamples * beatsPerSample;
     const double heardAtCall = heard;
 
@@ -828,10 +890,13 @@ void ShakerVoice::extractWindow (double from, double to)
         }
 
         const int count = seq.fillEventBuffer (a, b, extracted.data(), extractionCapacity);
-        const double base = std::round ((a - heardAtCall) * samplesPerBeat);
 
-        if (count > 0 && std::abs (base) < maxHitOffset)
-            pushToSampler (extracted.data(), count, (int) base);
+        if (count > 0)
+        {
+            const double base = std::round ((a - heardAtCall) * samplesPerBeat);
+            if (std::abs (base) < maxHitOffset)
+                pushToSampler (extracted.data(), count, (int) base);
+        }
 
         a = b;
     }

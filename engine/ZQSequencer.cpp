@@ -39,6 +39,14 @@ double snapToWholeSample (double v) noexcept
     return std::abs (v - nearest) < 1.0e-6 ? nearest : v;
 }
 
+// std::floor as a whole number, for |v| < 2^62 (window positions are bounded far below that),
+// without a library call.
+std::int64_t floorToInt (double v) noexcept
+{
+    const auto t = static_cast<std::int64_t> (v);
+    return static_cast<double> (t) > v ? t - 1 : t;
+}
+
 int truncToInt (double v) noexcept
 {
     if (! (v == v))
@@ -550,7 +558,7 @@ ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to,
         if (d <= selectionTolerance + 1.0e-9 && d >= -span)
         {
             lo = previousEnd;
-            firstBeat = std::min (b0, static_cast<std::int64_t> (std::floor (lo)));
+            firstBeat = std::min (b0, floorToInt (lo));
         }
     }
 
@@ -575,8 +583,8 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
         || std::abs (from) > maxWindowPosition || std::abs (to) > maxWindowPosition)
         return 0;
 
-    const auto b0 = static_cast<std::int64_t> (std::floor (from));
-    auto b1 = static_cast<std::int64_t> (std::floor (to));
+    const auto b0 = floorToInt (from);
+    auto b1 = floorToInt (to);
     if (b0 > b1)
         return 0;
 
