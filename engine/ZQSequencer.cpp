@@ -125,6 +125,7 @@ ZQSequencer::Beat::~Beat()
 
 void ZQSequencer::Beat::link (EventNode* node) noexcept
 {
+    ++changes;
     node->next = nullptr;
     node->prev = nullptr;
 
@@ -163,6 +164,7 @@ void ZQSequencer::Beat::link (EventNode* node) noexcept
 
 void ZQSequencer::Beat::unlink (EventNode* node) noexcept
 {
+    ++changes;
     if (node == head)
     {
         head = node->next;
@@ -187,6 +189,7 @@ void ZQSequencer::Beat::freeAll() noexcept
     events.clear();
     head = nullptr;
     nextId = 0;
+    ++changes;
 }
 
 ZQSequencer::EventNode* ZQSequencer::Beat::insert (EventData data, float time, juce::SpinLock& spin)
@@ -512,7 +515,10 @@ bool ZQSequencer::setState (const void* data, std::size_t size)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
         for (int b = 0; b < numBeats; ++b)
+        {
             std::swap (beats[b].head, freshBeats[b].head);
+            ++beats[b].changes;
+        }
     }
 
     for (int b = 0; b < numBeats; ++b)
@@ -608,6 +614,29 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     // it is stored back however the walk ends.
     auto random = humanizeRandom;
 
+    // A window within one beat (not reaching back into an earlier one) that
+    // the last walk of that beat shows to be empty: every event of the beat
+    // draws, none is selected.
+    const bool oneBeat = firstBeat == b0 && b1 == b0;
+    if (oneBeat && quiet.valid && quiet.beat == b0 && quiet.length == len)
+    {
+        const auto& beat = beats[nonNegativeModulo (b0, len)];
+        if (quiet.head == beat.head && quiet.changes == beat.changes
+            && lo >= quiet.walkedTo && to <= quiet.nextAt)
+        {
+            for (int k = 0; k < quiet.count; ++k)
+                ZQUtilitiesFastRandomf (random);
+
+            humanizeRandom = random;
+            quiet.walkedTo = std::max (quiet.walkedTo, to);
+            return 0;
+        }
+    }
+
+    quiet.valid = false;
+    int walkedCount = 0;
+    double nextAt = std::numeric_limits<double>::infinity();
+
     const auto walk = [&]() noexcept
     {
         int count = 0;
@@ -640,9 +669,13 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
                 // Every event walked draws its time humanize value, in the
                 // window or not; only an event in the window needs the value
                 // and its shuffled time.
+                ++walkedCount;
+
                 if (! (lo <= p && p < to))
                 {
                     ZQUtilitiesFastRandomf (random);
+                    if (p >= to)
+                        nextAt = std::min (nextAt, p);
                     continue;
                 }
 
@@ -669,6 +702,15 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
 
     const int count = walk();
     humanizeRandom = random;
+
+    // A walk that went through its one beat (it did not stop at the
+    // capacity) knows where the beat's next event lies.
+    if (oneBeat && count < capacity)
+    {
+        const auto& beat = beats[nonNegativeModulo (b0, len)];
+        quiet = { true, b0, len, beat.head, beat.changes, walkedCount, to, nextAt };
+    }
+
     return count;
 }
 
