@@ -270,7 +270,7 @@ void ShakerVoice::cancelPendingHits() noexcept
     numPendingPublished.store (0, relaxed);
 }
 
-void ShakerVoice::setTempo (double bpm) noexcept
+forcedinline void ShakerVoice::setTempo (double bpm) noexcept
 {
     auto& seq = sequencer();
 
@@ -431,7 +431,7 @@ void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numS
         layOutFilterInputs();
 }
 
-void ShakerVoice::advanceFade (int numSamples) noexcept
+forcedinline void ShakerVoice::advanceFade (int numSamples) noexcept
 {
     double level = fadeLevel.load (relaxed);
     int state = fadeState.load (relaxed);
@@ -775,7 +775,7 @@ void ShakerVoice::startAtNote (int positionInBlock, int length) noexcept
     lastLength = length;
 }
 
-void ShakerVoice::followHost (int positionInBlock, int length) noexcept
+forcedinline void ShakerVoice::followHost (int positionInBlock, int length) noexcept
 {
     auto& seq = sequencer();
     const auto& host = synth->getHostSnapshot();
@@ -832,7 +832,7 @@ void ShakerVoice::followHost (int positionInBlock, int length) noexcept
     }
 }
 
-void ShakerVoice::scheduleAhead (int numSamples, int length)
+forcedinline void ShakerVoice::scheduleAhead (int numSamples, int length)
 {
     auto& seq = sequencer();
     const auto n = (double) length;
@@ -864,7 +864,7 @@ void ShakerVoice::scheduleAhead (int numSamples, int length)
     seq.beatPosition.store (remainderOf (windowEnd, n), relaxed);
 }
 
-void ShakerVoice::extractWindow (double from, double to)
+forcedinline void ShakerVoice::extractWindow (double from, double to)
 {
     auto& seq = sequencer();
     const auto n = (double) seq.getLength();
@@ -966,7 +966,7 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
     numPendingPublished.store (numPending, relaxed);
 }
 
-void ShakerVoice::dispatchDueHits (int numSamples) noexcept
+forcedinline void ShakerVoice::dispatchDueHits (int numSamples) noexcept
 {
     const juce::int64 end = callStart + numSamples;
 

@@ -598,18 +598,6 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     const auto [lo, firstBeat] = selectionStart (from, to, b0, len);
     b1 = std::min (b1, firstBeat + maxBeatsPerWindow);
 
-    const int mode = shuffleMode.load (relaxed);
-    const float shuffle = slotShuffle.load (relaxed);
-    const float h = slotHumanize.load (relaxed);
-    const float timeAmount = humanizeAmounts[0].load (relaxed);
-    const float smartness = humanizeAmounts[5].load (relaxed);
-    const double spb = samplesPerBeat.load (relaxed);
-
-    if (mode == 0)
-        shuffleWindows[0].amount = shuffle;
-    else if (mode == 1)
-        shuffleWindows[1].amount = shuffleWindows[2].amount = shuffle;
-
     // The walk steps a copy of the generator, which can stay in registers;
     // it is stored back however the walk ends.
     auto random = humanizeRandom;
@@ -636,6 +624,18 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     quiet.valid = false;
     int walkedCount = 0;
     double nextAt = std::numeric_limits<double>::infinity();
+
+    const int mode = shuffleMode.load (relaxed);
+    const float shuffle = slotShuffle.load (relaxed);
+    const float h = slotHumanize.load (relaxed);
+    const float timeAmount = humanizeAmounts[0].load (relaxed);
+    const float smartness = humanizeAmounts[5].load (relaxed);
+    const double spb = samplesPerBeat.load (relaxed);
+
+    if (mode == 0)
+        shuffleWindows[0].amount = shuffle;
+    else if (mode == 1)
+        shuffleWindows[1].amount = shuffleWindows[2].amount = shuffle;
 
     const auto walk = [&]() noexcept
     {
