@@ -124,19 +124,6 @@ void ShakerSynth::setHostPosition (double ppqPosition, double bpm, bool isPlayin
     newBlockPending = true;
 }
 
-void ShakerSynth::setSlotParameters (int slot, float fadeIn, float fadeOut, float pitch, float duration, float delay) noexcept
-{
-    if (! isValidSlot (slot))
-        return;
-
-    const auto s = (size_t) slot;
-    slotFadeIn[s].store (fadeIn, relaxed);
-    slotFadeOut[s].store (fadeOut, relaxed);
-    slotPitch[s].store (pitch, relaxed);
-    slotDuration[s].store (duration, relaxed);
-    slotDelay[s].store (delay, relaxed);
-}
-
 void ShakerSynth::takeHostSnapshot() noexcept
 {
     const double ppq = hostPpqPosition.load (relaxed);

@@ -539,7 +539,7 @@ void ZQSequencer::resetWindowContinuity() noexcept
     hasPreviousWindow = false;
 }
 
-ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to, std::int64_t b0, int len) noexcept
+forcedinline ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to, std::int64_t b0, int len) noexcept
 {
     // A window that continues the previous one (starts where it ended, give
     // or take the tolerance, or inside it) selects from exactly where the
