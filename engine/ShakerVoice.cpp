@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace
@@ -523,17 +524,20 @@ void ShakerVoice::runFilters (ShakerVoice* const* voices, int count, int numSamp
         float* x;
     };
 
+    // Room for the groups, made only for the voices given: zeroing all of them first would cost
+    // more than a short chunk's filtering of one voice.
     constexpr int maxGroups = 16;
-    Group groups[maxGroups];
+    alignas (Group) unsigned char storage[maxGroups * sizeof (Group)];
+    auto* groups = reinterpret_cast<Group*> (storage);
     count = std::min (count, maxGroups);
 
     for (int k = 0; k < count; ++k)
     {
         auto& v = *voices[k];
         const auto& f = v.filters;
-        groups[k] = { v4f (f[0].b0), v4f (f[0].b1), v4f (f[0].b2), v4f (f[0].a1), v4f (f[0].a2),
-                      v4f (f[0].s1, f[1].s1, f[2].s1, f[3].s1), v4f (f[0].s2, f[1].s2, f[2].s2, f[3].s2),
-                      v.lanes };
+        new (groups + k) Group { v4f (f[0].b0), v4f (f[0].b1), v4f (f[0].b2), v4f (f[0].a1), v4f (f[0].a2),
+                                 v4f (f[0].s1, f[1].s1, f[2].s1, f[3].s1), v4f (f[0].s2, f[1].s2, f[2].s2, f[3].s2),
+                                 v.lanes };
     }
 
     const v4f snap (1.0e-8f);
