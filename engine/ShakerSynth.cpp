@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 bool isValidSlot (int slot) noexcept { return slot >= 0 && slot < ShakerSynth::numSlots; }
+
+// dynamic_cast<ShakerVoice*>, with the slot voices themselves recognised by their exact type, which
+// costs a comparison rather than a walk of the class hierarchy on every render call.
+ShakerVoice* asSlotVoice (juce::SynthesiserVoice* v) noexcept
+{
+    if (v != nullptr && typeid (*v) == typeid (ShakerVoice))
+        return static_cast<ShakerVoice*> (v);
+    return dynamic_cast<ShakerVoice*> (v);
+}
 } // namespace
 
 ShakerSynth::ShakerSynth()
@@ -114,19 +124,6 @@ void ShakerSynth::setHostPosition (double ppqPosition, double bpm, bool isPlayin
     newBlockPending = true;
 }
 
-void ShakerSynth::setSlotParameters (int slot, float fadeIn, float fadeOut, float pitch, float duration, float delay) noexcept
-{
-    if (! isValidSlot (slot))
-        return;
-
-    const auto s = (size_t) slot;
-    slotFadeIn[s].store (fadeIn, relaxed);
-    slotFadeOut[s].store (fadeOut, relaxed);
-    slotPitch[s].store (pitch, relaxed);
-    slotDuration[s].store (duration, relaxed);
-    slotDelay[s].store (delay, relaxed);
-}
-
 void ShakerSynth::takeHostSnapshot() noexcept
 {
     const double ppq = hostPpqPosition.load (relaxed);
@@ -201,7 +198,7 @@ bool ShakerSynth::isSlotRunning (int slot) const noexcept
 ShakerVoice* ShakerSynth::getSlotVoice (int slot) const noexcept
 {
     for (auto* v : voices)
-        if (auto* sv = dynamic_cast<ShakerVoice*> (v))
+        if (auto* sv = asSlotVoice (v))
             if (sv->getIndex() == slot)
                 return sv;
 
@@ -289,7 +286,7 @@ void ShakerSynth::renderStretch (juce::AudioBuffer<float>& view, int start, int 
 
     for (auto* v : voices)
     {
-        auto* sv = dynamic_cast<ShakerVoice*> (v);
+        auto* sv = asSlotVoice (v);
         if (sv == nullptr || count == numSlots)
         {
             juce::Synthesiser::renderVoices (view, start, numSamples);

@@ -127,7 +127,18 @@ public:
     // Host position at the first sample of the coming block. Marks the start of a new block.
     void setHostPosition (double ppqPosition, double bpm, bool isPlaying) noexcept;
 
-    void setSlotParameters (int slot, float fadeIn, float fadeOut, float pitch, float duration, float delay) noexcept;
+    void setSlotParameters (int slot, float fadeIn, float fadeOut, float pitch, float duration, float delay) noexcept
+    {
+        if (slot < 0 || slot >= numSlots)
+            return;
+
+        const auto s = (size_t) slot;
+        slotFadeIn[s].store (fadeIn, std::memory_order_relaxed);
+        slotFadeOut[s].store (fadeOut, std::memory_order_relaxed);
+        slotPitch[s].store (pitch, std::memory_order_relaxed);
+        slotDuration[s].store (duration, std::memory_order_relaxed);
+        slotDelay[s].store (delay, std::memory_order_relaxed);
+    }
 
     // Renders numSamples samples that start blockOffset samples into the current host block.
     // dryLeft/dryRight (required) and sendLeft/sendRight (optional) point at the call's first

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace
@@ -26,10 +28,46 @@ float unitOr (float v, float fallback) noexcept
     return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : fallback;
 }
 
+// std::floor of a value that is not negative, without a library call where the value fits a
+// 64-bit integer (there truncation is the floor).
+double wholePart (double x) noexcept
+{
+    return x >= 0.0 && x < 0x1.0p62 ? (double) (std::int64_t) x : std::floor (x);
+}
+
+// Equal to the last bit (a zero's sign included).
+bool sameBits (double a, double b) noexcept
+{
+    std::uint64_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+// std::fmod (x, n), bit for bit, without the library's long division in the common cases. The
+// remainder of two doubles is always exactly representable, so when x - q n with the truncated
+// quotient q lands strictly between 0 and n on the side of x, the subtraction is exact and is the
+// remainder. A quotient that came out one off, a zero remainder (whose sign fmod takes from x),
+// huge or non-finite values are left to the library.
+double remainderOf (double x, double n) noexcept
+{
+    if (std::abs (x) < n)
+        return x;
+
+    if (std::abs (x) < 0x1.0p52)
+    {
+        const double r = x - std::trunc (x / n) * n;
+        if (x > 0.0 ? (r > 0.0 && r < n) : (r < 0.0 && r > -n))
+            return r;
+    }
+
+    return std::fmod (x, n);
+}
+
 // x - n, ..., so that the result lies in -n/2 .. n/2.
 double wrappedDifference (double x, double n) noexcept
 {
-    double d = std::fmod (x, n);
+    double d = remainderOf (x, n);
     if (d > 0.5 * n)
         d -= n;
     else if (d < -0.5 * n)
@@ -112,23 +150,22 @@ int ShakerVoice::lookAheadSamples (double rate) noexcept
 double ShakerVoice::slotStartPosition (double p, int length, int syncMode, double alignmentPpq) noexcept
 {
     const double n = (double) juce::jlimit (1, ZQSequencer::numBeats, length);
+    return positionInPattern (p, n, syncMode, syncMode == 1 ? alignmentBeat (alignmentPpq, n) : 0.0);
+}
 
+double ShakerVoice::alignmentBeat (double alignmentPpq, double n) noexcept
+{
+    if (! std::isfinite (alignmentPpq))
+        return 0.0;
+    return (double) std::round ((float) remainderOf (alignmentPpq, n));
+}
+
+double ShakerVoice::positionInPattern (double p, double n, int syncMode, double alignment) noexcept
+{
     if (syncMode == 0 || ! std::isfinite (p))
         return 0.0;
 
-    double x;
-
-    if (syncMode == 1)
-    {
-        double r = 0.0;
-        if (std::isfinite (alignmentPpq))
-            r = (double) std::round ((float) std::fmod (alignmentPpq, n));
-        x = std::fmod (p - r, n);
-    }
-    else
-    {
-        x = std::fmod (p, n);
-    }
+    double x = remainderOf (syncMode == 1 ? p - alignment : p, n);
 
     if (x < 0.0)
         x += n;
@@ -230,10 +267,11 @@ void ShakerVoice::cancelPendingHits() noexcept
     }
 
     numPending = 0;
+    earliestDue = std::numeric_limits<juce::int64>::max();
     numPendingPublished.store (0, relaxed);
 }
 
-void ShakerVoice::setTempo (double bpm) noexcept
+forcedinline void ShakerVoice::setTempo (double bpm) noexcept
 {
     auto& seq = sequencer();
 
@@ -242,12 +280,23 @@ void ShakerVoice::setTempo (double bpm) noexcept
         rate = (float) sampleRate.load (relaxed);
 
     const auto bpmF = (float) bpm;
-    const float beatsPerSecond = bpmF / 60.0f;
-    if (! (beatsPerSecond > 0.0f) || ! std::isfinite (beatsPerSecond))
-        return;
 
-    beatsPerSample = (double) beatsPerSecond / (double) rate;
-    samplesPerBeat = (double) rate / (double) beatsPerSecond;
+    // The tempo is the same call after call; its divisions are redone only when it or the rate
+    // changed (a value that is not a number never matches, so it is always looked at anew).
+    if (! (bpmF == tempo.bpm && rate == tempo.rate))
+    {
+        const float beatsPerSecond = bpmF / 60.0f;
+        if (! (beatsPerSecond > 0.0f) || ! std::isfinite (beatsPerSecond))
+            return;
+
+        tempo.bpm = bpmF;
+        tempo.rate = rate;
+        tempo.beatsPerSample = (double) beatsPerSecond / (double) rate;
+        tempo.samplesPerBeat = (double) rate / (double) beatsPerSecond;
+    }
+
+    beatsPerSample = tempo.beatsPerSample;
+    samplesPerBeat = tempo.samplesPerBeat;
     seq.bpm.store (bpmF, relaxed);
     seq.beatsPerSample.store (beatsPerSample, relaxed);
     seq.samplesPerBeat.store (samplesPerBeat, relaxed);
@@ -348,7 +397,16 @@ void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numS
 
     const double rate = sampleRate.load (relaxed);
     chunk.gain = std::isfinite (smp.gain) ? std::max (0.0f, smp.gain) : 0.0f;
-    const auto coefficients = makeLowPass (smp.filter, rate);
+
+    // The design takes a tangent and changes only with the Filter value and the rate.
+    if (! (smp.filter == lowPass.filter && rate == lowPass.rate))
+    {
+        lowPass.filter = smp.filter;
+        lowPass.rate = rate;
+        lowPass.design = makeLowPass (smp.filter, rate);
+    }
+
+    const auto& coefficients = lowPass.design;
     for (auto& f : filters)
     {
         f.b0 = coefficients.b0;
@@ -374,13 +432,8 @@ void ShakerVoice::beginChunk (juce::AudioBuffer<float>& out, int start, int numS
         layOutFilterInputs();
 }
 
-void ShakerVoice::advanceFade (int numSamples) noexcept
+forcedinline void ShakerVoice::advanceFade (int numSamples) noexcept
 {
-    const double rate = sampleRate.load (relaxed);
-    const double fadeIn = fadeInTime.load (relaxed);
-    const double fadeOut = fadeOutTime.load (relaxed);
-    const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
-    const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
     double level = fadeLevel.load (relaxed);
     int state = fadeState.load (relaxed);
     float* w = weights.get();
@@ -396,6 +449,12 @@ void ShakerVoice::advanceFade (int numSamples) noexcept
     }
     else
     {
+        const double rate = sampleRate.load (relaxed);
+        const double fadeIn = fadeInTime.load (relaxed);
+        const double fadeOut = fadeOutTime.load (relaxed);
+        const double riseStep = fadeIn > 0.0 ? 1.0 / (fadeIn * rate) : 0.0;
+        const double fallStep = fadeOut > 0.0 ? -1.0 / (rate * fadeOut) : 0.0;
+
         for (int i = 0; i < numSamples; ++i)
         {
             if (state == 1)
@@ -465,17 +524,20 @@ void ShakerVoice::runFilters (ShakerVoice* const* voices, int count, int numSamp
         float* x;
     };
 
+    // Room for the groups, made only for the voices given: zeroing all of them first would cost
+    // more than a short chunk's filtering of one voice.
     constexpr int maxGroups = 16;
-    Group groups[maxGroups];
+    alignas (Group) unsigned char storage[maxGroups * sizeof (Group)];
+    auto* groups = reinterpret_cast<Group*> (storage);
     count = std::min (count, maxGroups);
 
     for (int k = 0; k < count; ++k)
     {
         auto& v = *voices[k];
         const auto& f = v.filters;
-        groups[k] = { v4f (f[0].b0), v4f (f[0].b1), v4f (f[0].b2), v4f (f[0].a1), v4f (f[0].a2),
-                      v4f (f[0].s1, f[1].s1, f[2].s1, f[3].s1), v4f (f[0].s2, f[1].s2, f[2].s2, f[3].s2),
-                      v.lanes };
+        new (groups + k) Group { v4f (f[0].b0), v4f (f[0].b1), v4f (f[0].b2), v4f (f[0].a1), v4f (f[0].a2),
+                                 v4f (f[0].s1, f[1].s1, f[2].s1, f[3].s1), v4f (f[0].s2, f[1].s2, f[2].s2, f[3].s2),
+                                 v.lanes };
     }
 
     const v4f snap (1.0e-8f);
@@ -507,23 +569,35 @@ void ShakerVoice::runFilters (ShakerVoice* const* voices, int count, int numSamp
 
 namespace
 {
-// max (peak, |x[0]|, ..., |x[n-1]|) as the running std::max would give it (a NaN never wins).
-float raisedToMaxAbs (float peak, const float* x, int n) noexcept
+// max (0, |x[0]|, ..., |x[n-1]|) of each of two channels, as the running std::max would give it
+// (a NaN never wins); one pass for both keeps a short chunk's overhead down.
+std::pair<float, float> maxAbsOfBoth (const float* x, const float* y, int n) noexcept
 {
+    float peakX = 0.0f, peakY = 0.0f;
     int i = 0;
 #if VEXMAR_SSE2
-    __m128 m = _mm_set1_ps (peak);
+    __m128 mx = _mm_setzero_ps(), my = _mm_setzero_ps();
     const __m128 signBit = _mm_set1_ps (-0.0f);
     for (; i + 4 <= n; i += 4)
-        m = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), m);
-    alignas (16) float parts[4];
-    _mm_store_ps (parts, m);
-    for (float p : parts)
-        peak = std::max (peak, p);
+    {
+        mx = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (x + i)), mx);
+        my = _mm_max_ps (_mm_andnot_ps (signBit, _mm_loadu_ps (y + i)), my);
+    }
+    alignas (16) float parts[8];
+    _mm_store_ps (parts, mx);
+    _mm_store_ps (parts + 4, my);
+    for (int k = 0; k < 4; ++k)
+    {
+        peakX = std::max (peakX, parts[k]);
+        peakY = std::max (peakY, parts[k + 4]);
+    }
 #endif
     for (; i < n; ++i)
-        peak = std::max (peak, std::abs (x[i]));
-    return peak;
+    {
+        peakX = std::max (peakX, std::abs (x[i]));
+        peakY = std::max (peakY, std::abs (y[i]));
+    }
+    return { peakX, peakY };
 }
 } // namespace
 
@@ -545,47 +619,89 @@ void ShakerVoice::finishChunk() noexcept
         const float gain = chunk.gain;
 
         int i = 0;
-#if VEXMAR_SSE2
-        // Four samples at a time: their lane vectors transposed into one vector per lane.
-        const __m128 gains = _mm_set1_ps (gain);
-        for (; i + 4 <= n; i += 4)
-        {
-            __m128 dryL = _mm_load_ps (y + 4 * i);
-            __m128 dryR = _mm_load_ps (y + 4 * i + 4);
-            __m128 wetL = _mm_load_ps (y + 4 * i + 8);
-            __m128 wetR = _mm_load_ps (y + 4 * i + 12);
-            _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
-            const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
-            _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
-            _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
-            _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
-            _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
-        }
-#endif
-        for (; i < n; ++i)
-        {
-            const float* yi = y + 4 * i;
-            const float sl = yi[2] * (gain * w[i]);
-            const float sr = yi[3] * (gain * w[i]);
-            sendL[i] = sl;
-            sendR[i] = sr;
-            outL[i] += yi[0];
-            outR[i] += yi[1];
-        }
 
-        if (targetL != nullptr)
-            for (int k = 0; k < n; ++k)
-                targetL[k] += sendL[k];
-        if (targetR != nullptr)
-            for (int k = 0; k < n; ++k)
-                targetR[k] += sendR[k];
+        // The sends go to the sampler's buffers and, when the caller gave send buffers of its own
+        // (never the dry ones), are added there in the same pass.
+        if (targetL != nullptr && targetR != nullptr)
+        {
+#if VEXMAR_SSE2
+            const __m128 gains = _mm_set1_ps (gain);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 dryL = _mm_load_ps (y + 4 * i);
+                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+                const __m128 sl = _mm_mul_ps (wetL, weight);
+                const __m128 sr = _mm_mul_ps (wetR, weight);
+                _mm_storeu_ps (sendL + i, sl);
+                _mm_storeu_ps (sendR + i, sr);
+                _mm_storeu_ps (targetL + i, _mm_add_ps (_mm_loadu_ps (targetL + i), sl));
+                _mm_storeu_ps (targetR + i, _mm_add_ps (_mm_loadu_ps (targetR + i), sr));
+                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+            }
+#endif
+            for (; i < n; ++i)
+            {
+                const float* yi = y + 4 * i;
+                const float sl = yi[2] * (gain * w[i]);
+                const float sr = yi[3] * (gain * w[i]);
+                sendL[i] = sl;
+                sendR[i] = sr;
+                targetL[i] += sl;
+                targetR[i] += sr;
+                outL[i] += yi[0];
+                outR[i] += yi[1];
+            }
+        }
+        else
+        {
+#if VEXMAR_SSE2
+            // Four samples at a time: their lane vectors transposed into one vector per lane.
+            const __m128 gains = _mm_set1_ps (gain);
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 dryL = _mm_load_ps (y + 4 * i);
+                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+                _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
+                _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
+                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+            }
+#endif
+            for (; i < n; ++i)
+            {
+                const float* yi = y + 4 * i;
+                const float sl = yi[2] * (gain * w[i]);
+                const float sr = yi[3] * (gain * w[i]);
+                sendL[i] = sl;
+                sendR[i] = sr;
+                outL[i] += yi[0];
+                outR[i] += yi[1];
+            }
+
+            if (targetL != nullptr)
+                for (int k = 0; k < n; ++k)
+                    targetL[k] += sendL[k];
+            if (targetR != nullptr)
+                for (int k = 0; k < n; ++k)
+                    targetR[k] += sendR[k];
+        }
     }
 
     // The peak is that of the output after this slot's share, whether or not it added anything.
     // The editor resets the peak while we render: only raise it, so a reset is never undone.
     auto& peak = synth->slotPeaks[(size_t) slot.load (relaxed)];
-    raisePeak (peak.left, raisedToMaxAbs (0.0f, outL, n));
-    raisePeak (peak.right, raisedToMaxAbs (0.0f, outR, n));
+    const auto [left, right] = maxAbsOfBoth (outL, outR, n);
+    raisePeak (peak.left, left);
+    raisePeak (peak.right, right);
     fadeLevel.store (chunk.level, relaxed);
     fadeState.store (chunk.state, relaxed);
 
@@ -663,7 +779,7 @@ void ShakerVoice::startAtNote (int positionInBlock, int length) noexcept
     lastLength = length;
 }
 
-void ShakerVoice::followHost (int positionInBlock, int length) noexcept
+forcedinline void ShakerVoice::followHost (int positionInBlock, int length) noexcept
 {
     auto& seq = sequencer();
     const auto& host = synth->getHostSnapshot();
@@ -700,8 +816,17 @@ void ShakerVoice::followHost (int positionInBlock, int length) noexcept
     const bool synced = host.playing && host.ppqValid && mode != 0;
     if (synced)
     {
+        // Where the slot's beat 0 lies stays put while it runs.
+        const double alignmentPpq = startPpqPosition.load (relaxed);
+        if (mode == 1 && ! (sameBits (alignment.ppq, alignmentPpq) && alignment.length == length))
+        {
+            alignment.ppq = alignmentPpq;
+            alignment.length = length;
+            alignment.beat = alignmentBeat (alignmentPpq, n);
+        }
+
         const double p = host.ppq + (double) positionInBlock * beatsPerSample;
-        const double target = slotStartPosition (p, length, mode, startPpqPosition.load (relaxed));
+        const double target = positionInPattern (p, n, mode, mode == 1 ? alignment.beat : 0.0);
         const double diff = wrappedDifference (target - heard, n);
 
         if (lengthChanged || ! (std::abs (diff) <= jumpToleranceBeats))
@@ -711,7 +836,7 @@ void ShakerVoice::followHost (int positionInBlock, int length) noexcept
     }
 }
 
-void ShakerVoice::scheduleAhead (int numSamples, int length)
+forcedinline void ShakerVoice::scheduleAhead (int numSamples, int length)
 {
     auto& seq = sequencer();
     const auto n = (double) length;
@@ -740,10 +865,10 @@ void ShakerVoice::scheduleAhead (int numSamples, int length)
     seq.windowStart.store (from, relaxed);
     seq.windowEnd.store (to, relaxed);
     seq.lastBeatsPerSample.store (beatsPerSample, relaxed);
-    seq.beatPosition.store (std::fmod (windowEnd, n), relaxed);
+    seq.beatPosition.store (remainderOf (windowEnd, n), relaxed);
 }
 
-void ShakerVoice::extractWindow (double from, double to)
+forcedinline void ShakerVoice::extractWindow (double from, double to)
 {
     auto& seq = sequencer();
     const auto n = (double) seq.getLength();
@@ -751,7 +876,7 @@ void ShakerVoice::extractWindow (double from, double to)
     // A window spans less than half a pattern per extraction, so no event can come twice in one
     // and the buffer always has room. Chunks are whole samples long: each chunk's start then lies
     // a whole number of samples after the heard position, like the window's own start.
-    const double chunkSamples = std::max (1.0, std::floor (0.5 * n * samplesPerBeat));
+    const double chunkSamples = std::max (1.0, wholePart (0.5 * n * samplesPerBeat));
     const double chunkBeats = chunkSamples * beatsPerSample;
     const double heardAtCall = heard;
 
@@ -769,10 +894,13 @@ void ShakerVoice::extractWindow (double from, double to)
         }
 
         const int count = seq.fillEventBuffer (a, b, extracted.data(), extractionCapacity);
-        const double base = std::round ((a - heardAtCall) * samplesPerBeat);
 
-        if (count > 0 && std::abs (base) < maxHitOffset)
-            pushToSampler (extracted.data(), count, (int) base);
+        if (count > 0)
+        {
+            const double base = std::round ((a - heardAtCall) * samplesPerBeat);
+            if (std::abs (base) < maxHitOffset)
+                pushToSampler (extracted.data(), count, (int) base);
+        }
 
         a = b;
     }
@@ -831,7 +959,10 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
         hit.lastChoiceBefore = lastChoiceBefore;
 
         if (numPending < pendingCapacity)
+        {
             pending[(size_t) numPending++] = hit;
+            earliestDue = std::min (earliestDue, hit.due);
+        }
         else
             startHit (hit, hit.due - callStart);   // no room to wait: the sampler waits instead
     }
@@ -839,22 +970,37 @@ void ShakerVoice::pushToSampler (const ZQSequencer::EventData* events, int count
     numPendingPublished.store (numPending, relaxed);
 }
 
-void ShakerVoice::dispatchDueHits (int numSamples) noexcept
+forcedinline void ShakerVoice::dispatchDueHits (int numSamples) noexcept
 {
     const juce::int64 end = callStart + numSamples;
+
+    // The look-ahead keeps many hits waiting, but a short call reaches few of them: unless the
+    // earliest is due, there is nothing to walk.
+    if (end <= earliestDue)
+        return;
+
     int kept = 0;
+    auto earliestKept = std::numeric_limits<juce::int64>::max();
 
     for (int i = 0; i < numPending; ++i)
     {
         const auto& hit = pending[(size_t) i];
 
         if (hit.due < end)
+        {
             startHit (hit, hit.due - callStart);
+        }
         else
-            pending[(size_t) kept++] = hit;
+        {
+            earliestKept = std::min (earliestKept, hit.due);
+            if (kept != i)
+                pending[(size_t) kept] = hit;
+            ++kept;
+        }
     }
 
     numPending = kept;
+    earliestDue = earliestKept;
     numPendingPublished.store (numPending, relaxed);
 }
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 // The voice base of the pattern players; adds nothing of its own.
@@ -76,6 +77,11 @@ public:
     // mode. Mode 1 aligns the pattern's beat 0 with the whole host beat nearest to alignmentPpq
     // (the position at the slot's start); mode 0 gives 0; any other mode follows the timeline.
     static double slotStartPosition (double p, int length, int syncMode, double alignmentPpq) noexcept;
+
+    // The two steps of slotStartPosition: the whole beat of the pattern (0 .. n-1) that sync mode 1
+    // aligns with beat 0, and the position for the pattern length n and that beat.
+    static double alignmentBeat (double alignmentPpq, double n) noexcept;
+    static double positionInPattern (double p, double n, int syncMode, double alignment) noexcept;
 
     // trunc(rate x look-ahead).
     static int lookAheadSamples (double rate) noexcept;
@@ -168,9 +174,37 @@ private:
     double samplesPerBeat = 0.0;
     juce::int64 callStart = 0;
 
+    // What the last tempo, alignment and filter design were made from, and the results: each is
+    // worked out anew only when what it depends on changed.
+    struct Tempo
+    {
+        float bpm = std::numeric_limits<float>::quiet_NaN();
+        float rate = std::numeric_limits<float>::quiet_NaN();
+        double beatsPerSample = 0.0;
+        double samplesPerBeat = 0.0;
+    };
+    Tempo tempo;
+
+    struct Alignment
+    {
+        double ppq = std::numeric_limits<double>::quiet_NaN();
+        int length = 0;
+        double beat = 0.0;
+    };
+    Alignment alignment;
+
+    struct LowPassDesign
+    {
+        float filter = std::numeric_limits<float>::quiet_NaN();
+        double rate = std::numeric_limits<double>::quiet_NaN();
+        Biquad design;
+    };
+    LowPassDesign lowPass;
+
     std::array<ZQSequencer::EventData, extractionCapacity> extracted {};
     std::array<PendingHit, pendingCapacity> pending {};
     int numPending = 0;
+    juce::int64 earliestDue = std::numeric_limits<juce::int64>::max();   // of the pending hits
     std::atomic<int> numPendingPublished { 0 };
 
     // The chunk between beginChunk and finishChunk.

@@ -39,6 +39,14 @@ double snapToWholeSample (double v) noexcept
     return std::abs (v - nearest) < 1.0e-6 ? nearest : v;
 }
 
+// std::floor as a whole number, for |v| < 2^62 (window positions are bounded far below that),
+// without a library call.
+std::int64_t floorToInt (double v) noexcept
+{
+    const auto t = static_cast<std::int64_t> (v);
+    return static_cast<double> (t) > v ? t - 1 : t;
+}
+
 int truncToInt (double v) noexcept
 {
     if (! (v == v))
@@ -117,6 +125,7 @@ ZQSequencer::Beat::~Beat()
 
 void ZQSequencer::Beat::link (EventNode* node) noexcept
 {
+    ++changes;
     node->next = nullptr;
     node->prev = nullptr;
 
@@ -155,6 +164,7 @@ void ZQSequencer::Beat::link (EventNode* node) noexcept
 
 void ZQSequencer::Beat::unlink (EventNode* node) noexcept
 {
+    ++changes;
     if (node == head)
     {
         head = node->next;
@@ -179,6 +189,7 @@ void ZQSequencer::Beat::freeAll() noexcept
     events.clear();
     head = nullptr;
     nextId = 0;
+    ++changes;
 }
 
 ZQSequencer::EventNode* ZQSequencer::Beat::insert (EventData data, float time, juce::SpinLock& spin)
@@ -227,11 +238,6 @@ ZQSequencer::ZQSequencer()
 }
 
 ZQSequencer::~ZQSequencer() = default;
-
-int ZQSequencer::getLength() const noexcept
-{
-    return juce::jlimit (1, numBeats, static_cast<int> (length.load (relaxed)));
-}
 
 bool ZQSequencer::isPlayableData (const EventData& d) noexcept
 {
@@ -509,7 +515,10 @@ bool ZQSequencer::setState (const void* data, std::size_t size)
     {
         const juce::SpinLock::ScopedLockType sl (lock);
         for (int b = 0; b < numBeats; ++b)
+        {
             std::swap (beats[b].head, freshBeats[b].head);
+            ++beats[b].changes;
+        }
     }
 
     for (int b = 0; b < numBeats; ++b)
@@ -530,7 +539,7 @@ void ZQSequencer::resetWindowContinuity() noexcept
     hasPreviousWindow = false;
 }
 
-ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to, std::int64_t b0, int len) noexcept
+forcedinline ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to, std::int64_t b0, int len) noexcept
 {
     // A window that continues the previous one (starts where it ended, give
     // or take the tolerance, or inside it) selects from exactly where the
@@ -543,7 +552,11 @@ ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to,
     if (hasPreviousWindow)
     {
         const double span = std::max (0.0, previousWindowTo - previousWindowFrom);
-        const double frames = std::nearbyint ((from - previousWindowTo) / static_cast<double> (len));
+        // A window that starts exactly at the previous end (the usual case)
+        // is in the same frame: no division needed for it.
+        const double frames = from == previousWindowTo
+                                  ? 0.0
+                                  : std::nearbyint ((from - previousWindowTo) / static_cast<double> (len));
         const double previousEnd = previousWindowTo + frames * static_cast<double> (len);
         const double d = from - previousEnd;
 
@@ -551,7 +564,7 @@ ZQSequencer::SelectionStart ZQSequencer::selectionStart (double from, double to,
         if (d <= selectionTolerance + 1.0e-9 && d >= -span)
         {
             lo = previousEnd;
-            firstBeat = std::min (b0, static_cast<std::int64_t> (std::floor (lo)));
+            firstBeat = std::min (b0, floorToInt (lo));
         }
     }
 
@@ -576,14 +589,41 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
         || std::abs (from) > maxWindowPosition || std::abs (to) > maxWindowPosition)
         return 0;
 
-    const auto b0 = static_cast<std::int64_t> (std::floor (from));
-    auto b1 = static_cast<std::int64_t> (std::floor (to));
+    const auto b0 = floorToInt (from);
+    auto b1 = floorToInt (to);
     if (b0 > b1)
         return 0;
 
     const int len = getLength();
     const auto [lo, firstBeat] = selectionStart (from, to, b0, len);
     b1 = std::min (b1, firstBeat + maxBeatsPerWindow);
+
+    // The walk steps a copy of the generator, which can stay in registers;
+    // it is stored back however the walk ends.
+    auto random = humanizeRandom;
+
+    // A window within one beat (not reaching back into an earlier one) that
+    // the last walk of that beat shows to be empty: every event of the beat
+    // draws, none is selected.
+    const bool oneBeat = firstBeat == b0 && b1 == b0;
+    if (oneBeat && quiet.valid && quiet.beat == b0 && quiet.length == len)
+    {
+        const auto& beat = beats[nonNegativeModulo (b0, len)];
+        if (quiet.head == beat.head && quiet.changes == beat.changes
+            && lo >= quiet.walkedTo && to <= quiet.nextAt)
+        {
+            for (int k = 0; k < quiet.count; ++k)
+                ZQUtilitiesFastRandomf (random);
+
+            humanizeRandom = random;
+            quiet.walkedTo = std::max (quiet.walkedTo, to);
+            return 0;
+        }
+    }
+
+    quiet.valid = false;
+    int walkedCount = 0;
+    double nextAt = std::numeric_limits<double>::infinity();
 
     const int mode = shuffleMode.load (relaxed);
     const float shuffle = slotShuffle.load (relaxed);
@@ -597,52 +637,78 @@ int ZQSequencer::fillEventBuffer (double from, double to, EventData* out, int ca
     else if (mode == 1)
         shuffleWindows[1].amount = shuffleWindows[2].amount = shuffle;
 
-    int count = 0;
-
-    for (std::int64_t b = firstBeat; b <= b1; ++b)
+    const auto walk = [&]() noexcept
     {
-        const auto& beat = beats[nonNegativeModulo (b, len)];
-        if (beat.head == nullptr)
-            continue;
+        int count = 0;
 
-        const float bf = static_cast<float> (b);
-        const double bd = static_cast<double> (b);
-
-        // A beat before floor(from) is walked only to pick up events from lo
-        // on; events before lo there are not part of the window at all and
-        // draw nothing.
-        const bool leading = b < b0;
-
-        for (const EventNode* n = beat.head; n != nullptr; n = n->next)
+        for (std::int64_t b = firstBeat; b <= b1; ++b)
         {
-            // Selection in double: t + b is exact there, so the same event
-            // compares the same way against a boundary in every wrapped frame.
-            const double p = static_cast<double> (n->time) + bd;
-            if (leading && p < lo)
+            const auto& beat = beats[nonNegativeModulo (b, len)];
+            if (beat.head == nullptr)
                 continue;
 
-            if (count >= capacity)
-                return count;
+            const float bf = static_cast<float> (b);
+            const double bd = static_cast<double> (b);
 
-            const float u = ZQUtilitiesFastRandomf (humanizeRandom);
+            // A beat before floor(from) is walked only to pick up events from lo
+            // on; events before lo there are not part of the window at all and
+            // draw nothing.
+            const bool leading = b < b0;
 
-            const float t = n->time;
-            float ts = t;
-            if (mode == 0)
-                ts = shuffleWindows[0].apply (t);
-            else if (mode == 1)
-                ts = shuffleWindows[2].apply (shuffleWindows[1].apply (t));
+            for (const EventNode* n = beat.head; n != nullptr; n = n->next)
+            {
+                // Selection in double: t + b is exact there, so the same event
+                // compares the same way against a boundary in every wrapped frame.
+                const double p = static_cast<double> (n->time) + bd;
+                if (leading && p < lo)
+                    continue;
 
-            if (! (lo <= p && p < to))
-                continue;
+                if (count >= capacity)
+                    return count;
 
-            const float s = 1.0f - n->data.velocity / 127.0f * smartness;
-            const float th = u * timeAmount * 0.1f * s * h + (ts + bf);
+                // Every event walked draws its time humanize value, in the
+                // window or not; only an event in the window needs the value
+                // and its shuffled time.
+                ++walkedCount;
 
-            out[count] = n->data;
-            out[count].sampleOffset = truncToInt (snapToWholeSample ((static_cast<double> (th) - from) * spb));
-            ++count;
+                if (! (lo <= p && p < to))
+                {
+                    ZQUtilitiesFastRandomf (random);
+                    if (p >= to)
+                        nextAt = std::min (nextAt, p);
+                    continue;
+                }
+
+                const float u = ZQUtilitiesFastRandomf (random);
+
+                const float t = n->time;
+                float ts = t;
+                if (mode == 0)
+                    ts = shuffleWindows[0].apply (t);
+                else if (mode == 1)
+                    ts = shuffleWindows[2].apply (shuffleWindows[1].apply (t));
+
+                const float s = 1.0f - n->data.velocity / 127.0f * smartness;
+                const float th = u * timeAmount * 0.1f * s * h + (ts + bf);
+
+                out[count] = n->data;
+                out[count].sampleOffset = truncToInt (snapToWholeSample ((static_cast<double> (th) - from) * spb));
+                ++count;
+            }
         }
+
+        return count;
+    };
+
+    const int count = walk();
+    humanizeRandom = random;
+
+    // A walk that went through its one beat (it did not stop at the
+    // capacity) knows where the beat's next event lies.
+    if (oneBeat && count < capacity)
+    {
+        const auto& beat = beats[nonNegativeModulo (b0, len)];
+        quiet = { true, b0, len, beat.head, beat.changes, walkedCount, to, nextAt };
     }
 
     return count;

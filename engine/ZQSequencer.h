@@ -122,6 +122,7 @@ public:
         std::vector<EventNode*> events;   // insertion order; owns the nodes
         std::uint64_t nextId = 0;
         EventNode* head = nullptr;        // time-sorted list
+        std::uint64_t changes = 0;        // counts the changes of the list (under `lock`)
 
     private:
         friend class ZQSequencer;
@@ -241,7 +242,7 @@ public:
                                             float u1, float u2, float u3, float u4) noexcept;
 
     // The pattern length held within 1..16 whatever was stored.
-    int getLength() const noexcept;
+    int getLength() const noexcept { return juce::jlimit (1, numBeats, static_cast<int> (length.load (std::memory_order_relaxed))); }
 
     //==========================================================================
     SequencerViewState viewState;
@@ -296,4 +297,21 @@ private:
     bool hasPreviousWindow = false;
     double previousWindowFrom = 0.0;
     double previousWindowTo = 0.0;
+
+    // What the last walk of a window within one beat learned about that beat (audio thread, under
+    // the spin lock). Until the list changes, a later window in the beat that starts at or after
+    // walkedTo and ends at or before nextAt holds no event: it only draws once per event, which
+    // needs no walk. Short render calls make many such windows between two events.
+    struct QuietBeat
+    {
+        bool valid = false;
+        std::int64_t beat = 0;            // unwrapped beat number
+        int length = 0;
+        const EventNode* head = nullptr;
+        std::uint64_t changes = 0;
+        int count = 0;                    // events in the beat
+        double walkedTo = 0.0;            // windows up to here are accounted for
+        double nextAt = 0.0;              // the first event position at or after walkedTo
+    };
+    QuietBeat quiet;
 };

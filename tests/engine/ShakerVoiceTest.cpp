@@ -88,6 +88,30 @@ TEST (ShakerVoice, StartPositionTable)
     EXPECT_EQ (ShakerVoice::slotStartPosition (3.5, 0, 2, 0.0), 0.5);
 }
 
+TEST (ShakerVoice, StartPositionsAreExactNearWholePatternsAndFarFromTheStart)
+{
+    // Remainders that lie a rounding error from a whole pattern, or come from positions so far out
+    // that a quotient no longer fits a double's mantissa, are still the exact remainder.
+    struct Case { double p; int length; int mode; double alignment; double expected; };
+    const Case cases[] = {
+        { 8.0 - 0x1p-50, 4, 2, 0.0, 4.0 - 0x1p-50 },
+        { 12.0 - 0x1p-49, 3, 2, 0.0, 3.0 - 0x1p-49 },
+        { 3.0 * 0x1p40 - 0x1p-11, 3, 2, 0.0, 3.0 - 0x1p-11 },
+        { -(4.0 - 0x1p-50), 4, 2, 0.0, 0x1p-50 },
+        { 0x1p52 + 3.0, 16, 2, 0.0, 3.0 },
+        { 0x1p53 + 10.0, 7, 2, 0.0, std::fmod (0x1p53 + 10.0, 7.0) },
+        { 1.0e9 + 2.25, 5, 1, 1.0e9 + 0.5, 1.25 },   // beat 0 on host beat 1e9 + 1
+        { 33.0, 16, 1, 1.0, 0.0 },                    // exactly on the pattern start
+        { 35.0, 6, 2, 0.0, 5.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "p " << c.p << " length " << c.length << " mode " << c.mode);
+        EXPECT_EQ (ShakerVoice::slotStartPosition (c.p, c.length, c.mode, c.alignment), c.expected);
+    }
+}
+
 TEST (ShakerVoice, LookAheadInSamples)
 {
     EXPECT_EQ (ShakerVoice::lookAheadSamples (44100.0), 8101);
@@ -397,6 +421,76 @@ TEST (ShakerVoice, LowPassCoefficientsAndDenormalFlush)
     // A filter value that is not a number acts as fully open, never as a broken filter.
     const auto open = ShakerVoice::makeLowPass (notANumberF, 44100.0);
     EXPECT_EQ (open.b0, ShakerVoice::makeLowPass (1.0f, 44100.0).b0);
+}
+
+TEST (ShakerVoice, TheSlotFilterFollowsItsValueAndTheRateFromChunkToChunk)
+{
+    Rig rig (rate, { { "Long", flat (60000), 0 } });
+    rig.setPattern (0, 4, 0, { 0.0 });
+    rig.block (64, midiOf ({ { Rig::noteOn (60), 0 } }));
+
+    // The same value twice, a change, a value that is not a number, then new rates: every chunk
+    // filters with the design of what holds in it.
+    struct Step { float filter; double rate; };
+    const Step steps[] = { { 0.2f, rate }, { 0.2f, rate }, { 0.9f, rate }, { notANumberF, rate },
+                           { 0.3f, rate }, { 0.3f, 44100.0 }, { 0.3f, 96000.0 }, { 0.0f, 96000.0 } };
+    double current = rate;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << "filter " << step.filter << " rate " << step.rate);
+        juce::MidiBuffer midi;
+        if (step.rate != current)
+        {
+            rig->prepare (step.rate);
+            current = step.rate;
+            midi = midiOf ({ { Rig::noteOn (60), 0 } });
+        }
+
+        rig.sampler (0).filter = step.filter;
+        rig.block (32, midi);
+
+        ASSERT_TRUE (rig.voice (0).isSlotRunning());
+        const auto expected = ShakerVoice::makeLowPass (step.filter, step.rate);
+        for (const auto& f : rig.voice (0).filters)
+        {
+            EXPECT_EQ (f.b0, expected.b0);
+            EXPECT_EQ (f.b1, expected.b1);
+            EXPECT_EQ (f.b2, expected.b2);
+            EXPECT_EQ (f.a1, expected.a1);
+            EXPECT_EQ (f.a2, expected.a2);
+        }
+    }
+}
+
+TEST (ShakerVoice, HitsWaitingOutOfOrderStartAtTheirOwnSamples)
+{
+    // The second event's sample has a long onset, so its hit is due 4310 samples before the
+    // first's: whatever the block size, each starts at its own sample.
+    for (int blockSize : { 5, 32, 333, 4096 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        Rig rig (44100.0, { { "Plain", flat (64), 0, 1 }, { "Early", flat (6000), 4410, 2 } });
+        rig.setPattern (0, 4, 0, {});
+        {
+            auto& q = rig.sequencer (0);
+            ZQSequencer::EventData d;
+            d.note = 1;
+            ASSERT_TRUE (q.insertEvent (1, d, (float) (0.5 / 22050.0)).has_value());
+            d.note = 2;
+            ASSERT_TRUE (q.insertEvent (1, d, (float) (100.5 / 22050.0)).has_value());
+        }
+
+        double ppq = 0.0;
+        play (rig, 30000, ppq, false, 120.0, midiOf ({ { Rig::noteOn (60), 0 } }), blockSize);
+
+        const auto hits = rig.recorder.forSlot (0);
+        ASSERT_EQ (hits.size(), 2u);
+        EXPECT_EQ (hits[0].note, 2);
+        EXPECT_EQ (hits[0].sample, 22050 + 100 - 4410);
+        EXPECT_EQ (hits[1].note, 1);
+        EXPECT_EQ (hits[1].sample, 22050);
+    }
 }
 
 TEST (ShakerVoice, ASlotThatEndsAddsNothingAfterItsLastSample)

@@ -570,6 +570,61 @@ TEST_F (ExtractionFixture, TimeHumanizeUsesOneDrawPerVisitedEvent)
     EXPECT_EQ (drawsSince (start, seq.humanizeRandom), 3);
 }
 
+TEST_F (ExtractionFixture, ShortWindowsDrawForEveryEventOfTheirBeatsAndSeeEditsAtOnce)
+{
+    // Many short contiguous windows through beats 1 and 2, as small render calls make them; the
+    // pattern is edited just ahead of the windows half-way. Each window selects exactly the events
+    // inside it and draws once for every event of the beats it touches, whatever it selects.
+    seq.slotHumanize = 1.0f;
+    std::vector<std::pair<int, float>> events = { { 1, 0.2f }, { 1, 0.5f }, { 1, 0.8f }, { 2, 0.1f } };
+    for (const auto& e : events)
+        add (e.first, e.second);
+
+    const auto start = seq.humanizeRandom;
+    int expectedDraws = 0;
+    int played = 0;
+    bool edited = false;
+
+    for (double from = 1.0; from < 2.5;)
+    {
+        const double to = from + 1.0 / 128.0;
+
+        if (! edited && from >= 1.3)
+        {
+            // One event lands between the window and the next event, one goes.
+            edited = true;
+            add (1, 0.45f);
+            events.push_back ({ 1, 0.45f });
+            auto lock = seq.lockForEditing();
+            for (const auto* node : seq.beats[1].events)
+                if (node->time == 0.8f)
+                {
+                    ASSERT_TRUE (seq.removeEvent (1, node->id));
+                    break;
+                }
+            events.erase (std::find (events.begin(), events.end(), std::pair<int, float> { 1, 0.8f }));
+        }
+
+        int inside = 0;
+        for (const auto& e : events)
+        {
+            const double p = e.first + (double) e.second;
+            if (from <= p && p < to)
+                ++inside;
+            if (e.first >= (int) std::floor (from) && e.first <= (int) std::floor (to))
+                ++expectedDraws;
+        }
+
+        const int selected = seq.fillEventBuffer (from, to);
+        ASSERT_EQ (selected, inside) << "window at " << from;
+        ASSERT_EQ (drawsSince (start, seq.humanizeRandom), expectedDraws) << "window at " << from;
+        played += selected;
+        from = to;
+    }
+
+    EXPECT_EQ (played, 4);   // 1.2, the added 1.45, 1.5 and 2.1
+}
+
 TEST_F (ExtractionFixture, NegativeTimeHumanizeGivesNegativeOffsets)
 {
     seq.slotHumanize = 1.0f;
