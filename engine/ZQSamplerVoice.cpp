@@ -51,11 +51,9 @@ ZQ_ALWAYS_INLINE void readWidths (ZQSampleDecoder& d) noexcept
     }
 }
 
-// Decodes the next frame into the ring: divided by the full scale when `scaled`, else the signed
-// magnitude itself (the render divides later, several samples at once, with the same result).
-// `channels` is the sample's channel count when known at compile time, 0 when it is taken from the
-// decoder.
-template <bool scaled, int channels = 0>
+// Decodes the next frame into the ring, divided by the full scale. `channels` is the sample's
+// channel count when known at compile time, 0 when it is taken from the decoder.
+template <int channels = 0>
 ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
 {
     const int count = channels > 0 ? channels : d.channels;
@@ -76,8 +74,7 @@ ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
         const auto magnitude = (int32_t) magnitudeField (bits, w); // widths are at most 31 bits
         const bool negative = ((bits >> w) & 1) != 0;
         d.bitPosition += w + 1;
-        const auto value = (float) (negative ? -magnitude : magnitude);
-        out[c] = scaled ? value / d.fullScale : value;
+        out[c] = (float) (negative ? -magnitude : magnitude) / d.fullScale;
     }
 
     if (++d.blockCounter == d.frameCount)
@@ -105,10 +102,10 @@ const bool processorHasAvx2 = []
 // 64-bit word (frameBits at most 57), starting at bitPosition; returns how many frames it decoded
 // (a multiple of four). The lanes compute what the scalar decoder does: the word is bit-reversed
 // once, so that each channel's most-significant-first field becomes a plain shift, and the sign
-// bit is applied in integers before the same int-to-float conversion.
+// bit is applied in integers before the same int-to-float conversion and division.
 template <int channels>
 __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
-                                                         uint64_t frameBits, const uint32_t* w,
+                                                         uint64_t frameBits, const uint32_t* w, float fullScale,
                                                          float* const* out, int t, int run) noexcept
 {
     const __m256i nibbleReversed = _mm256_setr_epi8 (0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF,
@@ -119,6 +116,7 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
     const __m256i seven = _mm256_set1_epi64x (7);
     const __m256i one = _mm256_set1_epi64x (1);
     const __m256i lowDwords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 0, 0, 0);
+    const __m128 scale = _mm_set1_ps (fullScale);
     const auto fb = (long long) frameBits;
     const __m256i advance = _mm256_set1_epi64x (4 * fb);
     __m256i position = _mm256_add_epi64 (_mm256_set1_epi64x ((long long) bitPosition), _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb));
@@ -156,7 +154,7 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
             const __m256i negative = _mm256_sub_epi64 (_mm256_setzero_si256(), _mm256_and_si256 (_mm256_srlv_epi64 (bits, signAt[c]), one));
             const __m256i value = _mm256_sub_epi64 (_mm256_xor_si256 (magnitude, negative), negative);
             const __m128i packed = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (value, lowDwords));
-            _mm_storeu_ps (out[c] + t + f, _mm_cvtepi32_ps (packed));
+            _mm_storeu_ps (out[c] + t + f, _mm_div_ps (_mm_cvtepi32_ps (packed), scale));
         }
 
         position = _mm256_add_epi64 (position, advance);
@@ -166,7 +164,7 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
 }
 #endif
 
-// Decodes `count` frames into out[c][0 .. count - 1] as signed magnitudes. Within a block the
+// Decodes `count` frames into out[c][0 .. count - 1], divided by the full scale. Within a block the
 // widths, and so the size of a frame, stay the same: the frames of a block are decoded in one run
 // without the per-frame checks, and when a whole frame fits the bits of one read, one read serves
 // all of its channels. The ring is not touched.
@@ -177,6 +175,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
     uint64_t bitPosition = d.bitPosition;
     int32_t blockCounter = d.blockCounter;
     int32_t left = d.framesLeftInBlock;
+    const float fullScale = d.fullScale;
     int t = 0;
 
     while (t < count)
@@ -208,7 +207,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
 #if ZQ_AVX2_DECODER
             if (processorHasAvx2 && run >= 4)
             {
-                f = decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, out, t, run);
+                f = decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, fullScale, out, t, run);
                 bitPosition += (uint64_t) f * frameBits;
             }
 #endif
@@ -220,7 +219,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
                     const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
                     const bool negative = ((bits >> w[c]) & 1) != 0;
                     bits >>= w[c] + 1;
-                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude) / fullScale;
                 }
                 bitPosition += frameBits;
             }
@@ -235,7 +234,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
                     const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
                     const bool negative = ((bits >> w[c]) & 1) != 0;
                     bitPosition += w[c] + 1;
-                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude) / fullScale;
                 }
             }
         }
@@ -332,7 +331,7 @@ inline float powerOfUnit (float base, float exponent, float atZero) noexcept
 constexpr int chunkSize = 64;
 
 // What the first, sequential pass of a chunk leaves for the second: per output sample the read
-// position and the two newest frames (divided by the full scale) of each channel.
+// position and the two newest frames of each channel.
 struct Chunk
 {
     float older[2][chunkSize];
@@ -358,7 +357,7 @@ int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double 
         if (d.decodedFrames <= k)
         {
             do
-                decode<false, channels> (d);
+                decode<channels> (d);
             while (d.decodedFrames <= k);
 
             newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
@@ -367,8 +366,8 @@ int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double 
 
         for (int c = 0; c < channels; ++c)
         {
-            out.older[c][count] = previous[c] / d.fullScale;
-            out.newer[c][count] = newest[c] / d.fullScale;
+            out.older[c][count] = previous[c];
+            out.newer[c][count] = newest[c];
         }
         out.positions[count] = position;
         ++count;
@@ -424,20 +423,33 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     // frames[c][0] and [1] are the ring's two newest frames; decoded frame first + t goes to t + 2.
     float frames[(size_t) channels][(size_t) batchCapacity + 2];
     float* targets[(size_t) channels];
+    const float* const newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
+    const float* const previous = d.ring + ((d.ringIndex + 2) & 3) * channels;
     for (int c = 0; c < channels; ++c)
     {
-        frames[c][0] = d.ringValue (1, c);
-        frames[c][1] = d.ringValue (0, c);
+        frames[c][0] = previous[c];
+        frames[c][1] = newest[c];
         targets[c] = frames[c] + 2;
     }
 
-    d.decodeFrames ((int) needed, targets);
+    if (needed > 0)
+    {
+        const auto n = (int) needed;
+        decodeRun<channels> (d, targets, n);
 
-    // Each frame is divided by the full scale once, rather than once for every sample it serves.
-    const float fullScale = d.fullScale;
-    for (int c = 0; c < channels; ++c)
-        for (int t = 0; t < (int) needed + 2; ++t)
-            frames[c][t] = frames[c][t] / fullScale;
+        // Of the ring only the two newest frames are read again, by the next walk of either kind:
+        // the two older slots are left as they are.
+        float* const newestSlot = d.ring + ((d.ringIndex + n - 1) & 3) * channels;
+        float* const previousSlot = d.ring + ((d.ringIndex + n - 2) & 3) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            previousSlot[c] = frames[c][n];
+            newestSlot[c] = frames[c][n + 1];
+        }
+
+        d.ringIndex = (d.ringIndex + n) & 3;
+        d.decodedFrames += n;
+    }
 
     for (int j = 0; j < count; ++j)
     {
@@ -559,7 +571,7 @@ void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
 
 void ZQSampleDecoder::decodeFrame() noexcept
 {
-    decode<true> (*this);
+    decode (*this);
 }
 
 void ZQSampleDecoder::decodeFrames (int count, float* const* out) noexcept
@@ -620,6 +632,8 @@ void ZQSamplerVoice::start (const ZQSample& s, int sampleOffset, float stepToUse
     gain = gainToUse;
     send = sendToUse;
     exponent = exponentToUse;
+    invOnset = s.onset > 0 ? 1.0f / (float) s.onset : 0.0f;
+    invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     position = 0.0;
     decoder.reset (s);
 
@@ -688,9 +702,6 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     }
 
     const bool stereo = decoder.channels == 2;
-    const auto onset = (double) s.onset;
-    const float invOnset = s.onset > 0 ? 1.0f / (float) s.onset : 0.0f;
-    const float invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     const double stepD = (double) step;
 
     // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
@@ -698,7 +709,7 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     // magnitudes; the walk divides them by the full scale, which gives the same values as dividing
     // each one when it is decoded.
     Chunk chunk;
-    const Shape shape { onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
+    const Shape shape { (double) s.onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
 
     while (i < numSamples)
     {
