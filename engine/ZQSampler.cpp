@@ -213,15 +213,14 @@ void ZQSampler::render (int numSamples) noexcept
     std::fill (sendRight.get(), sendRight.get() + n, 0.0f);
 
     // Each voice adds its whole block before the next one starts; every buffer cell still receives
-    // the voices' values in list order, so the sums are the same as sample-by-sample mixing.
+    // the voices' values in list order, so the sums are the same as sample-by-sample mixing. A voice
+    // that ended is taken out of the list right after its render, in the same walk.
     const SampleFrame pan = notePanGains[0];
-
-    for (auto* v = firstActiveVoice; v != nullptr; v = v->next)
-        v->render (mixBuffer.get(), sendLeft.get(), sendRight.get(), n, pan.left, pan.right);
-
     PlaybackVoice* previous = nullptr;
+
     for (auto* v = firstActiveVoice; v != nullptr;)
     {
+        v->render (mixBuffer.get(), sendLeft.get(), sendRight.get(), n, pan.left, pan.right);
         auto* following = v->next;
 
         if (! v->active)

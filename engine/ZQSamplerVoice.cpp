@@ -98,15 +98,17 @@ const bool processorHasAvx2 = []
     return __builtin_cpu_supports ("avx2") != 0;
 }();
 
-// Decodes frames t .. t + run - 1 of one block, four at a time, each frame read whole from one
-// 64-bit word (frameBits at most 57), starting at bitPosition; returns how many frames it decoded
-// (a multiple of four). The lanes compute what the scalar decoder does: the word is bit-reversed
-// once, so that each channel's most-significant-first field becomes a plain shift, and the sign
-// bit is applied in integers before the same int-to-float conversion and division.
+// Decodes frames t .. t + run - 1 (run at least 4) of one block, four at a time, each frame read
+// whole from one 64-bit word (frameBits at most 57), starting at bitPosition. The lanes compute what
+// the scalar decoder does: the word is bit-reversed once, so that each channel's most-significant-
+// first field becomes a plain shift, and the sign bit is applied in integers before the same
+// int-to-float conversion and division. When run is not a multiple of four, the last four frames
+// end on the run's last one and decode a few frames again, to the same values: no frame outside the
+// run is read, and no scalar loop with a varying count follows.
 template <int channels>
-__attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
-                                                         uint64_t frameBits, const uint32_t* w, float fullScale,
-                                                         float* const* out, int t, int run) noexcept
+__attribute__ ((target ("avx2"))) void decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
+                                                          uint64_t frameBits, const uint32_t* w, float fullScale,
+                                                          float* const* out, int t, int run) noexcept
 {
     const __m256i nibbleReversed = _mm256_setr_epi8 (0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF,
                                                      0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
@@ -118,8 +120,7 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
     const __m256i lowDwords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 0, 0, 0);
     const __m128 scale = _mm_set1_ps (fullScale);
     const auto fb = (long long) frameBits;
-    const __m256i advance = _mm256_set1_epi64x (4 * fb);
-    __m256i position = _mm256_add_epi64 (_mm256_set1_epi64x ((long long) bitPosition), _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb));
+    const __m256i frameOffsets = _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb);
 
     __m256i fieldStart[(size_t) channels], fieldDrop[(size_t) channels], signAt[(size_t) channels];
     uint32_t offset = 0;
@@ -131,16 +132,17 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
         offset += w[c] + 1;
     }
 
-    int f = 0;
-    for (; f + 4 <= run; f += 4)
+    for (int f = 0; f < run; f += 4)
     {
+        const int first = std::min (f, run - 4);
+
         // Four plain loads rather than a gather, which some processors run slowly.
-        const uint64_t at = bitPosition + (uint64_t) f * frameBits;
+        const uint64_t at = bitPosition + (uint64_t) first * frameBits;
         __m256i bits = _mm256_setr_epi64x ((long long) ZQPackedFormat::load64 (stream + (at >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + frameBits) >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + 2 * frameBits) >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + 3 * frameBits) >> 3)));
-        bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (position, seven));
+        bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (_mm256_add_epi64 (_mm256_set1_epi64x ((long long) at), frameOffsets), seven));
 
         const __m256i low = _mm256_and_si256 (bits, lowNibbles);
         const __m256i high = _mm256_and_si256 (_mm256_srli_epi16 (bits, 4), lowNibbles);
@@ -154,13 +156,9 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
             const __m256i negative = _mm256_sub_epi64 (_mm256_setzero_si256(), _mm256_and_si256 (_mm256_srlv_epi64 (bits, signAt[c]), one));
             const __m256i value = _mm256_sub_epi64 (_mm256_xor_si256 (magnitude, negative), negative);
             const __m128i packed = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (value, lowDwords));
-            _mm_storeu_ps (out[c] + t + f, _mm_div_ps (_mm_cvtepi32_ps (packed), scale));
+            _mm_storeu_ps (out[c] + t + first, _mm_div_ps (_mm_cvtepi32_ps (packed), scale));
         }
-
-        position = _mm256_add_epi64 (position, advance);
     }
-
-    return f;
 }
 #endif
 
@@ -207,8 +205,9 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
 #if ZQ_AVX2_DECODER
             if (processorHasAvx2 && run >= 4)
             {
-                f = decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, fullScale, out, t, run);
-                bitPosition += (uint64_t) f * frameBits;
+                decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, fullScale, out, t, run);
+                f = run;
+                bitPosition += (uint64_t) run * frameBits;
             }
 #endif
             for (; f < run; ++f)
