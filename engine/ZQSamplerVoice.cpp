@@ -465,13 +465,6 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     return count;
 }
 
-// What the second pass needs of the voice.
-struct Shape
-{
-    double onset;
-    float invOnset, invTail;
-    float exponent, gain, send, panLeft, panRight;
-};
 
 // On x86-64 Linux the second pass is also built for AVX2 and AVX-512 and the widest one is taken
 // where the processor has it (the operations and their order are the same, so are the results).
@@ -496,14 +489,14 @@ struct Shape
 // panned, into the mix and the sends. One loop does all of it, so that a short chunk pays for
 // setting up one vector loop rather than one per step; each sample's arithmetic is the same.
 template <bool stereo, bool shaped>
-ZQ_ALWAYS_INLINE void shapeAndMixAll (const Chunk& __restrict chunk, int count, const Shape& v,
-                                      ZQSampleFrame* __restrict mix, float* __restrict sendLeft,
-                                      float* __restrict sendRight) noexcept
+ZQ_ALWAYS_INLINE void shapeAndMixAll (const Chunk& __restrict chunk, int count, const ZQSamplerVoice& v,
+                                      float panLeft, float panRight, ZQSampleFrame* __restrict mix,
+                                      float* __restrict sendLeft, float* __restrict sendRight) noexcept
 {
     // Copies, so that the stores into the buffers cannot be taken to change them.
-    const double onset = v.onset;
+    const auto onset = (double) v.sample->onset;
     const float invOnset = v.invOnset, invTail = v.invTail, exponent = v.exponent;
-    const float gain = v.gain, send = v.send, panLeft = v.panLeft, panRight = v.panRight;
+    const float gain = v.gain, send = v.send;
     const float atZero = exponent > 0.0f ? 0.0f : 1.0f;
 
     for (int j = 0; j < count; ++j)
@@ -533,22 +526,22 @@ ZQ_ALWAYS_INLINE void shapeAndMixAll (const Chunk& __restrict chunk, int count, 
 }
 
 ZQ_VECTOR_CLONES
-void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQSampleFrame* mix, float* sendLeft,
-                  float* sendRight) noexcept
+void shapeAndMix (const Chunk& chunk, int count, bool stereo, const ZQSamplerVoice& v, float panLeft, float panRight,
+                  ZQSampleFrame* mix, float* sendLeft, float* sendRight) noexcept
 {
     if (v.exponent != 1.0f)
     {
         if (stereo)
-            shapeAndMixAll<true, true> (chunk, count, v, mix, sendLeft, sendRight);
+            shapeAndMixAll<true, true> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
         else
-            shapeAndMixAll<false, true> (chunk, count, v, mix, sendLeft, sendRight);
+            shapeAndMixAll<false, true> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
     }
     else
     {
         if (stereo)
-            shapeAndMixAll<true, false> (chunk, count, v, mix, sendLeft, sendRight);
+            shapeAndMixAll<true, false> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
         else
-            shapeAndMixAll<false, false> (chunk, count, v, mix, sendLeft, sendRight);
+            shapeAndMixAll<false, false> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
     }
 }
 } // namespace
@@ -707,11 +700,8 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     const double stepD = (double) step;
 
     // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
-    // the chunk in loops without dependencies from one sample to the next. The ring holds the signed
-    // magnitudes; the walk divides them by the full scale, which gives the same values as dividing
-    // each one when it is decoded.
+    // the chunk in a loop without dependencies from one sample to the next.
     Chunk chunk;
-    const Shape shape { (double) s.onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
 
     while (i < numSamples)
     {
@@ -720,7 +710,7 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
         const int count = stereo ? walk<2> (decoder, position, stepD, endPosition, limit, chunk, ended)
                                  : walk<1> (decoder, position, stepD, endPosition, limit, chunk, ended);
 
-        shapeAndMix (chunk, count, stereo, shape, mix + i, sendLeft + i, sendRight + i);
+        shapeAndMix (chunk, count, stereo, *this, panLeft, panRight, mix + i, sendLeft + i, sendRight + i);
         i += count;
 
         if (ended)
