@@ -486,62 +486,67 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
 #endif
 
 // The second pass: interpolate the walked frames, shape them with the envelope and add them,
-// panned, into the mix and the sends. One loop does all of it, so that a short chunk pays for
-// setting up one vector loop rather than one per step; each sample's arithmetic is the same.
-template <bool stereo, bool shaped>
-ZQ_ALWAYS_INLINE void shapeAndMixAll (const Chunk& __restrict chunk, int count, const ZQSamplerVoice& v,
-                                      float panLeft, float panRight, ZQSampleFrame* __restrict mix,
-                                      float* __restrict sendLeft, float* __restrict sendRight) noexcept
+// panned, into the mix and the sends. The buffers never overlap the chunk or each other, so the
+// loops need no run-time overlap checks; they stay apart, which the AVX-512 build runs faster than
+// one loop doing all of it.
+ZQ_VECTOR_CLONES
+void shapeAndMix (const Chunk& __restrict chunk, int count, bool stereo, const ZQSamplerVoice& voice, float panLeft,
+                  float panRight, ZQSampleFrame* __restrict mix, float* __restrict sendLeft,
+                  float* __restrict sendRight) noexcept
 {
     // Copies, so that the stores into the buffers cannot be taken to change them.
-    const auto onset = (double) v.sample->onset;
-    const float invOnset = v.invOnset, invTail = v.invTail, exponent = v.exponent;
-    const float gain = v.gain, send = v.send;
-    const float atZero = exponent > 0.0f ? 0.0f : 1.0f;
+    const auto onset = (double) voice.sample->onset;
+    const float invOnset = voice.invOnset, invTail = voice.invTail, exponent = voice.exponent;
+    const float gain = voice.gain, send = voice.send;
+
+    float values[2][chunkSize];
+    float positions[chunkSize];
+    float fractions[chunkSize];
+    float fromOnset[chunkSize];
+    float env[chunkSize];
+
+    // Read positions are positive, so truncation is the floor of the single-precision position.
+    for (int j = 0; j < count; ++j)
+    {
+        const double p = chunk.positions[j];
+        const auto fp = (float) p;
+        positions[j] = fp;
+        fractions[j] = (float) (p - (double) (int32_t) fp);
+        fromOnset[j] = (float) (p - onset);
+    }
+
+    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+        for (int j = 0; j < count; ++j)
+        {
+            const float f = fractions[j];
+            values[c][j] = chunk.older[c][j] * (1.0f - f) + chunk.newer[c][j] * f;
+        }
+
+    // A mono sample feeds both sides.
+    const float* right = stereo ? values[1] : values[0];
 
     for (int j = 0; j < count; ++j)
     {
-        // Read positions are positive, so truncation is the floor of the single-precision position.
-        const double p = chunk.positions[j];
-        const auto fp = (float) p;
-        const auto f = (float) (p - (double) (int32_t) fp);
-        const auto x = (float) (p - onset);
+        const float x = fromOnset[j];
+        const float base = select (signMask (x), positions[j] * invOnset, 1.0f - x * invTail);
+        env[j] = bitsToFloat (floatToBits (base) & ~signMask (base)); // negative: 0
+    }
 
-        const float left = chunk.older[0][j] * (1.0f - f) + chunk.newer[0][j] * f;
-        const float right = stereo ? chunk.older[1][j] * (1.0f - f) + chunk.newer[1][j] * f
-                                   : left; // a mono sample feeds both sides
+    if (exponent != 1.0f)
+    {
+        const float atZero = exponent > 0.0f ? 0.0f : 1.0f;
+        for (int j = 0; j < count; ++j)
+            env[j] = powerOfUnit (env[j], exponent, atZero);
+    }
 
-        const float base = select (signMask (x), fp * invOnset, 1.0f - x * invTail);
-        float env = bitsToFloat (floatToBits (base) & ~signMask (base)); // negative: 0
-        if (shaped)
-            env = powerOfUnit (env, exponent, atZero);
-
-        const float l = panLeft * (left * env) * gain;
-        const float r = panRight * (right * env) * gain;
+    for (int j = 0; j < count; ++j)
+    {
+        const float l = panLeft * (values[0][j] * env[j]) * gain;
+        const float r = panRight * (right[j] * env[j]) * gain;
         mix[j].left += l;
         mix[j].right += r;
         sendLeft[j] += send * l;
         sendRight[j] += send * r;
-    }
-}
-
-ZQ_VECTOR_CLONES
-void shapeAndMix (const Chunk& chunk, int count, bool stereo, const ZQSamplerVoice& v, float panLeft, float panRight,
-                  ZQSampleFrame* mix, float* sendLeft, float* sendRight) noexcept
-{
-    if (v.exponent != 1.0f)
-    {
-        if (stereo)
-            shapeAndMixAll<true, true> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
-        else
-            shapeAndMixAll<false, true> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
-    }
-    else
-    {
-        if (stereo)
-            shapeAndMixAll<true, false> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
-        else
-            shapeAndMixAll<false, false> (chunk, count, v, panLeft, panRight, mix, sendLeft, sendRight);
     }
 }
 } // namespace
