@@ -465,7 +465,6 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     return count;
 }
 
-
 // On x86-64 Linux the second pass is also built for AVX2 and AVX-512 and the widest one is taken
 // where the processor has it (the operations and their order are the same, so are the results).
 // (Not under ThreadSanitizer, whose runtime is not ready when the choice is made at load time.)
@@ -705,7 +704,7 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     const double stepD = (double) step;
 
     // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
-    // the chunk in a loop without dependencies from one sample to the next.
+    // the chunk in loops without dependencies from one sample to the next.
     Chunk chunk;
 
     while (i < numSamples)
