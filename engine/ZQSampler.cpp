@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -17,6 +18,16 @@ constexpr float maxStep = 8.0f;
 constexpr float maxExponent = 64.0f;
 
 inline float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
+
+// Zeros samples from .. to - 1 of the three scratch buffers: all-zero bytes are +0.0f, and the
+// library's fill is quicker than a loop the compiler builds for the baseline processor.
+void clearBuffers (ZQSampleFrame* mix, float* left, float* right, int from, int to) noexcept
+{
+    const auto n = (size_t) (to - from);
+    std::memset (static_cast<void*> (mix + from), 0, n * sizeof (ZQSampleFrame));
+    std::memset (left + from, 0, n * sizeof (float));
+    std::memset (right + from, 0, n * sizeof (float));
+}
 } // namespace
 
 ZQSampler::ZQSampler (const InstrumentRegistry* r)
@@ -197,9 +208,7 @@ void ZQSampler::render (int numSamples) noexcept
     {
         if (clearedExtent < n)
         {
-            std::fill (mixBuffer.get() + clearedExtent, mixBuffer.get() + n, SampleFrame {});
-            std::fill (sendLeft.get() + clearedExtent, sendLeft.get() + n, 0.0f);
-            std::fill (sendRight.get() + clearedExtent, sendRight.get() + n, 0.0f);
+            clearBuffers (mixBuffer.get(), sendLeft.get(), sendRight.get(), clearedExtent, n);
             clearedExtent = n;
         }
 
@@ -208,20 +217,17 @@ void ZQSampler::render (int numSamples) noexcept
     }
 
     clearedExtent = 0;
-    std::fill (mixBuffer.get(), mixBuffer.get() + n, SampleFrame {});
-    std::fill (sendLeft.get(), sendLeft.get() + n, 0.0f);
-    std::fill (sendRight.get(), sendRight.get() + n, 0.0f);
+    clearBuffers (mixBuffer.get(), sendLeft.get(), sendRight.get(), 0, n);
 
     // Each voice adds its whole block before the next one starts; every buffer cell still receives
-    // the voices' values in list order, so the sums are the same as sample-by-sample mixing.
+    // the voices' values in list order, so the sums are the same as sample-by-sample mixing. A voice
+    // that ended is taken out of the list right after its render, in the same walk.
     const SampleFrame pan = notePanGains[0];
-
-    for (auto* v = firstActiveVoice; v != nullptr; v = v->next)
-        v->render (mixBuffer.get(), sendLeft.get(), sendRight.get(), n, pan.left, pan.right);
-
     PlaybackVoice* previous = nullptr;
+
     for (auto* v = firstActiveVoice; v != nullptr;)
     {
+        v->render (mixBuffer.get(), sendLeft.get(), sendRight.get(), n, pan.left, pan.right);
         auto* following = v->next;
 
         if (! v->active)

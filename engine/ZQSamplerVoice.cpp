@@ -51,11 +51,9 @@ ZQ_ALWAYS_INLINE void readWidths (ZQSampleDecoder& d) noexcept
     }
 }
 
-// Decodes the next frame into the ring: divided by the full scale when `scaled`, else the signed
-// magnitude itself (the render divides later, several samples at once, with the same result).
-// `channels` is the sample's channel count when known at compile time, 0 when it is taken from the
-// decoder.
-template <bool scaled, int channels = 0>
+// Decodes the next frame into the ring, divided by the full scale. `channels` is the sample's
+// channel count when known at compile time, 0 when it is taken from the decoder.
+template <int channels = 0>
 ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
 {
     const int count = channels > 0 ? channels : d.channels;
@@ -76,8 +74,7 @@ ZQ_ALWAYS_INLINE void decode (ZQSampleDecoder& d) noexcept
         const auto magnitude = (int32_t) magnitudeField (bits, w); // widths are at most 31 bits
         const bool negative = ((bits >> w) & 1) != 0;
         d.bitPosition += w + 1;
-        const auto value = (float) (negative ? -magnitude : magnitude);
-        out[c] = scaled ? value / d.fullScale : value;
+        out[c] = (float) (negative ? -magnitude : magnitude) / d.fullScale;
     }
 
     if (++d.blockCounter == d.frameCount)
@@ -101,15 +98,17 @@ const bool processorHasAvx2 = []
     return __builtin_cpu_supports ("avx2") != 0;
 }();
 
-// Decodes frames t .. t + run - 1 of one block, four at a time, each frame read whole from one
-// 64-bit word (frameBits at most 57), starting at bitPosition; returns how many frames it decoded
-// (a multiple of four). The lanes compute what the scalar decoder does: the word is bit-reversed
-// once, so that each channel's most-significant-first field becomes a plain shift, and the sign
-// bit is applied in integers before the same int-to-float conversion.
+// Decodes frames t .. t + run - 1 (run at least 4) of one block, four at a time, each frame read
+// whole from one 64-bit word (frameBits at most 57), starting at bitPosition. The lanes compute what
+// the scalar decoder does: the word is bit-reversed once, so that each channel's most-significant-
+// first field becomes a plain shift, and the sign bit is applied in integers before the same
+// int-to-float conversion and division. When run is not a multiple of four, the last four frames
+// end on the run's last one and decode a few frames again, to the same values: no frame outside the
+// run is read, and no scalar loop with a varying count follows.
 template <int channels>
-__attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
-                                                         uint64_t frameBits, const uint32_t* w,
-                                                         float* const* out, int t, int run) noexcept
+__attribute__ ((target ("avx2"))) void decodeFourAtATime (const uint8_t* stream, uint64_t bitPosition,
+                                                          uint64_t frameBits, const uint32_t* w, float fullScale,
+                                                          float* const* out, int t, int run) noexcept
 {
     const __m256i nibbleReversed = _mm256_setr_epi8 (0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF,
                                                      0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF);
@@ -119,9 +118,9 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
     const __m256i seven = _mm256_set1_epi64x (7);
     const __m256i one = _mm256_set1_epi64x (1);
     const __m256i lowDwords = _mm256_setr_epi32 (0, 2, 4, 6, 0, 0, 0, 0);
+    const __m128 scale = _mm_set1_ps (fullScale);
     const auto fb = (long long) frameBits;
-    const __m256i advance = _mm256_set1_epi64x (4 * fb);
-    __m256i position = _mm256_add_epi64 (_mm256_set1_epi64x ((long long) bitPosition), _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb));
+    const __m256i frameOffsets = _mm256_setr_epi64x (0, fb, 2 * fb, 3 * fb);
 
     __m256i fieldStart[(size_t) channels], fieldDrop[(size_t) channels], signAt[(size_t) channels];
     uint32_t offset = 0;
@@ -133,16 +132,17 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
         offset += w[c] + 1;
     }
 
-    int f = 0;
-    for (; f + 4 <= run; f += 4)
+    for (int f = 0; f < run; f += 4)
     {
+        const int first = std::min (f, run - 4);
+
         // Four plain loads rather than a gather, which some processors run slowly.
-        const uint64_t at = bitPosition + (uint64_t) f * frameBits;
+        const uint64_t at = bitPosition + (uint64_t) first * frameBits;
         __m256i bits = _mm256_setr_epi64x ((long long) ZQPackedFormat::load64 (stream + (at >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + frameBits) >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + 2 * frameBits) >> 3)),
                                            (long long) ZQPackedFormat::load64 (stream + ((at + 3 * frameBits) >> 3)));
-        bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (position, seven));
+        bits = _mm256_srlv_epi64 (bits, _mm256_and_si256 (_mm256_add_epi64 (_mm256_set1_epi64x ((long long) at), frameOffsets), seven));
 
         const __m256i low = _mm256_and_si256 (bits, lowNibbles);
         const __m256i high = _mm256_and_si256 (_mm256_srli_epi16 (bits, 4), lowNibbles);
@@ -156,17 +156,13 @@ __attribute__ ((target ("avx2"))) int decodeFourAtATime (const uint8_t* stream, 
             const __m256i negative = _mm256_sub_epi64 (_mm256_setzero_si256(), _mm256_and_si256 (_mm256_srlv_epi64 (bits, signAt[c]), one));
             const __m256i value = _mm256_sub_epi64 (_mm256_xor_si256 (magnitude, negative), negative);
             const __m128i packed = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (value, lowDwords));
-            _mm_storeu_ps (out[c] + t + f, _mm_cvtepi32_ps (packed));
+            _mm_storeu_ps (out[c] + t + first, _mm_div_ps (_mm_cvtepi32_ps (packed), scale));
         }
-
-        position = _mm256_add_epi64 (position, advance);
     }
-
-    return f;
 }
 #endif
 
-// Decodes `count` frames into out[c][0 .. count - 1] as signed magnitudes. Within a block the
+// Decodes `count` frames into out[c][0 .. count - 1], divided by the full scale. Within a block the
 // widths, and so the size of a frame, stay the same: the frames of a block are decoded in one run
 // without the per-frame checks, and when a whole frame fits the bits of one read, one read serves
 // all of its channels. The ring is not touched.
@@ -177,6 +173,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
     uint64_t bitPosition = d.bitPosition;
     int32_t blockCounter = d.blockCounter;
     int32_t left = d.framesLeftInBlock;
+    const float fullScale = d.fullScale;
     int t = 0;
 
     while (t < count)
@@ -208,8 +205,9 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
 #if ZQ_AVX2_DECODER
             if (processorHasAvx2 && run >= 4)
             {
-                f = decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, out, t, run);
-                bitPosition += (uint64_t) f * frameBits;
+                decodeFourAtATime<channels> (stream, bitPosition, frameBits, w, fullScale, out, t, run);
+                f = run;
+                bitPosition += (uint64_t) run * frameBits;
             }
 #endif
             for (; f < run; ++f)
@@ -220,7 +218,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
                     const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
                     const bool negative = ((bits >> w[c]) & 1) != 0;
                     bits >>= w[c] + 1;
-                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude) / fullScale;
                 }
                 bitPosition += frameBits;
             }
@@ -235,7 +233,7 @@ ZQ_ALWAYS_INLINE void decodeRun (ZQSampleDecoder& d, float* const* out, int coun
                     const auto magnitude = (int32_t) magnitudeField (bits, w[c]);
                     const bool negative = ((bits >> w[c]) & 1) != 0;
                     bitPosition += w[c] + 1;
-                    out[c][t + f] = (float) (negative ? -magnitude : magnitude);
+                    out[c][t + f] = (float) (negative ? -magnitude : magnitude) / fullScale;
                 }
             }
         }
@@ -332,7 +330,7 @@ inline float powerOfUnit (float base, float exponent, float atZero) noexcept
 constexpr int chunkSize = 64;
 
 // What the first, sequential pass of a chunk leaves for the second: per output sample the read
-// position and the two newest frames (divided by the full scale) of each channel.
+// position and the two newest frames of each channel.
 struct Chunk
 {
     float older[2][chunkSize];
@@ -358,7 +356,7 @@ int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double 
         if (d.decodedFrames <= k)
         {
             do
-                decode<false, channels> (d);
+                decode<channels> (d);
             while (d.decodedFrames <= k);
 
             newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
@@ -367,8 +365,8 @@ int walkFrameByFrame (ZQSampleDecoder& d, double& position, double step, double 
 
         for (int c = 0; c < channels; ++c)
         {
-            out.older[c][count] = previous[c] / d.fullScale;
-            out.newer[c][count] = newest[c] / d.fullScale;
+            out.older[c][count] = previous[c];
+            out.newer[c][count] = newest[c];
         }
         out.positions[count] = position;
         ++count;
@@ -424,20 +422,33 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     // frames[c][0] and [1] are the ring's two newest frames; decoded frame first + t goes to t + 2.
     float frames[(size_t) channels][(size_t) batchCapacity + 2];
     float* targets[(size_t) channels];
+    const float* const newest = d.ring + ((d.ringIndex + 3) & 3) * channels;
+    const float* const previous = d.ring + ((d.ringIndex + 2) & 3) * channels;
     for (int c = 0; c < channels; ++c)
     {
-        frames[c][0] = d.ringValue (1, c);
-        frames[c][1] = d.ringValue (0, c);
+        frames[c][0] = previous[c];
+        frames[c][1] = newest[c];
         targets[c] = frames[c] + 2;
     }
 
-    d.decodeFrames ((int) needed, targets);
+    if (needed > 0)
+    {
+        const auto n = (int) needed;
+        decodeRun<channels> (d, targets, n);
 
-    // Each frame is divided by the full scale once, rather than once for every sample it serves.
-    const float fullScale = d.fullScale;
-    for (int c = 0; c < channels; ++c)
-        for (int t = 0; t < (int) needed + 2; ++t)
-            frames[c][t] = frames[c][t] / fullScale;
+        // Of the ring only the two newest frames are read again, by the next walk of either kind:
+        // the two older slots are left as they are.
+        float* const newestSlot = d.ring + ((d.ringIndex + n - 1) & 3) * channels;
+        float* const previousSlot = d.ring + ((d.ringIndex + n - 2) & 3) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            previousSlot[c] = frames[c][n];
+            newestSlot[c] = frames[c][n + 1];
+        }
+
+        d.ringIndex = (d.ringIndex + n) & 3;
+        d.decodedFrames += n;
+    }
 
     for (int j = 0; j < count; ++j)
     {
@@ -453,14 +464,6 @@ int walk (ZQSampleDecoder& d, double& position, double step, double endPosition,
     ended = reachedEnd;
     return count;
 }
-
-// What the second pass needs of the voice.
-struct Shape
-{
-    double onset;
-    float invOnset, invTail;
-    float exponent, gain, send, panLeft, panRight;
-};
 
 // On x86-64 Linux the second pass is also built for AVX2 and AVX-512 and the widest one is taken
 // where the processor has it (the operations and their order are the same, so are the results).
@@ -481,12 +484,20 @@ struct Shape
  #define ZQ_VECTOR_CLONES
 #endif
 
-// The second pass: interpolate the walked frames, shape them with the envelope and add
-// them, panned, into the mix and the sends.
+// The second pass: interpolate the walked frames, shape them with the envelope and add them,
+// panned, into the mix and the sends. The buffers never overlap the chunk or each other, so the
+// loops need no run-time overlap checks; they stay apart, which the AVX-512 build runs faster than
+// one loop doing all of it.
 ZQ_VECTOR_CLONES
-void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQSampleFrame* mix, float* sendLeft,
-                  float* sendRight) noexcept
+void shapeAndMix (const Chunk& __restrict chunk, int count, bool stereo, const ZQSamplerVoice& voice, float panLeft,
+                  float panRight, ZQSampleFrame* __restrict mix, float* __restrict sendLeft,
+                  float* __restrict sendRight) noexcept
 {
+    // Copies, so that the stores into the buffers cannot be taken to change them.
+    const auto onset = (double) voice.sample->onset;
+    const float invOnset = voice.invOnset, invTail = voice.invTail, exponent = voice.exponent;
+    const float gain = voice.gain, send = voice.send;
+
     float values[2][chunkSize];
     float positions[chunkSize];
     float fractions[chunkSize];
@@ -500,7 +511,7 @@ void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQ
         const auto fp = (float) p;
         positions[j] = fp;
         fractions[j] = (float) (p - (double) (int32_t) fp);
-        fromOnset[j] = (float) (p - v.onset);
+        fromOnset[j] = (float) (p - onset);
     }
 
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
@@ -516,25 +527,25 @@ void shapeAndMix (const Chunk& chunk, int count, bool stereo, const Shape& v, ZQ
     for (int j = 0; j < count; ++j)
     {
         const float x = fromOnset[j];
-        const float base = select (signMask (x), positions[j] * v.invOnset, 1.0f - x * v.invTail);
+        const float base = select (signMask (x), positions[j] * invOnset, 1.0f - x * invTail);
         env[j] = bitsToFloat (floatToBits (base) & ~signMask (base)); // negative: 0
     }
 
-    if (v.exponent != 1.0f)
+    if (exponent != 1.0f)
     {
-        const float atZero = v.exponent > 0.0f ? 0.0f : 1.0f;
+        const float atZero = exponent > 0.0f ? 0.0f : 1.0f;
         for (int j = 0; j < count; ++j)
-            env[j] = powerOfUnit (env[j], v.exponent, atZero);
+            env[j] = powerOfUnit (env[j], exponent, atZero);
     }
 
     for (int j = 0; j < count; ++j)
     {
-        const float l = v.panLeft * (values[0][j] * env[j]) * v.gain;
-        const float r = v.panRight * (right[j] * env[j]) * v.gain;
+        const float l = panLeft * (values[0][j] * env[j]) * gain;
+        const float r = panRight * (right[j] * env[j]) * gain;
         mix[j].left += l;
         mix[j].right += r;
-        sendLeft[j] += v.send * l;
-        sendRight[j] += v.send * r;
+        sendLeft[j] += send * l;
+        sendRight[j] += send * r;
     }
 }
 } // namespace
@@ -559,7 +570,7 @@ void ZQSampleDecoder::reset (const ZQSample& sample) noexcept
 
 void ZQSampleDecoder::decodeFrame() noexcept
 {
-    decode<true> (*this);
+    decode (*this);
 }
 
 void ZQSampleDecoder::decodeFrames (int count, float* const* out) noexcept
@@ -620,6 +631,8 @@ void ZQSamplerVoice::start (const ZQSample& s, int sampleOffset, float stepToUse
     gain = gainToUse;
     send = sendToUse;
     exponent = exponentToUse;
+    invOnset = s.onset > 0 ? 1.0f / (float) s.onset : 0.0f;
+    invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     position = 0.0;
     decoder.reset (s);
 
@@ -688,17 +701,11 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
     }
 
     const bool stereo = decoder.channels == 2;
-    const auto onset = (double) s.onset;
-    const float invOnset = s.onset > 0 ? 1.0f / (float) s.onset : 0.0f;
-    const float invTail = 1.0f / (float) (s.frames - (int32_t) s.onset);
     const double stepD = (double) step;
 
     // Per chunk: first walk the sample (the decoder is sequential), then interpolate, shape and mix
-    // the chunk in loops without dependencies from one sample to the next. The ring holds the signed
-    // magnitudes; the walk divides them by the full scale, which gives the same values as dividing
-    // each one when it is decoded.
+    // the chunk in loops without dependencies from one sample to the next.
     Chunk chunk;
-    const Shape shape { onset, invOnset, invTail, exponent, gain, send, panLeft, panRight };
 
     while (i < numSamples)
     {
@@ -707,7 +714,7 @@ void ZQSamplerVoice::render (ZQSampleFrame* mix, float* sendLeft, float* sendRig
         const int count = stereo ? walk<2> (decoder, position, stepD, endPosition, limit, chunk, ended)
                                  : walk<1> (decoder, position, stepD, endPosition, limit, chunk, ended);
 
-        shapeAndMix (chunk, count, stereo, shape, mix + i, sendLeft + i, sendRight + i);
+        shapeAndMix (chunk, count, stereo, *this, panLeft, panRight, mix + i, sendLeft + i, sendRight + i);
         i += count;
 
         if (ended)

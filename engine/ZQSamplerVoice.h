@@ -39,10 +39,8 @@ struct ZQSampleDecoder
     // Decodes the next frame into ring slot ringIndex and moves on.
     void decodeFrame() noexcept;
 
-    // Decodes the next `count` frames as signed magnitudes (not divided by the full scale) into
-    // out[c][0 .. count - 1] for each channel c, leaving the decoder where decoding them one by one
-    // would. The ring then holds the newest of them unscaled too, unlike after decodeFrame(): use
-    // one or the other on a decoder, not both.
+    // Decodes the next `count` frames into out[c][0 .. count - 1] for each channel c, with the same
+    // values and leaving the decoder (ring included) where decoding them one by one would.
     void decodeFrames (int count, float* const* out) noexcept;
 
     // Walks k frames without producing values (k at most F; no wrap), as decoding them would.
@@ -63,9 +61,11 @@ struct ZQSamplerVoice
     float gain = 0.0f;
     float send = 0.0f;
     float exponent = 1.0f;      // exponent of the amplitude envelope
+    float invOnset = 0.0f;      // 1 / the sample's onset (0 for an onset at 0), set when the hit starts
+    float invTail = 1.0f;       // 1 / the sample's frames after the onset, set when the hit starts
     ZQSamplerVoice* next = nullptr;
     bool inList = false;        // linked into the sampler's list of voices in use
-    ZQSampleDecoder decoder;    // its ring holds signed magnitudes, divided by the full scale when mixed
+    ZQSampleDecoder decoder;    // of its ring only the two newest frames are kept up to date
 
     // Sets the voice up for a hit of `s` that begins `sampleOffset` samples into the next render
     // (negative: the hit began -sampleOffset samples ago and starts at once, that far into its sample).

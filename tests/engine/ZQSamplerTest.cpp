@@ -451,6 +451,78 @@ TEST (ZQSamplerPlayback, PanGainAndSendShapeTheMix)
     EXPECT_TRUE (sameMix (mix[0].right, 0.0f + mono + stereoRight));
 }
 
+TEST (ZQSamplerPlayback, RendersOfAnyLengthAddUpToTheSameMixBitForBit)
+{
+    // Blocks of 13 frames whose widths change from block to block (silent ones included), so that
+    // render calls end inside blocks, on their edges and at every position of a four-frame group.
+    const int frames = 1500;
+    std::vector<int32_t> mono, stereo;
+    for (int n = 0; n < frames; ++n)
+    {
+        const int loudness = (n / 13) % 4; // 0 = silent block
+        mono.push_back ((n * 37 % 2000 - 1000) * loudness * 5);
+        stereo.push_back ((n * 53 % 900 - 450) * loudness);
+        stereo.push_back ((n * 11 % 5000 - 2500) * (3 - loudness));
+    }
+    auto m = sampleDef ("Mono", mono, 400);
+    auto st = sampleDef ("Stereo", stereo, 200, 2);
+    m.blockSize = st.blockSize = 13;
+    Fixture f ({ m, st });
+
+    // Hits of both samples at steps below, at and above one, with and without a shaped envelope,
+    // starting at once, later or already running; they end inside the rendered stretch.
+    struct Hit
+    {
+        int sample;
+        float pitch, duration;
+        int offset;
+    };
+    const Hit hits[] = { { 0, 1.0f, 1.0f, 0 }, { 1, 0.37f, 2.5f, 5 }, { 0, 1.7f, 0.6f, 70 },
+                         { 1, 44100.0f / 48000.0f, 1.0f, -300 }, { 0, 44100.0f / 48000.0f, 3.0f, 1 } };
+    const int length = 4700;
+
+    auto renderInPieces = [&] (ZQSampler& sampler, const std::vector<int>& pieces)
+    {
+        sampler.setSampleRate (48000.0f);
+        sampler.noteReverbSend[0] = 0.3f;
+        sampler.notePanGains[0] = { 0.8f, 0.6f };
+        for (const auto& h : hits)
+        {
+            sampler.notePitch[1] = h.pitch;
+            sampler.noteDuration[1] = h.duration;
+            sampler.noteGain[1] = 0.9f;
+            sampler.trig (1, 100, h.offset, f.sample (1, 100, h.sample));
+        }
+
+        std::vector<float> out;
+        for (int done = 0, k = 0; done < length; ++k)
+        {
+            const int n = std::min (pieces[(size_t) k % pieces.size()], length - done);
+            sampler.render (n);
+            for (int i = 0; i < n; ++i)
+                for (float v : { sampler.getMixBuffer()[i].left, sampler.getMixBuffer()[i].right,
+                                 sampler.getSendLeft()[i], sampler.getSendRight()[i] })
+                    out.push_back (v);
+            done += n;
+        }
+        EXPECT_FALSE (sampler.hasVoicesInUse());
+        return out;
+    };
+
+    ZQSampler whole (&f.registry);
+    const auto reference = renderInPieces (whole, { length });
+
+    for (const auto& pieces : std::vector<std::vector<int>> { { 1 }, { 3 }, { 7 }, { 32 }, { 31, 33 }, { 64 },
+                                                             { 100, 5, 250, 1, 17 } })
+    {
+        ZQSampler sampler (&f.registry);
+        const auto out = renderInPieces (sampler, pieces);
+        ASSERT_EQ (out.size(), reference.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_TRUE (sameBits (out[i], reference[i])) << "value " << i << ", first piece " << pieces[0];
+    }
+}
+
 TEST (ZQSamplerPlayback, ASilentBlockCostsOneBitPerFrameAndSoundsAsZero)
 {
     std::vector<int32_t> v (192, 0);

@@ -184,7 +184,7 @@ TEST (PackedSampleCodec, DecodingFramesInBatchesEqualsDecodingThemOneByOne)
             {
                 single.decodeFrame();
                 for (int c = 0; c < channels; ++c)
-                    ASSERT_TRUE (sameBits (out[c][(size_t) t] / single.fullScale, single.ringValue (0, c)))
+                    ASSERT_TRUE (sameBits (out[c][(size_t) t], single.ringValue (0, c)))
                         << "frame " << decoded + t << " channel " << c;
             }
 
@@ -196,7 +196,7 @@ TEST (PackedSampleCodec, DecodingFramesInBatchesEqualsDecodingThemOneByOne)
             ASSERT_EQ (batched.ringIndex, single.ringIndex);
             for (int age = 0; age < 4; ++age)
                 for (int c = 0; c < channels; ++c)
-                    ASSERT_TRUE (sameBits (batched.ringValue (age, c) / batched.fullScale, single.ringValue (age, c))) << age;
+                    ASSERT_TRUE (sameBits (batched.ringValue (age, c), single.ringValue (age, c))) << age;
         }
     }
 }

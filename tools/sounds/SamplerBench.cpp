@@ -1,12 +1,13 @@
 // Measures the playback cost of the samplers on the generated sound set (run by hand, in a Release
 // build; never a test):
 //
-//   tizzo-sampler-bench <sounds folder> [seconds]
+//   tizzo-sampler-bench <sounds folder> [seconds [block size]]
 //   tizzo-sampler-bench <sounds folder> --demo <out.wav>
 //
 // Reports the load and registration time of the eight archives, the memory they take, the CPU time
 // of one playing voice per second of audio at 48 kHz, and the worst case of the design: twelve slots
-// with all 64 voices sounding. --demo instead plays two bars of sixteenths on every instrument, each
+// with all 64 voices sounding, rendered in blocks of 256 samples unless told otherwise (small blocks
+// show the fixed cost of every render call). --demo instead plays two bars of sixteenths on every instrument, each
 // hit started early by its onset so that the transients fall on the grid, for listening.
 #include "InstrumentRegistry.h"
 #include "ZQSampler.h"
@@ -15,6 +16,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -34,7 +36,7 @@ double threadSeconds()
 }
 
 constexpr float rate = 48000.0f;
-constexpr int blockSize = 256;
+int blockSize = 256;
 
 struct Lcg
 {
@@ -63,7 +65,7 @@ double run (std::vector<std::unique_ptr<ZQSampler>>& samplers, int voices, doubl
                 s->notePitch[n] = 0.5f + rng.unit();
                 s->noteDuration[n] = 0.2f + 7.8f * rng.unit() * rng.unit();
                 s->noteGain[n] = 0.7f;
-                s->trig (note, 1 + (int) (rng.next() % 127), (int) (rng.next() % blockSize));
+                s->trig (note, 1 + (int) (rng.next() % 127), (int) (rng.next() % (uint32_t) blockSize));
             }
 
         const double start = threadSeconds();
@@ -149,12 +151,14 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: tizzo-sampler-bench <sounds folder> [seconds]\n");
+        std::fprintf (stderr, "usage: tizzo-sampler-bench <sounds folder> [seconds [block size]]\n");
         return 2;
     }
 
     const bool demo = argc > 3 && juce::String (argv[2]) == "--demo";
     const double seconds = argc > 2 && ! demo ? std::atof (argv[2]) : 20.0;
+    if (argc > 3 && ! demo)
+        blockSize = std::clamp (std::atoi (argv[3]), 1, ZQSampler::maxBlockSize);
 
     std::array<ZQUnarchiver, numInstrumentArchives> archives;
     InstrumentRegistry registry;
