@@ -96,33 +96,38 @@ namespace
         right = v < 0.5f ? 2.0f * v : 1.0f;
     }
 
-    // A parameter that also keeps its value in a slot of the processor's own array. The audio
-    // thread reads every parameter every block: from the array those reads share a few cache
-    // lines, where the framework's parameter objects each sit in lines of their own. Every value
-    // set is also counted into the processor's shared change count, after it is stored (see
-    // parameterChangeCount); the count is lock-free.
+    // A parameter that also keeps the value the engine uses in a slot of the processor's own array:
+    // the audio thread reads every parameter every block, and from the array those reads share a
+    // few cache lines, where the framework's parameter objects each sit in lines of their own. A
+    // host may hand a parameter anything; the array only ever holds 0..1, and the engine's default
+    // in place of a value that is not a number. Every value set is also counted into the
+    // processor's shared change count, after it is stored (see parameterChangeCount); the count is
+    // lock-free.
     class MirroredParameter final : public juce::AudioParameterFloat
     {
     public:
-        MirroredParameter (std::atomic<float>& mirrorToUse, std::atomic<uint32_t>& changeCount,
+        MirroredParameter (std::atomic<float>& mirrorToUse, std::atomic<uint32_t>& changeCount, float engineDefault,
                            const juce::ParameterID& id, const juce::String& parameterName, float defaultValue)
             : juce::AudioParameterFloat (id, parameterName, juce::NormalisableRange<float> (0.0f, 1.0f), defaultValue,
                                          juce::AudioParameterFloatAttributes().withLabel (juce::String())),
-              mirror (mirrorToUse), changes (changeCount)
+              mirror (mirrorToUse), changes (changeCount), fallback (engineDefault)
         {
-            mirror.store (get(), std::memory_order_relaxed);
+            mirror.store (engineValue (get()), std::memory_order_relaxed);
         }
 
     private:
+        float engineValue (float v) const noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : fallback; }
+
         // Called by every setValue, on whichever thread sets it, with the value get() now gives.
         void valueChanged (float newValue) override
         {
-            mirror.store (newValue, std::memory_order_relaxed);
+            mirror.store (engineValue (newValue), std::memory_order_relaxed);
             changes.fetch_add (1, std::memory_order_release);
         }
 
         std::atomic<float>& mirror;
         std::atomic<uint32_t>& changes;
+        const float fallback;
     };
 }
 
@@ -148,7 +153,7 @@ TizzoAudioProcessor::TizzoAudioProcessor (const tizzo::platform::DataFolders& fo
         const float hi = row.maxAsFloat();
         const float def = (row.defaultAsFloat() - lo) / (hi - lo);
 
-        auto param = std::make_unique<MirroredParameter> (parameterValues[(size_t) i], parameterChanges,
+        auto param = std::make_unique<MirroredParameter> (parameterValues[(size_t) i], parameterChanges, row.defaultValue.f,
                                                           juce::ParameterID { parameterIdFor (i), 1 }, row.name, def);
         parameterList[(size_t) i] = param.get();
         addParameter (param.release());
@@ -276,9 +281,8 @@ void TizzoAudioProcessor::releaseResources() {}
 
 float TizzoAudioProcessor::parameterValue (int index) const noexcept
 {
-    // A host may hand a parameter anything; the engine only ever sees 0..1.
-    const float v = parameterValues[(size_t) index].load (std::memory_order_relaxed);
-    return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : ZQ_PARAMS[index].defaultValue.f;
+    // Already within 0..1 (see MirroredParameter).
+    return parameterValues[(size_t) index].load (std::memory_order_relaxed);
 }
 
 void TizzoAudioProcessor::updateHiShelfCoefficients (float gain) noexcept

@@ -136,7 +136,7 @@ private:
     float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
-    std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {}; // what the parameters hold, side by side
+    std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {}; // what the engine uses of each parameter, side by side
     // Counted after each value is stored (see parameterChangeCount).
     std::atomic<uint32_t> parameterChanges { 0 };
     mutable std::recursive_mutex wholeStateMutex;
