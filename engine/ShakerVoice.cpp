@@ -620,79 +620,44 @@ void ShakerVoice::finishChunk() noexcept
 
         int i = 0;
 
-        // The sends go to the sampler's buffers and, when the caller gave send buffers of its own
+        // The sends go to the sampler's buffers and, where the caller gave send buffers of its own
         // (never the dry ones), are added there in the same pass.
-        if (targetL != nullptr && targetR != nullptr)
-        {
 #if VEXMAR_SSE2
-            const __m128 gains = _mm_set1_ps (gain);
-            for (; i + 4 <= n; i += 4)
-            {
-                __m128 dryL = _mm_load_ps (y + 4 * i);
-                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
-                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
-                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
-                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
-                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
-                const __m128 sl = _mm_mul_ps (wetL, weight);
-                const __m128 sr = _mm_mul_ps (wetR, weight);
-                _mm_storeu_ps (sendL + i, sl);
-                _mm_storeu_ps (sendR + i, sr);
-                _mm_storeu_ps (targetL + i, _mm_add_ps (_mm_loadu_ps (targetL + i), sl));
-                _mm_storeu_ps (targetR + i, _mm_add_ps (_mm_loadu_ps (targetR + i), sr));
-                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
-                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
-            }
-#endif
-            for (; i < n; ++i)
-            {
-                const float* yi = y + 4 * i;
-                const float sl = yi[2] * (gain * w[i]);
-                const float sr = yi[3] * (gain * w[i]);
-                sendL[i] = sl;
-                sendR[i] = sr;
-                targetL[i] += sl;
-                targetR[i] += sr;
-                outL[i] += yi[0];
-                outR[i] += yi[1];
-            }
-        }
-        else
+        // Four samples at a time: their lane vectors transposed into one vector per lane.
+        const __m128 gains = _mm_set1_ps (gain);
+        for (; i + 4 <= n; i += 4)
         {
-#if VEXMAR_SSE2
-            // Four samples at a time: their lane vectors transposed into one vector per lane.
-            const __m128 gains = _mm_set1_ps (gain);
-            for (; i + 4 <= n; i += 4)
-            {
-                __m128 dryL = _mm_load_ps (y + 4 * i);
-                __m128 dryR = _mm_load_ps (y + 4 * i + 4);
-                __m128 wetL = _mm_load_ps (y + 4 * i + 8);
-                __m128 wetR = _mm_load_ps (y + 4 * i + 12);
-                _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
-                const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
-                _mm_storeu_ps (sendL + i, _mm_mul_ps (wetL, weight));
-                _mm_storeu_ps (sendR + i, _mm_mul_ps (wetR, weight));
-                _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
-                _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
-            }
-#endif
-            for (; i < n; ++i)
-            {
-                const float* yi = y + 4 * i;
-                const float sl = yi[2] * (gain * w[i]);
-                const float sr = yi[3] * (gain * w[i]);
-                sendL[i] = sl;
-                sendR[i] = sr;
-                outL[i] += yi[0];
-                outR[i] += yi[1];
-            }
-
+            __m128 dryL = _mm_load_ps (y + 4 * i);
+            __m128 dryR = _mm_load_ps (y + 4 * i + 4);
+            __m128 wetL = _mm_load_ps (y + 4 * i + 8);
+            __m128 wetR = _mm_load_ps (y + 4 * i + 12);
+            _MM_TRANSPOSE4_PS (dryL, dryR, wetL, wetR);
+            const __m128 weight = _mm_mul_ps (gains, _mm_loadu_ps (w + i));
+            const __m128 sl = _mm_mul_ps (wetL, weight);
+            const __m128 sr = _mm_mul_ps (wetR, weight);
+            _mm_storeu_ps (sendL + i, sl);
+            _mm_storeu_ps (sendR + i, sr);
             if (targetL != nullptr)
-                for (int k = 0; k < n; ++k)
-                    targetL[k] += sendL[k];
+                _mm_storeu_ps (targetL + i, _mm_add_ps (_mm_loadu_ps (targetL + i), sl));
             if (targetR != nullptr)
-                for (int k = 0; k < n; ++k)
-                    targetR[k] += sendR[k];
+                _mm_storeu_ps (targetR + i, _mm_add_ps (_mm_loadu_ps (targetR + i), sr));
+            _mm_storeu_ps (outL + i, _mm_add_ps (_mm_loadu_ps (outL + i), dryL));
+            _mm_storeu_ps (outR + i, _mm_add_ps (_mm_loadu_ps (outR + i), dryR));
+        }
+#endif
+        for (; i < n; ++i)
+        {
+            const float* yi = y + 4 * i;
+            const float sl = yi[2] * (gain * w[i]);
+            const float sr = yi[3] * (gain * w[i]);
+            sendL[i] = sl;
+            sendR[i] = sr;
+            if (targetL != nullptr)
+                targetL[i] += sl;
+            if (targetR != nullptr)
+                targetR[i] += sr;
+            outL[i] += yi[0];
+            outR[i] += yi[1];
         }
     }
 
