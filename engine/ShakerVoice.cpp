@@ -44,13 +44,17 @@ bool sameBits (double a, double b) noexcept
     return x == y;
 }
 
-// std::fmod (x, n), bit for bit, without the library's long division in the common cases. The
-// remainder of two doubles is always exactly representable, so when x - q n with the truncated
-// quotient q lands strictly between 0 and n on the side of x, the subtraction is exact and is the
-// remainder. A quotient that came out one off, a zero remainder (whose sign fmod takes from x),
-// huge or non-finite values are left to the library.
+// std::fmod (x, n) without the library's long division in the common cases; bit for bit only for
+// a whole-number n, which every caller passes (a pattern length in beats). Then q n, with the
+// truncated quotient q, is an integer below 2^53 and exact, and the remainder of two doubles is
+// always exactly representable, so when x - q n lands strictly between 0 and n on the side of x,
+// the subtraction is exact and is the remainder. For another n the product q n rounds and the last
+// digit can differ from fmod's (n = 0.1). A quotient that came out one off, a zero remainder (whose
+// sign fmod takes from x), huge or non-finite values are left to the library.
 double remainderOf (double x, double n) noexcept
 {
+    jassert (n >= 1.0 && n == std::floor (n));
+
     if (std::abs (x) < n)
         return x;
 
