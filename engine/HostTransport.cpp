@@ -84,9 +84,12 @@ HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHe
         }
         else if (time.hasValue())
         {
-            // Both times lie within usableTime of the origin: the difference cannot overflow.
-            const auto drift = known && anchorTimeKnown ? *time - carriedTime() : juce::int64 (0);
-            const bool timeKnown = known && anchorTimeKnown;
+            // Checked, so that the bound does not rest on where the carried time can lie (behind its
+            // anchor after a report a little behind it): a difference too large for 64 bits is no
+            // nearby time, only a relocation.
+            juce::int64 drift = 0;
+            const bool timeKnown = known && anchorTimeKnown
+                                   && ! __builtin_sub_overflow (*time, carriedTime(), &drift);
             const bool rolls = timeKnown && carriedPlaying && block.playing
                                && std::abs (drift) <= (juce::int64) std::max (numSamples, 1);
             const bool standsStill = timeKnown && drift == 0;

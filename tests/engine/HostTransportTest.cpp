@@ -327,6 +327,16 @@ TEST (HostTransport, HostTimesNearTheEndsOfTheRangeNeitherOverflowNorJump)
         last = now;
     }
     EXPECT_TRUE (std::isfinite (t.next (positionWith ({}, edge - 1, 120.0, true), 8192, 120.0, true).ppq));
+
+    // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative), then a
+    // report at the high end: a relocation to that time, not an overflowing comparison.
+    {
+        auto low = prepared();
+        low.next (positionWith ({}, -edge + 2, 120.0, true), 0, 120.0, false);
+        low.next (positionWith ({}, -edge + 1, 120.0, true), 0, 120.0, true);
+        const auto b = low.next (positionWith ({}, edge - 1, 120.0, true), 512, 120.0, true);
+        EXPECT_EQ (b.ppq, (double) (edge - 1) * 2.0 / rate);
+    }
     t.prepare (96000.0);
     EXPECT_TRUE (std::isfinite (t.next ({}, 8192, 120.0, true).ppq));
 }
