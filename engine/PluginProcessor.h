@@ -21,7 +21,18 @@
 #include <memory>
 #include <mutex>
 
-class TizzoAudioProcessor : public juce::AudioProcessor,
+// What the engine uses of each parameter, side by side, and the count of values set. The
+// parameters write into it from their own objects, which the framework's processor base owns and
+// destroys: as a base listed before that one, it is built before them and destroyed after them.
+struct ProcessorParameterValues
+{
+    std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {};
+    // Counted after each value is stored (see TizzoAudioProcessor::parameterChangeCount).
+    std::atomic<uint32_t> parameterChanges { 0 };
+};
+
+class TizzoAudioProcessor : private ProcessorParameterValues,
+                            public juce::AudioProcessor,
                             public juce::ChangeBroadcaster
 {
 public:
@@ -136,9 +147,6 @@ private:
     float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
-    std::array<std::atomic<float>, ZQ_NUM_PARAMS> parameterValues {}; // what the engine uses of each parameter, side by side
-    // Counted after each value is stored (see parameterChangeCount).
-    std::atomic<uint32_t> parameterChanges { 0 };
     mutable std::recursive_mutex wholeStateMutex;
 
     // Output stage.
