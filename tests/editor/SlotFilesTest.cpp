@@ -7,6 +7,8 @@
 #include "ZQParameters.h"
 #include "ZQSequencer.h"
 
+#include "support/GeneratedData.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -355,8 +357,7 @@ TEST (SlotFiles, CancelledDialogsChangeNothing)
 TEST (SlotFiles, AnEmptyPatternSilencesThePlayingSlotAtTheNextBlock)
 {
     TizzoAudioProcessor p;
-    if (! p.allArchivesLoaded())
-        GTEST_SKIP() << "the instrument archives are not installed";
+    TIZZO_REQUIRE_GENERATED_DATA (p.allArchivesLoaded(), "the instrument sound set");
 
     shape (p, 9, 0);
     SlotPattern empty;
