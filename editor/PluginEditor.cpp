@@ -68,7 +68,8 @@ TizzoLookAndFeel::TizzoLookAndFeel()
 TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      presetController (*this, p.presetModel, presetDisplaySettings())
+      presetController (*this, p.presetModel, presetDisplaySettings()),
+      hostBackdrop (*this, juce::Colour (PaintColours::border))
 {
     setLookAndFeel (&lookAndFeel);
 

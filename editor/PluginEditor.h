@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ChangeView.h"
+#include "HostBackdrop.h"
 #include "LayoutTables.h"
 #include "Meters.h"
 #include "Pages.h"
@@ -207,6 +208,9 @@ private:
 private:
     juce::RangedAudioParameter* parameter (int id) const noexcept;
     void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
+
+    // The border colour over any room the host gives beyond the window.
+    HostBackdrop hostBackdrop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TizzoAudioProcessorEditor)
 };
