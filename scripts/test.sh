@@ -9,6 +9,8 @@ bash scripts/deps.sh
 jobs=$(nproc)
 root="${TIZZO_TEST_BUILD_DIR:-build-tests}"
 
+# TIZZO_TEST_DISPLAY=1 runs the suite on its own Xvfb display, so that the tests of real windows run
+# instead of skipping.
 run_suite() {
     local name="$1"; shift
     local dir="$root/$name"
@@ -17,7 +19,11 @@ run_suite() {
         || { mkdir -p "$dir"; cat "$dir.configure.log"; return 1; }
     ninja -C "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; return 1; }
     echo "=== $name: test"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+    if [ "${TIZZO_TEST_DISPLAY:-0}" = 1 ]; then
+        xvfb-run -a -s "-screen 0 4200x2800x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+    else
+        ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+    fi
 }
 
 # With TIZZO_TEST_PRUNE=1 (CI sets it) a suite's build is removed once it passed, keeping its logs and
@@ -31,7 +37,8 @@ prune_suite() {
 mkdir -p "$root"
 echo "=== disk: $(df -h . | tail -n 1)"
 
-run_suite debug
+# The Debug suite also opens real windows (the Standalone's limits, the window's smoke tests).
+TIZZO_TEST_DISPLAY=1 run_suite debug
 
 # Pictures of the window (main page and slot page, desktop and compact, scales 1 and 2) for review,
 # kept with the build: build-tests/debug/screenshots.
