@@ -493,6 +493,31 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
     return createPreset (state, title, category, true) == SaveResult::saved;
 }
 
+const PresetManagerModel::Preset* PresetManagerModel::findPreset (const juce::Array<Preset>& presets, const juce::File& file,
+                                                                  const juce::String& title, bool anyLetterCase)
+{
+    // Ranks of preference; the first preset of the best rank wins.
+    constexpr int none = 3;
+    const Preset* found = nullptr;
+    int foundRank = none;
+
+    for (const auto& p : presets)
+    {
+        const int rank = file != juce::File() && juce::File (p.path) == file ? 0
+                       : p.title == title                                    ? 1
+                       : anyLetterCase && p.title.equalsIgnoreCase (title)   ? 2
+                                                                             : none;
+
+        if (rank < foundRank)
+        {
+            found = &p;
+            foundRank = rank;
+        }
+    }
+
+    return found;
+}
+
 PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title,
                                                                  int category, bool mayReplace)
 {
@@ -550,16 +575,9 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        const auto& presets = categories.getReference (category).presets;
 
-        for (const auto& p : presets)
-            if (p.title == title)
-                existingPath = p.path;
-
-        if (existingPath.isEmpty())
-            for (const auto& p : presets)
-                if (existingPath.isEmpty() && p.title.equalsIgnoreCase (title))
-                    existingPath = p.path;
+        if (const auto* existing = findPreset (categories.getReference (category).presets, {}, title, true))
+            existingPath = existing->path;
     }
 
     if (existingPath.isNotEmpty() && ! mayReplace)
@@ -588,20 +606,7 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
     }
 
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto& presets = categories.getReference (category).presets;
-    const Preset* match = nullptr;
-
-    for (const auto& p : presets)
-        if (match == nullptr && juce::File (p.path) == target)
-            match = &p;
-
-    for (const auto& p : presets)
-        if (match == nullptr && p.title == title)
-            match = &p;
-
-    for (const auto& p : presets)
-        if (match == nullptr && p.title.equalsIgnoreCase (title))
-            match = &p;
+    const auto* match = findPreset (categories.getReference (category).presets, target, title, true);
 
     // Written, but not listed (the file vanished again at once): nothing to select.
     if (match == nullptr)

@@ -209,6 +209,12 @@ public:
     const ZQFilemanager& getFileManager() const noexcept { return fileManager; }
 
 private:
+    // The preset a save under `title` concerns, by preference: the one listed at `file` (when not
+    // juce::File()), the one of exactly that title, then, with anyLetterCase, one whose title
+    // differs only in letter case. Null when there is none.
+    static const Preset* findPreset (const juce::Array<Preset>& presets, const juce::File& file,
+                                     const juce::String& title, bool anyLetterCase);
+
     void scanAll();
     juce::Array<Preset> listPresets (const juce::File& folder, int category, bool isUser) const;
     juce::File folderFor (const Category& category) const;
