@@ -96,11 +96,17 @@ void PresetManagerController::exportPreset()
 bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& fileData)
 {
     // Written beside the target and renamed over it: a failed export leaves the old file whole.
-    if (! file.isDirectory() && tizzo::platform::writeFileAtomically (file, fileData.getData(), fileData.getSize()))
+    const auto result = file.isDirectory() ? tizzo::platform::WriteResult::failed
+                                           : tizzo::platform::writeFileAtomically (file, fileData.getData(), fileData.getSize(),
+                                                                                   tizzo::platform::WriteMode::replace);
+
+    if (result == tizzo::platform::WriteResult::ok)
         return true;
 
     tizzo::platform::getAlertNotifier().notify ("Export Preset",
-                                                "The preset could not be written to \"" + file.getFullPathName() + "\".");
+                                                "The preset could not be written to \"" + file.getFullPathName() + "\"."
+                                                    + (result == tizzo::platform::WriteResult::writeProtected
+                                                           ? " The file is write-protected." : ""));
     return false;
 }
 

@@ -588,21 +588,25 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
                                   ? juce::File (existingPath)
                                   : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
 
+    const auto writeMode = mayReplace ? tizzo::platform::WriteMode::replace : tizzo::platform::WriteMode::createNew;
+
     // The title check above keeps the target a direct child of the user folder; this only guards
     // against a future change of that check.
     auto result = tizzo::platform::WriteResult::failed;
 
     if (folderOk && target.getParentDirectory() == folder)
-        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(),
-                                                       mayReplace ? tizzo::platform::WriteMode::replace
-                                                                  : tizzo::platform::WriteMode::createNew);
+        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(), writeMode);
 
     reloadCategory (category);
 
     // A save that wrote nothing leaves the selection alone (the rescan only follows it by title).
-    if (result != tizzo::platform::WriteResult::ok)
+    switch (result)
     {
-        return result == tizzo::platform::WriteResult::exists ? SaveResult::titleExists : SaveResult::failed;
+        case tizzo::platform::WriteResult::ok:             break;
+        case tizzo::platform::WriteResult::exists:         return SaveResult::titleExists;
+        case tizzo::platform::WriteResult::writeProtected: return SaveResult::writeProtected;
+        case tizzo::platform::WriteResult::failed:
+        default:                                           return SaveResult::failed;
     }
 
     const std::lock_guard<std::mutex> lock (mutex);

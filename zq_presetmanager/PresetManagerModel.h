@@ -175,8 +175,9 @@ public:
     enum class SaveResult
     {
         saved,
-        titleExists,  // a new preset was asked for, but one of that title exists: nothing written
-        failed        // nothing written; an old file of that title is intact
+        titleExists,     // a new preset was asked for, but one of that title exists: nothing written
+        writeProtected,  // nothing written: the file to replace is protected against writing
+        failed           // nothing written; an old file of that title is intact
     };
 
     // Saves `state` (a plug-in state written as a preset, without header) as a user preset titled
@@ -184,9 +185,10 @@ public:
     // decision reflects the folder as it is now, not as it was listed earlier.
     //
     // With mayReplace, an existing preset of that title (exact, else in another letter case) is
-    // replaced in its own file, only after a complete write. Without it, the file is created
-    // exclusively: when a preset or any file of that name exists, or appears while the bytes are
-    // written, the result is titleExists and nothing is touched.
+    // replaced in its own file, only after a complete write, and never when its owner cannot write
+    // it (writeProtected). Without it, the file is created exclusively: when a preset or any file
+    // of that name exists, or appears while the bytes are written, the result is titleExists and
+    // nothing is touched.
     //
     // After a save the category is rescanned and the written preset selected. On every failure the
     // selection stays as it was. failed, with nothing written, for a factory or unknown category, a

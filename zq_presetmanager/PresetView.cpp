@@ -396,19 +396,21 @@ void PresetManagerView::panelSaveClicked()
     if (model == nullptr || delegate == nullptr)
         return;
 
+    using SaveResult = PresetManagerModel::SaveResult;
     const auto selection = model->getSelectedPreset();
 
     if (! selection.valid || ! selection.isUser)
         return;
 
     const auto state = delegate->getStateForSave();
-    const bool saved = state != nullptr && model->createPreset (*state, selection.title, selection.categoryIndex);
+    const auto result = state != nullptr ? model->createPreset (*state, selection.title, selection.categoryIndex, true)
+                                         : SaveResult::failed;
 
     // The save rescanned the category: the rows follow.
     updateCategory (selectedCategory);
 
-    if (! saved)
-        reportSaveFailure (selection.title);
+    if (result != SaveResult::saved)
+        reportSaveFailure (selection.title, result == SaveResult::writeProtected);
 }
 
 void PresetManagerView::panelSaveAsClicked()
@@ -475,8 +477,10 @@ void PresetManagerView::saveAsCanceled()
 bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting)
 {
     using SaveResult = PresetManagerModel::SaveResult;
-    const auto result = model != nullptr && state != nullptr ? model->createPreset (*state, title, category, replaceExisting)
-                                                             : SaveResult::failed;
+    auto result = SaveResult::failed;
+
+    if (model != nullptr && state != nullptr)
+        result = model->createPreset (*state, title, category, replaceExisting);
 
     if (result == SaveResult::titleExists)
     {
@@ -498,11 +502,12 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 
     // The selection is as it was; the rows follow the rescan the save made.
     updateCategory (selectedCategory);
-    reportSaveFailure (title);
+    reportSaveFailure (title, result == SaveResult::writeProtected);
     return true;
 }
 
-void PresetManagerView::reportSaveFailure (const juce::String& title)
+void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
 {
-    tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved.");
+    tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
+                                                                   + (writeProtected ? " The file is write-protected." : ""));
 }

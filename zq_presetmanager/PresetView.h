@@ -111,7 +111,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void stepTo (int direction);
     void showSelectionInPresetList();
-    void reportSaveFailure (const juce::String& title);
+    void reportSaveFailure (const juce::String& title, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();
 
