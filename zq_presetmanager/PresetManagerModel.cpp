@@ -490,7 +490,7 @@ bool PresetManagerModel::writePresetFile (const juce::File& target, const juce::
 
 bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title, int category)
 {
-    return createPreset (state, title, category, true) == SaveResult::saved;
+    return createPreset (state, title, category, SaveMode::overwrite) == SaveResult::saved;
 }
 
 const PresetManagerModel::Preset* PresetManagerModel::findPreset (const juce::Array<Preset>& presets, const juce::File& file,
@@ -519,7 +519,7 @@ const PresetManagerModel::Preset* PresetManagerModel::findPreset (const juce::Ar
 }
 
 PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title,
-                                                                 int category, bool mayReplace)
+                                                                 int category, SaveMode mode)
 {
     juce::String folderName;
 
@@ -568,19 +568,23 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
     // from the folder as it is now.
     reloadCategory (category);
 
-    // The preset a replacing save writes over: the exact title first, else the same title in
-    // another letter case (on a case-insensitive volume both name one file; elsewhere the user
-    // would otherwise end up with two presets that look alike).
-    juce::String existingPath;
+    // The preset of that title, exact or else in another letter case: on a case-insensitive volume
+    // both name one file; elsewhere the user would otherwise end up with two presets that look alike.
+    juce::String existingPath, existingTitle;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
         if (const auto* existing = findPreset (categories.getReference (category).presets, {}, title, true))
+        {
             existingPath = existing->path;
+            existingTitle = existing->title;
+        }
     }
 
-    if (existingPath.isNotEmpty() && ! mayReplace)
+    const bool replaces = existingPath.isNotEmpty() && (mode == SaveMode::overwrite || (mode == SaveMode::ownFile && existingTitle == title));
+
+    if (existingPath.isNotEmpty() && ! replaces)
         return SaveResult::titleExists;
 
     // Not getChildFile: it reads a leading "~" as a home folder, and "~Take" is a fine title.
@@ -588,7 +592,10 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
                                   ? juce::File (existingPath)
                                   : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
 
-    const auto writeMode = mayReplace ? tizzo::platform::WriteMode::replace : tizzo::platform::WriteMode::createNew;
+    // A Save whose file has gone makes it anew, exclusively: whatever appeared at the name since
+    // (another instance's save) is not replaced unasked.
+    const auto writeMode = replaces || mode == SaveMode::overwrite ? tizzo::platform::WriteMode::replace
+                                                                   : tizzo::platform::WriteMode::createNew;
 
     // The title check above keeps the target a direct child of the user folder; this only guards
     // against a future change of that check.

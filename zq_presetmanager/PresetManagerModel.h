@@ -172,10 +172,17 @@ public:
     // state reader as a preset load, or null.
     std::unique_ptr<juce::MemoryBlock> loadPresetState (int category, int index) const;
 
+    enum class SaveMode
+    {
+        asNew,      // Save as... under a new title: nothing that exists is ever replaced
+        ownFile,    // Save: only the preset of exactly that title, in its own file
+        overwrite   // Overwrite: the preset of that title, else the one in another letter case
+    };
+
     enum class SaveResult
     {
         saved,
-        titleExists,     // a new preset was asked for, but one of that title exists: nothing written
+        titleExists,     // nothing written: a preset or file holds the name the mode may not replace
         writeProtected,  // nothing written: the file to replace is protected against writing
         failed           // nothing written; an old file of that title is intact
     };
@@ -184,18 +191,21 @@ public:
     // `title` in `category`, which must be a user category. The category is rescanned first, so the
     // decision reflects the folder as it is now, not as it was listed earlier.
     //
-    // With mayReplace, an existing preset of that title (exact, else in another letter case) is
-    // replaced in its own file, only after a complete write, and never when its owner cannot write
-    // it (writeProtected). Without it, the file is created exclusively: when a preset or any file
-    // of that name exists, or appears while the bytes are written, the result is titleExists and
-    // nothing is touched.
+    // asNew creates the file exclusively: when a preset of that title in any letter case, or any
+    // file of that name, exists or appears while the bytes are written, the result is titleExists
+    // and nothing is touched. ownFile replaces the preset of exactly that title; when its file has
+    // gone it is created again like asNew, and when only a preset whose title differs in letter
+    // case is there (another instance saved it), the result is titleExists: that preset is not
+    // ours to replace unasked. overwrite replaces an existing preset of that title (exact, else in
+    // another letter case) in its own file. Replacing happens only after a complete write, and
+    // never to a file its owner cannot write (writeProtected).
     //
     // After a save the category is rescanned and the written preset selected. On every failure the
     // selection stays as it was. failed, with nothing written, for a factory or unknown category, a
     // title isValidPresetTitle refuses or an empty state.
-    SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, bool mayReplace);
+    SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, SaveMode mode);
 
-    // createPreset with mayReplace: true when saved.
+    // createPreset with SaveMode::overwrite: true when saved.
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
 
     // Deletes preset `index` of a user category and rescans it. When it was the selected preset, the

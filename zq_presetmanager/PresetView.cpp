@@ -397,17 +397,41 @@ void PresetManagerView::panelSaveClicked()
         return;
 
     using SaveResult = PresetManagerModel::SaveResult;
-    const auto selection = model->getSelectedPreset();
+    PresetManagerModel::Preset selection;
+    std::unique_ptr<juce::MemoryBlock> state;
+    auto result = SaveResult::failed;
 
-    if (! selection.valid || ! selection.isUser)
-        return;
+    {
+        selection = model->getSelectedPreset();
 
-    const auto state = delegate->getStateForSave();
-    const auto result = state != nullptr ? model->createPreset (*state, selection.title, selection.categoryIndex, true)
-                                         : SaveResult::failed;
+        if (! selection.valid || ! selection.isUser)
+            return;
+
+        state = delegate->getStateForSave();
+
+        if (state != nullptr)
+            result = model->createPreset (*state, selection.title, selection.categoryIndex, PresetManagerModel::SaveMode::ownFile);
+    }
 
     // The save rescanned the category: the rows follow.
     updateCategory (selectedCategory);
+
+    if (result == SaveResult::titleExists)
+    {
+        // This preset's file went, and another instance saved the title in another letter case:
+        // nothing was written. As after a Save as... that finds its title taken, the sheet offers
+        // Overwrite (or another title) for the same state.
+        juce::String existing = selection.title;
+
+        for (const auto& p : model->getCategory (selection.categoryIndex).presets)
+            if (p.title.equalsIgnoreCase (selection.title))
+                existing = p.title;
+
+        openSaveAsSheet (std::move (state), selection.title);
+        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existing
+                                                                       + "\" already exists. Nothing was saved.");
+        return;
+    }
 
     if (result != SaveResult::saved)
         reportSaveFailure (selection.title, result == SaveResult::writeProtected);
@@ -421,9 +445,19 @@ void PresetManagerView::panelSaveAsClicked()
     // Save or Overwrite is decided from the folder as it is now.
     rescanUserCategories();
 
-    const auto title = model->getSelectedPreset().title;
-    auto state = delegate->getStateForSave();
+    juce::String title;
+    std::unique_ptr<juce::MemoryBlock> state;
 
+    {
+        title = model->getSelectedPreset().title;
+        state = delegate->getStateForSave();
+    }
+
+    openSaveAsSheet (std::move (state), title);
+}
+
+void PresetManagerView::openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title)
+{
     int target = -1;
     const auto categories = model->getCategories();
 
@@ -480,7 +514,10 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
     auto result = SaveResult::failed;
 
     if (model != nullptr && state != nullptr)
-        result = model->createPreset (*state, title, category, replaceExisting);
+    {
+        result = model->createPreset (*state, title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
+                                                                               : PresetManagerModel::SaveMode::asNew);
+    }
 
     if (result == SaveResult::titleExists)
     {

@@ -111,6 +111,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void stepTo (int direction);
     void showSelectionInPresetList();
+    void openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title);
     void reportSaveFailure (const juce::String& title, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 
 #include <thread>
+#include <vector>
 
 using namespace pmtest;
 
@@ -202,4 +203,97 @@ TEST_F (WiringTest, TwoInstancesSharingTheUserFolderNeverReplaceEachOthersPreset
 
     for (const auto& alert : alerts.getAlerts())
         EXPECT_NE (alert.title, "Save Preset") << alert.message;
+}
+
+// A plain Save writes its own preset's file and no other. Instance 1 saves "foo" and keeps it
+// selected. When the file goes behind its back, Save makes it again under its own title. When
+// instance 2 has deleted it and saved "FOO" instead, Save writes nothing, says so and offers
+// Overwrite; only that click replaces "FOO".
+TEST_F (WiringTest, APlainSaveWritesOnlyItsOwnPresetsFile)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    TizzoAudioProcessor second (catalogue.folders);
+    WindowLike window1 (*processor), window2 (second);
+    auto& view1 = window1.controller->view;
+    auto& view2 = window2.controller->view;
+    const int user = processor->presetModel.getNumCategories() - 1;
+    auto userFiles = [this] { return catalogue.user ("").findChildFiles (juce::File::findFiles, false).size(); };
+    auto saveAlerts = [this]
+    {
+        std::vector<tizzo::platform::RecordingAlertNotifier::Alert> found;
+        for (const auto& alert : alerts.getAlerts())
+            if (alert.title == "Save Preset")
+                found.push_back (alert);
+        return found;
+    };
+
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.4f);
+    view1.revealButtonClicked();
+    view1.panelSaveAsClicked();
+    view1.saveAsSheet.textInput().setText ("foo", true);
+    pumpMessages();
+    click (view1.saveAsSheet.saveButton);
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").existsAsFile());
+    ASSERT_TRUE (view1.panel.saveButton.enabled);
+
+    // Gone behind its back: Save makes it again, under its own title.
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").deleteFile());
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.45f);
+    click (view1.panel.saveButton);
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").existsAsFile());
+    EXPECT_EQ (processor->presetModel.getSelectedPreset().title, "foo");
+    EXPECT_TRUE (processor->presetModel.getSelectedPreset().valid);
+    EXPECT_TRUE (saveAlerts().empty());
+
+    // Instance 2 deletes "foo" and saves "FOO".
+    view2.revealButtonClicked();
+    view2.userSelectedListItem (0, user);
+    ASSERT_EQ (view2.presetList.getItem (1)->title, "foo");
+    view2.userRemovedListItem (1, 1);
+    view2.modalViewResponse (0, 1, view2.dialogue.category, view2.dialogue.index);
+    ASSERT_FALSE (catalogue.user ("foo.tizzopreset").exists());
+    second.getParameterByIndex (4)->setValueNotifyingHost (0.7f);
+    view2.panelSaveAsClicked();
+    view2.saveAsSheet.textInput().setText ("FOO", true);
+    pumpMessages();
+    ASSERT_TRUE (view2.saveAsSheet.saveButton.enabled);
+    click (view2.saveAsSheet.saveButton);
+    juce::MemoryBlock theirs;
+    ASSERT_TRUE (catalogue.user ("FOO.tizzopreset").loadFileAsData (theirs));
+    const auto filesBefore = userFiles();
+
+    // Instance 1 presses Save: nothing written, the selection does not jump to "FOO".
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (view1.panel.saveButton.enabled);
+    click (view1.panel.saveButton);
+    pumpMessages();
+
+    juce::MemoryBlock afterSave;
+    ASSERT_TRUE (catalogue.user ("FOO.tizzopreset").loadFileAsData (afterSave));
+    EXPECT_TRUE (afterSave == theirs) << "FOO was replaced";
+    EXPECT_FALSE (catalogue.user ("foo.tizzopreset").exists());
+    EXPECT_EQ (userFiles(), filesBefore);
+    EXPECT_NE (processor->presetModel.getSelectedPreset().title, "FOO");
+    EXPECT_FALSE (processor->presetModel.getSelectedPreset().valid);
+    ASSERT_EQ (saveAlerts().size(), 1u);
+    EXPECT_EQ (saveAlerts()[0].message, "A preset named \"FOO\" already exists. Nothing was saved.");
+
+    // Offered as Save as... offers it: the sheet with the title, showing Overwrite.
+    ASSERT_EQ (view1.saveAsSheet.getParentComponent(), &view1);
+    EXPECT_EQ (view1.saveAsSheet.textInput().getText(), "foo");
+    EXPECT_TRUE (view1.saveAsSheet.overwriteButton.isVisible());
+    EXPECT_FALSE (view1.saveAsSheet.saveButton.isVisible());
+
+    // Overwrite, clicked: "FOO" is replaced in its own file, with the state of the Save.
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.9f);
+    click (view1.saveAsSheet.overwriteButton);
+    EXPECT_EQ (userFiles(), filesBefore);
+    const auto sel = processor->presetModel.getSelectedPreset();
+    EXPECT_TRUE (sel.valid);
+    EXPECT_EQ (sel.title, "FOO");
+    view2.revealButtonClicked();
+    view2.userSelectedListItem (0, user);
+    ASSERT_EQ (view2.presetList.getItem (1)->title, "FOO");
+    view2.userSelectedListItem (1, 1);   // its row is highlighted already: a click would do nothing
+    EXPECT_NEAR (second.getParameterByIndex (4)->get(), 0.5f, 1.0e-6f);
 }
