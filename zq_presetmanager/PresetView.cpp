@@ -293,7 +293,7 @@ void PresetManagerView::dismiss()
 }
 
 // The arrows step to the nearest listed preset, over empty categories, and enable themselves by the
-// same search. The preset is loaded first; only a load the plug-in accepted moves the selection.
+// same search. Only a load the plug-in accepted moves the selection (the delegate does both).
 void PresetManagerView::stepTo (int direction)
 {
     int category = 0, index = 0;
@@ -303,8 +303,6 @@ void PresetManagerView::stepTo (int direction)
 
     if (! delegate->userSelectedPreset (category, index))
         return;
-
-    model->setSelectedPreset (category, index);
 
     if (category != selectedCategory)
     {
@@ -349,10 +347,7 @@ void PresetManagerView::userSelectedListItem (int listId, int index)
         return;
 
     if (delegate->userSelectedPreset (selectedCategory, index))
-    {
-        model->setSelectedPreset (selectedCategory, index);
         newPresetWasSet (model->getSelectedPreset());
-    }
 
     // Refused or not, the highlight shows the selection (the row highlighted itself on the tap).
     showSelectionInPresetList();
@@ -402,6 +397,9 @@ void PresetManagerView::panelSaveClicked()
     auto result = SaveResult::failed;
 
     {
+        // The selection, the state and the file it goes to from one moment: a host restore in
+        // between would write its state into the file of the preset selected before it.
+        const auto hold = delegate->holdState();
         selection = model->getSelectedPreset();
 
         if (! selection.valid || ! selection.isUser)
@@ -449,6 +447,7 @@ void PresetManagerView::panelSaveAsClicked()
     std::unique_ptr<juce::MemoryBlock> state;
 
     {
+        const auto hold = delegate->holdState();
         title = model->getSelectedPreset().title;
         state = delegate->getStateForSave();
     }
@@ -513,8 +512,11 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
     using SaveResult = PresetManagerModel::SaveResult;
     auto result = SaveResult::failed;
 
-    if (model != nullptr && state != nullptr)
+    if (model != nullptr && state != nullptr && delegate != nullptr)
     {
+        // Written and selected as one: a host restore between the two would leave its state
+        // paired with the new preset's name.
+        const auto hold = delegate->holdState();
         result = model->createPreset (*state, title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
                                                                                : PresetManagerModel::SaveMode::asNew);
     }

@@ -6,6 +6,9 @@
 #include "Platform.h"
 #include "PluginProcessor.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -32,6 +35,9 @@ namespace
 
         std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override
         {
+            if (whileTakingState)
+                whileTakingState();
+
             auto block = std::make_unique<juce::MemoryBlock>();
             processor.getStateInformation (*block, true);
             return block;
@@ -40,6 +46,17 @@ namespace
         bool setCurrentPresetState (const void* data, int size) override
         {
             return processor.setStateInformation (data, size, true);
+        }
+
+        std::unique_ptr<PresetManagerView::StateHold> holdState() override
+        {
+            struct Hold final : public PresetManagerView::StateHold
+            {
+                explicit Hold (TizzoAudioProcessor::WholeStateLock l) : lock (std::move (l)) {}
+                TizzoAudioProcessor::WholeStateLock lock;
+            };
+
+            return std::make_unique<Hold> (processor.lockWholeState());
         }
 
         juce::Component* getParentComponentForPresetButton() override { return &page; }
@@ -55,6 +72,7 @@ namespace
         juce::Component page;
         std::unique_ptr<PresetManagerController> controller;
         int pulls = 0;
+        std::function<void()> whileTakingState;   // called before each state is taken
     };
 
     struct WiringTest : public ::testing::Test
@@ -296,4 +314,66 @@ TEST_F (WiringTest, APlainSaveWritesOnlyItsOwnPresetsFile)
     ASSERT_EQ (view2.presetList.getItem (1)->title, "FOO");
     view2.userSelectedListItem (1, 1);   // its row is highlighted already: a click would do nothing
     EXPECT_NEAR (second.getParameterByIndex (4)->get(), 0.5f, 1.0e-6f);
+}
+
+// Save reads the selection, takes the state and writes it under one hold: a host restore that comes
+// meanwhile waits, so the selected preset's file gets the state it was saved with, never the
+// restored one.
+TEST_F (WiringTest, AHostRestoreWaitsForASave)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+
+    // The host's project: factory preset c1 loaded.
+    view.revealButtonClicked();
+    view.userSelectedListItem (0, 1);
+    click (*view.presetList.getItem (0));
+    ASSERT_NEAR (volume(), 0.3f, 1.0e-6f);
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
+    view.panelSaveAsClicked();
+    view.saveAsSheet.textInput().setText ("Mine", true);
+    pumpMessages();
+    click (view.saveAsSheet.saveButton);
+    ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "Mine");
+
+    std::thread host;
+    std::atomic<bool> restored { false };
+    bool restoredWhileSaving = true;
+
+    window.whileTakingState = [&]
+    {
+        host = std::thread ([&]
+        {
+            processor->setStateInformation (project.getData(), (int) project.getSize());
+            restored = true;
+        });
+
+        // A restore free to run here is done long before this wait ends; one that has to wait
+        // for the save's hold cannot be.
+        for (int i = 0; i < 20 && ! restored.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        restoredWhileSaving = restored.load();
+    };
+
+    click (view.panel.saveButton);
+    window.whileTakingState = nullptr;
+    host.join();
+    pumpMessages();
+
+    EXPECT_FALSE (restoredWhileSaving);
+    const int user = processor->presetModel.getNumCategories() - 1;
+    const auto mine = processor->presetModel.loadPresetState (user, 1);
+    ASSERT_NE (mine, nullptr);
+    TizzoAudioProcessor check (catalogue.folders);
+    ASSERT_TRUE (check.setStateInformation (mine->getData(), (int) mine->getSize(), true));
+    EXPECT_NEAR (check.getParameterByIndex (4)->get(), 0.6f, 1.0e-6f);
+
+    // The host's restore came last, with its own preset.
+    EXPECT_NEAR (volume(), 0.3f, 1.0e-6f);
+    EXPECT_EQ (view.revealButton.preset.title, "c1");
 }
