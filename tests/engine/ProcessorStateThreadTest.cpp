@@ -197,50 +197,52 @@ namespace
 
     // Two presets on disk whose states differ in every part: factory preset "PA" (in "Grooves") and
     // user preset "PB". Patterns without events keep the rounds cheap; B's single events still tell
-    // them apart.
+    // them apart. The folders exist before the processor is made (it lists the factory categories
+    // once); the presets are written from its own states afterwards.
     struct TwoPresets
     {
         TwoPresets()
         {
-            TizzoAudioProcessor seed (tmp.folders());
-            seed.presetModel.invalidateSelection();
+            tmp.factoryCategory ("01_Grooves");
+            tmp.user.getChildFile ("User Presets").createDirectory();
+        }
 
-            seed.reverbType = 1;
-            seed.roomType = 1;
+        void writeFrom (TizzoAudioProcessor& p)
+        {
+            p.reverbType = 1;
+            p.roomType = 1;
             for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
             {
-                auto& sequencer = seed.synth.slotSequencers[(size_t) s];
+                auto& sequencer = p.synth.slotSequencers[(size_t) s];
                 auto settingsOnly = sequencer.getState();
                 settingsOnly.setSize (ProcessorState::minPatternSize);
                 EXPECT_TRUE (sequencer.setState (settingsOnly.getData(), settingsOnly.getSize()));
-                seed.setSlotFactorySelection (s, 0, s);
-                setSlotParam (seed, s, ZQSlotParamGain, 0.25f);
+                p.setSlotFactorySelection (s, 0, s);
+                setSlotParam (p, s, ZQSlotParamGain, 0.25f);
             }
-            setParam (seed, ZQParamOutputVolume, 0.2f);
-            a = stateOf (seed, true);
+            setParam (p, ZQParamOutputVolume, 0.2f);
+            EXPECT_TRUE (TempProductFolders::writePreset (tmp.factoryCategory ("01_Grooves").getChildFile ("01_PA.tizzopreset"), stateOf (p, true)));
 
-            seed.reverbType = 6;
-            seed.roomType = 3;
+            p.reverbType = 6;
+            p.roomType = 3;
             for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
             {
-                seed.setSlotFactorySelection (s, -1, -1);
-                setSlotParam (seed, s, ZQSlotParamGain, 0.75f);
+                p.setSlotFactorySelection (s, -1, -1);
+                setSlotParam (p, s, ZQSlotParamGain, 0.75f);
                 ZQSequencer::EventData e;
                 e.note = 1 + s % 8;
-                seed.synth.slotSequencers[(size_t) s].insertEvent (s % 4, e, 0.25f);
+                p.synth.slotSequencers[(size_t) s].insertEvent (s % 4, e, 0.25f);
             }
-            setParam (seed, ZQParamOutputVolume, 0.9f);
-            b = stateOf (seed, true);
+            setParam (p, ZQParamOutputVolume, 0.9f);
+            EXPECT_TRUE (TempProductFolders::writePreset (pbFile(), stateOf (p, true)));
 
-            EXPECT_TRUE (TempProductFolders::writePreset (tmp.factoryCategory ("01_Grooves").getChildFile ("01_PA.tizzopreset"), a));
-            EXPECT_TRUE (tmp.user.getChildFile ("User Presets").createDirectory());
-            EXPECT_TRUE (TempProductFolders::writePreset (pbFile(), b));
+            EXPECT_TRUE (p.presetModel.reloadCategory (grooves));
+            EXPECT_TRUE (p.presetModel.reloadCategory (userPresets));
         }
 
         juce::File pbFile() const { return tmp.user.getChildFile ("User Presets").getChildFile ("PB.tizzopreset"); }
 
         TempProductFolders tmp;
-        juce::MemoryBlock a, b;   // as preset states: no identity
         static constexpr int grooves = 0, userPresets = 1;
     };
 
@@ -272,6 +274,7 @@ TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
     ScopedRecordingNotifier notices;
     TwoPresets presets;
     TizzoAudioProcessor p (presets.tmp.folders());
+    presets.writeFrom (p);
     auto window = openWindow (p);
     auto& view = window->presetController.view;
     view.revealButtonClicked();
@@ -357,6 +360,7 @@ TEST (ProcessorStateThreads, AHostRestoreWaitsForALoadAndItsSelection)
     ScopedRecordingNotifier notices;
     TwoPresets presets;
     TizzoAudioProcessor p (presets.tmp.folders());
+    presets.writeFrom (p);
     auto window = openWindow (p);
     auto& controller = window->presetController;
     auto& view = controller.view;
