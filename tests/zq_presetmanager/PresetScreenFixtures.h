@@ -89,7 +89,6 @@ namespace pmtest
                 std::lock_guard<std::recursive_mutex> lock;
             };
 
-            ++holds;
             return std::make_unique<Hold> (wholeState);
         }
 
@@ -107,7 +106,6 @@ namespace pmtest
         juce::String currentTag { "current" };
         bool accept = true;
         int stateRequests = 0;
-        int holds = 0;
         std::recursive_mutex wholeState;
     };
 
