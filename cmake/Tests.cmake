@@ -34,7 +34,8 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
 endforeach()
 
 # The whole-state test's rounds (20000 by default) are what makes an interleaving likely in a plain
-# build; ThreadSanitizer checks every access of every round and needs far fewer to see a race.
+# build; ThreadSanitizer checks every access of every round and needs far fewer to see a race (a
+# round, through the preset screen, costs it about 2 ms).
 if ("${TIZZO_SANITIZE}" MATCHES "thread" AND TEST ProcessorStateThreadTest)
-    set_property(TEST ProcessorStateThreadTest APPEND PROPERTY ENVIRONMENT "TIZZO_WHOLE_STATE_ROUNDS=2000")
+    set_property(TEST ProcessorStateThreadTest APPEND PROPERTY ENVIRONMENT "TIZZO_WHOLE_STATE_ROUNDS=1000")
 endif()

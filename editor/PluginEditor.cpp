@@ -315,6 +315,17 @@ bool TizzoAudioProcessorEditor::setCurrentPresetState (const void* data, int siz
     return processor.setStateInformation (data, size, true);
 }
 
+std::unique_ptr<PresetManagerView::StateHold> TizzoAudioProcessorEditor::holdState()
+{
+    struct Hold final : public PresetManagerView::StateHold
+    {
+        explicit Hold (TizzoAudioProcessor::WholeStateLock l) : lock (std::move (l)) {}
+        TizzoAudioProcessor::WholeStateLock lock;
+    };
+
+    return std::make_unique<Hold> (processor.lockWholeState());
+}
+
 //==============================================================================
 void TizzoAudioProcessorEditor::listItemChanged (int listId, int index)
 {

@@ -62,6 +62,7 @@ public:
     // The preset module's way into the plug-in.
     std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override;
     bool setCurrentPresetState (const void* data, int size) override;
+    std::unique_ptr<PresetManagerView::StateHold> holdState() override;
     juce::Component* getMainComponent() override { return this; }
     juce::Component* getParentComponentForPresetButton() override { return this; }
 

@@ -134,11 +134,14 @@ bool SlotFileDialogs::loadFile (const juce::File& file, const Apply& apply)
 
 bool SlotFileDialogs::saveFile (const juce::File& file, const juce::MemoryBlock& slotBytes)
 {
-    if (slotBytes.getSize() >= SlotPattern::headerBytes
-        && platform::writeFileAtomically (file, slotBytes.getData(), slotBytes.getSize()))
+    const auto result = slotBytes.getSize() >= SlotPattern::headerBytes
+                            ? platform::writeFileAtomically (file, slotBytes.getData(), slotBytes.getSize(), platform::WriteMode::replace)
+                            : platform::WriteResult::failed;
+
+    if (result == platform::WriteResult::ok)
         return true;
 
-    platform::getAlertNotifier().notify (SlotFiles::saveTitle, saveFailedMessage (file));
+    platform::getAlertNotifier().notify (SlotFiles::saveTitle, saveFailedMessage (file, result == platform::WriteResult::writeProtected));
     return false;
 }
 
@@ -163,7 +166,9 @@ juce::String SlotFileDialogs::invalidMessage (const juce::File& file)
     return "\"" + file.getFileName() + "\" is not a valid slot pattern. The slot was left unchanged.";
 }
 
-juce::String SlotFileDialogs::saveFailedMessage (const juce::File& file)
+juce::String SlotFileDialogs::saveFailedMessage (const juce::File& file, bool writeProtected)
 {
-    return "The slot could not be saved to \"" + file.getFullPathName() + "\". Any file already there was left as it was.";
+    return "The slot could not be saved to \"" + file.getFullPathName() + "\"."
+           + (writeProtected ? " The file is write-protected." : "")
+           + " Any file already there was left as it was.";
 }

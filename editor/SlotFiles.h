@@ -63,7 +63,7 @@ public:
     // What the notifier is told.
     static juce::String refusalMessage (const juce::File& file, tizzo::platform::ReadResult result);
     static juce::String invalidMessage (const juce::File& file);
-    static juce::String saveFailedMessage (const juce::File& file);
+    static juce::String saveFailedMessage (const juce::File& file, bool writeProtected = false);
 
     // Once the dialog is answered: reads and applies, or writes, and reports. Public so that the
     // file handling can be exercised without a dialog.

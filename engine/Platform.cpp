@@ -332,6 +332,15 @@ namespace
         return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
     }
 
+    // Judged by the mode bits alone, not by access(): root may write any file, but a file its owner
+    // cannot write is one the user protected.
+    bool isWriteProtected (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
+               && (info.st_mode & S_IWUSR) == 0;
+    }
+
     // Moves the finished temporary file to a name nobody holds; never replaces anything. On a
     // case-insensitive volume a name differing only in letter case counts as held.
     WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
@@ -365,6 +374,7 @@ namespace
    #else
     bool resolveSymbolicLinks (juce::File&) { return true; }
     bool entryExists (const juce::File& file) { return file.exists(); }
+    bool isWriteProtected (const juce::File& file) { return file.existsAsFile() && ! file.hasWriteAccess(); }
 
     WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
     {
@@ -444,6 +454,9 @@ WriteResult writeFileAtomically (const juce::File& requestedTarget, const void* 
 
     if (target.getFileName().isEmpty() || ! target.getParentDirectory().isDirectory() || target.isDirectory())
         return WriteResult::failed;
+
+    if (mode == WriteMode::replace && isWriteProtected (target))
+        return WriteResult::writeProtected;
 
     const auto temp = writeTemporaryFile (target, data, size);
 

@@ -93,8 +93,9 @@ enum class WriteMode
 enum class WriteResult
 {
     ok,
-    exists,    // createNew only: something already held the name; nothing was written
-    failed     // nothing changed at the target
+    exists,          // createNew only: something already held the name; nothing was written
+    writeProtected,  // replace only: the file's owner may not write it; nothing was written
+    failed           // nothing changed at the target
 };
 
 // Writes `size` bytes to a temporary file in the target's folder, checks the write (including the
@@ -104,7 +105,10 @@ enum class WriteResult
 // list it.
 //
 // Replacing keeps what the user set on the old file: its permission bits go to the new one, and a
-// target that is a symbolic link stays a link: the file it points to is the one replaced.
+// target that is a symbolic link stays a link: the file it points to is the one replaced. A file
+// whose owner may not write it (its owner-write bit clear) was protected by the user and is never
+// replaced (`writeProtected`), whoever runs the program: the rename over it asks only the folder,
+// and root may write any file.
 // Creating a new file is exclusive to the last moment: when a file of that name (or, on a
 // case-insensitive volume, of that name in another letter case) appears while the bytes are
 // written, the result is `exists` and that file is left alone.

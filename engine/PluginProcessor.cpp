@@ -230,6 +230,9 @@ void TizzoAudioProcessor::loadInstrumentArchives (const tizzo::platform::DataFol
 
 void TizzoAudioProcessor::applyStartupState()
 {
+    // The preset's selection and its state as one, like every other preset load.
+    const auto wholeState = lockWholeState();
+
     if (presetModel.selectByTitles ("Factory Presets", "Default"))
     {
         const auto selected = presetModel.getSelectedPreset();
@@ -584,9 +587,47 @@ void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     getStateInformation (destData, false);
 }
 
-std::unique_lock<std::recursive_mutex> TizzoAudioProcessor::lockWholeState() const
+TizzoAudioProcessor::WholeStateLock TizzoAudioProcessor::lockWholeState()
 {
-    return std::unique_lock<std::recursive_mutex> (wholeStateMutex);
+    wholeStateMutex.lock();
+    ++wholeStateDepth;
+    return WholeStateLock (*this);
+}
+
+void TizzoAudioProcessor::releaseWholeState()
+{
+    const bool announce = --wholeStateDepth == 0 && std::exchange (restoreToAnnounce, false);
+    wholeStateMutex.unlock();
+
+    if (announce)
+        announceRestoredState();
+}
+
+// Every parameter is announced, also when its value did not change; with its value as it is now,
+// which a later restore may already have replaced.
+void TizzoAudioProcessor::announceRestoredState()
+{
+    for (juce::AudioProcessorParameter* parameter : parameterList)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+    sendChangeMessage();
+}
+
+TizzoAudioProcessor::WholeStateLock& TizzoAudioProcessor::WholeStateLock::operator= (WholeStateLock&& other) noexcept
+{
+    if (this != &other)
+    {
+        unlock();
+        owner = std::exchange (other.owner, nullptr);
+    }
+
+    return *this;
+}
+
+void TizzoAudioProcessor::WholeStateLock::unlock()
+{
+    if (auto* p = std::exchange (owner, nullptr))
+        p->releaseWholeState();
 }
 
 void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool isPreset)
@@ -656,8 +697,9 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
             presetModel.selectByTitleHashes (c.settings.presetCategoryHash, c.settings.presetTitleHash);
     }
 
-    // The values now, the announcements once the lock is released: telling the host runs the
-    // host's own code, which may take its own locks, and none of that may happen under ours.
+    // The values now, the announcements once the lock is released (by the outermost hold, when
+    // this restore is part of a larger operation): telling the host runs the host's own code, which
+    // may take its own locks, and none of that may happen under ours.
     for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
     {
         const float v = c.parameterValues[(size_t) i];
@@ -671,14 +713,8 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         synth.slotSequencers[(size_t) s].setState (pattern.getData(), pattern.getSize());
     }
 
+    restoreToAnnounce = true;
     wholeState.unlock();
-
-    // Every parameter is announced, also when its value did not change; with its value as it is
-    // now, which a later restore may already have replaced.
-    for (juce::AudioProcessorParameter* parameter : parameterList)
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-
-    sendChangeMessage();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // What the engine uses of each parameter, side by side, and the count of values set. The
 // parameters write into it from their own objects, which the framework's processor base owns and
@@ -73,13 +74,38 @@ public:
     // A preset load leaves the catalogue's selection alone.
     bool setStateInformation (const void* data, int sizeInBytes, bool isPresetLoad);
 
-    // Operations on the whole state or a whole slot (state save and restore, preset loads, slot
-    // files) hold this for their whole length, so that the host's thread and the window never see
-    // or leave a state that is half one and half another. Message and host threads only: the audio
-    // thread never takes it. It is taken before the catalogue's or a sequencer's lock, never while
-    // one of those is held. Recursive, so that a host answering a parameter change from inside a
-    // restore on the same thread cannot deadlock it.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> lockWholeState() const;
+    // A hold of the whole-state lock (see lockWholeState); released when destroyed or unlocked.
+    // Movable, not copyable; one thread only.
+    class WholeStateLock
+    {
+    public:
+        WholeStateLock() = default;
+        WholeStateLock (WholeStateLock&& other) noexcept : owner (std::exchange (other.owner, nullptr)) {}
+        WholeStateLock& operator= (WholeStateLock&& other) noexcept;
+        ~WholeStateLock() { unlock(); }
+
+        void unlock();
+
+    private:
+        friend class TizzoAudioProcessor;
+        explicit WholeStateLock (TizzoAudioProcessor& p) noexcept : owner (&p) {}
+        TizzoAudioProcessor* owner = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (WholeStateLock)
+    };
+
+    // Operations on the whole state or a whole slot (state save and restore, preset loads with
+    // their selection, the state a preset save writes, slot files) hold this for their whole length,
+    // so that the host's thread and the window never see or leave a state that is half one and half
+    // another. Message and host threads only: the audio thread never takes it. It is taken before
+    // the catalogue's or a sequencer's lock, never while one of those is held.
+    //
+    // Recursive, so that one whole-state operation can be made of others on the same thread: a
+    // preset load holds it across the state reader (which takes it again) and the catalogue's
+    // selection, a preset save across the state writer and the file it writes. What a restore
+    // announces to the host (parameter values, the change message) waits until the outermost hold
+    // is released, so no host code ever runs under it.
+    [[nodiscard]] WholeStateLock lockWholeState();
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -142,12 +168,16 @@ public:
 private:
     void loadInstrumentArchives (const tizzo::platform::DataFolders& folders);
     void applyStartupState();
+    void releaseWholeState();
+    void announceRestoredState();
     void renderChunk (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int n, bool lastOfBlock);
     void updateHiShelfCoefficients (float gain) noexcept;
     float parameterValue (int index) const noexcept;
 
     std::array<juce::AudioParameterFloat*, ZQ_NUM_PARAMS> parameterList {};
-    mutable std::recursive_mutex wholeStateMutex;
+    std::recursive_mutex wholeStateMutex;
+    int wholeStateDepth = 0;             // guarded by wholeStateMutex: holds of the thread owning it
+    bool restoreToAnnounce = false;      // guarded by wholeStateMutex: a restore under the hold waits to be announced
 
     // Output stage.
 

@@ -22,6 +22,8 @@ void PresetManagerController::presetWasChangedByHost()
 }
 
 //==============================================================================
+// The state and the selection under one hold: a host restore or save in between would pair one
+// preset's sounds with another's identity, and a later Save would write them into the wrong file.
 bool PresetManagerController::userSelectedPreset (int category, int index)
 {
     const auto state = model->loadPresetState (category, index);
@@ -29,12 +31,26 @@ bool PresetManagerController::userSelectedPreset (int category, int index)
     if (state == nullptr)
         return false;
 
-    return dataProvider->setCurrentPresetState (state->getData(), (int) state->getSize());
+    const auto hold = dataProvider->holdState();
+
+    if (! dataProvider->setCurrentPresetState (state->getData(), (int) state->getSize()))
+        return false;
+
+    if (afterLoadApplied)
+        afterLoadApplied();
+
+    model->setSelectedPreset (category, index);
+    return true;
 }
 
 std::unique_ptr<juce::MemoryBlock> PresetManagerController::getStateForSave()
 {
     return dataProvider->getCurrentPresetState();
+}
+
+std::unique_ptr<PresetManagerView::StateHold> PresetManagerController::holdState()
+{
+    return dataProvider->holdState();
 }
 
 //==============================================================================
@@ -60,11 +76,19 @@ void PresetManagerController::importFile (const juce::File& file)
     if (data == nullptr || ! model->checkAndStripPresetHeader (*data))
         return;
 
-    if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
-        return;
+    {
+        const auto hold = dataProvider->holdState();
 
-    // The imported file is not listed: the selection shows its name but names no preset.
-    model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+        if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
+            return;
+
+        if (afterLoadApplied)
+            afterLoadApplied();
+
+        // The imported file is not listed: the selection shows its name but names no preset.
+        model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+    }
+
     view.newPresetWasSet (model->getSelectedPreset());
     view.presetList.setSelectedIndex (-1);
 }
@@ -96,11 +120,17 @@ void PresetManagerController::exportPreset()
 bool PresetManagerController::exportTo (const juce::File& file, const juce::MemoryBlock& fileData)
 {
     // Written beside the target and renamed over it: a failed export leaves the old file whole.
-    if (! file.isDirectory() && tizzo::platform::writeFileAtomically (file, fileData.getData(), fileData.getSize()))
+    const auto result = file.isDirectory() ? tizzo::platform::WriteResult::failed
+                                           : tizzo::platform::writeFileAtomically (file, fileData.getData(), fileData.getSize(),
+                                                                                   tizzo::platform::WriteMode::replace);
+
+    if (result == tizzo::platform::WriteResult::ok)
         return true;
 
     tizzo::platform::getAlertNotifier().notify ("Export Preset",
-                                                "The preset could not be written to \"" + file.getFullPathName() + "\".");
+                                                "The preset could not be written to \"" + file.getFullPathName() + "\"."
+                                                    + (result == tizzo::platform::WriteResult::writeProtected
+                                                           ? " The file is write-protected." : ""));
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class PresetManagerController : public PresetManagerView::Delegate
@@ -27,6 +28,11 @@ public:
         // Applies a preset's state (a preset load: the catalogue's selection is left alone). True only
         // when the plug-in accepted the state; a refused state must change nothing.
         virtual bool setCurrentPresetState (const void* data, int size) = 0;
+
+        // Holds the plug-in's whole state (see PresetManagerView::StateHold): the two calls above
+        // and any restore of the plug-in's state that sets the catalogue's selection must wait for
+        // it, except on the thread holding it.
+        virtual std::unique_ptr<PresetManagerView::StateHold> holdState() = 0;
 
         // Not used by the module; kept for hosts that place the display elsewhere.
         virtual juce::Component* getParentComponentForPresetButton() = 0;
@@ -52,6 +58,7 @@ public:
     //==============================================================================
     bool userSelectedPreset (int category, int index) override;
     std::unique_ptr<juce::MemoryBlock> getStateForSave() override;
+    std::unique_ptr<PresetManagerView::StateHold> holdState() override;
     void importPreset() override;
     void exportPreset() override;
     void removePreset (int category, int index) override;
@@ -59,6 +66,10 @@ public:
     // The steps after a dialog was answered (also what a test drives directly).
     void importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& fileData);
+
+    // Called by every load (a row, an arrow, Load...) after the plug-in took the state and before
+    // the catalogue's selection is set, with the whole state held: tests put a host's restore there.
+    std::function<void()> afterLoadApplied;
 
 private:
     PresetDataProvider* dataProvider;

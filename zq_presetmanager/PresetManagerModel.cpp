@@ -490,11 +490,36 @@ bool PresetManagerModel::writePresetFile (const juce::File& target, const juce::
 
 bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title, int category)
 {
-    return createPreset (state, title, category, true) == SaveResult::saved;
+    return createPreset (state, title, category, SaveMode::overwrite) == SaveResult::saved;
+}
+
+const PresetManagerModel::Preset* PresetManagerModel::findPreset (const juce::Array<Preset>& presets, const juce::File& file,
+                                                                  const juce::String& title, bool anyLetterCase)
+{
+    // Ranks of preference; the first preset of the best rank wins.
+    constexpr int none = 3;
+    const Preset* found = nullptr;
+    int foundRank = none;
+
+    for (const auto& p : presets)
+    {
+        const int rank = file != juce::File() && juce::File (p.path) == file ? 0
+                       : p.title == title                                    ? 1
+                       : anyLetterCase && p.title.equalsIgnoreCase (title)   ? 2
+                                                                             : none;
+
+        if (rank < foundRank)
+        {
+            found = &p;
+            foundRank = rank;
+        }
+    }
+
+    return found;
 }
 
 PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title,
-                                                                 int category, bool mayReplace)
+                                                                 int category, SaveMode mode)
 {
     juce::String folderName;
 
@@ -543,26 +568,23 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
     // from the folder as it is now.
     reloadCategory (category);
 
-    // The preset a replacing save writes over: the exact title first, else the same title in
-    // another letter case (on a case-insensitive volume both name one file; elsewhere the user
-    // would otherwise end up with two presets that look alike).
-    juce::String existingPath;
+    // The preset of that title, exact or else in another letter case: on a case-insensitive volume
+    // both name one file; elsewhere the user would otherwise end up with two presets that look alike.
+    juce::String existingPath, existingTitle;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        const auto& presets = categories.getReference (category).presets;
 
-        for (const auto& p : presets)
-            if (p.title == title)
-                existingPath = p.path;
-
-        if (existingPath.isEmpty())
-            for (const auto& p : presets)
-                if (existingPath.isEmpty() && p.title.equalsIgnoreCase (title))
-                    existingPath = p.path;
+        if (const auto* existing = findPreset (categories.getReference (category).presets, {}, title, true))
+        {
+            existingPath = existing->path;
+            existingTitle = existing->title;
+        }
     }
 
-    if (existingPath.isNotEmpty() && ! mayReplace)
+    const bool replaces = existingPath.isNotEmpty() && (mode == SaveMode::overwrite || (mode == SaveMode::ownFile && existingTitle == title));
+
+    if (existingPath.isNotEmpty() && ! replaces)
         return SaveResult::titleExists;
 
     // Not getChildFile: it reads a leading "~" as a home folder, and "~Take" is a fine title.
@@ -570,38 +592,32 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
                                   ? juce::File (existingPath)
                                   : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
 
+    // A Save whose file has gone makes it anew, exclusively: whatever appeared at the name since
+    // (another instance's save) is not replaced unasked.
+    const auto writeMode = replaces || mode == SaveMode::overwrite ? tizzo::platform::WriteMode::replace
+                                                                   : tizzo::platform::WriteMode::createNew;
+
     // The title check above keeps the target a direct child of the user folder; this only guards
     // against a future change of that check.
     auto result = tizzo::platform::WriteResult::failed;
 
     if (folderOk && target.getParentDirectory() == folder)
-        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(),
-                                                       mayReplace ? tizzo::platform::WriteMode::replace
-                                                                  : tizzo::platform::WriteMode::createNew);
+        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(), writeMode);
 
     reloadCategory (category);
 
     // A save that wrote nothing leaves the selection alone (the rescan only follows it by title).
-    if (result != tizzo::platform::WriteResult::ok)
+    switch (result)
     {
-        return result == tizzo::platform::WriteResult::exists ? SaveResult::titleExists : SaveResult::failed;
+        case tizzo::platform::WriteResult::ok:             break;
+        case tizzo::platform::WriteResult::exists:         return SaveResult::titleExists;
+        case tizzo::platform::WriteResult::writeProtected: return SaveResult::writeProtected;
+        case tizzo::platform::WriteResult::failed:
+        default:                                           return SaveResult::failed;
     }
 
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto& presets = categories.getReference (category).presets;
-    const Preset* match = nullptr;
-
-    for (const auto& p : presets)
-        if (match == nullptr && juce::File (p.path) == target)
-            match = &p;
-
-    for (const auto& p : presets)
-        if (match == nullptr && p.title == title)
-            match = &p;
-
-    for (const auto& p : presets)
-        if (match == nullptr && p.title.equalsIgnoreCase (title))
-            match = &p;
+    const auto* match = findPreset (categories.getReference (category).presets, target, title, true);
 
     // Written, but not listed (the file vanished again at once): nothing to select.
     if (match == nullptr)

@@ -172,28 +172,40 @@ public:
     // state reader as a preset load, or null.
     std::unique_ptr<juce::MemoryBlock> loadPresetState (int category, int index) const;
 
+    enum class SaveMode
+    {
+        asNew,      // Save as... under a new title: nothing that exists is ever replaced
+        ownFile,    // Save: only the preset of exactly that title, in its own file
+        overwrite   // Overwrite: the preset of that title, else the one in another letter case
+    };
+
     enum class SaveResult
     {
         saved,
-        titleExists,  // a new preset was asked for, but one of that title exists: nothing written
-        failed        // nothing written; an old file of that title is intact
+        titleExists,     // nothing written: a preset or file holds the name the mode may not replace
+        writeProtected,  // nothing written: the file to replace is protected against writing
+        failed           // nothing written; an old file of that title is intact
     };
 
     // Saves `state` (a plug-in state written as a preset, without header) as a user preset titled
     // `title` in `category`, which must be a user category. The category is rescanned first, so the
     // decision reflects the folder as it is now, not as it was listed earlier.
     //
-    // With mayReplace, an existing preset of that title (exact, else in another letter case) is
-    // replaced in its own file, only after a complete write. Without it, the file is created
-    // exclusively: when a preset or any file of that name exists, or appears while the bytes are
-    // written, the result is titleExists and nothing is touched.
+    // asNew creates the file exclusively: when a preset of that title in any letter case, or any
+    // file of that name, exists or appears while the bytes are written, the result is titleExists
+    // and nothing is touched. ownFile replaces the preset of exactly that title; when its file has
+    // gone it is created again like asNew, and when only a preset whose title differs in letter
+    // case is there (another instance saved it), the result is titleExists: that preset is not
+    // ours to replace unasked. overwrite replaces an existing preset of that title (exact, else in
+    // another letter case) in its own file. Replacing happens only after a complete write, and
+    // never to a file its owner cannot write (writeProtected).
     //
     // After a save the category is rescanned and the written preset selected. On every failure the
     // selection stays as it was. failed, with nothing written, for a factory or unknown category, a
     // title isValidPresetTitle refuses or an empty state.
-    SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, bool mayReplace);
+    SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, SaveMode mode);
 
-    // createPreset with mayReplace: true when saved.
+    // createPreset with SaveMode::overwrite: true when saved.
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
 
     // Deletes preset `index` of a user category and rescans it. When it was the selected preset, the
@@ -209,6 +221,12 @@ public:
     const ZQFilemanager& getFileManager() const noexcept { return fileManager; }
 
 private:
+    // The preset a save under `title` concerns, by preference: the one listed at `file` (when not
+    // juce::File()), the one of exactly that title, then, with anyLetterCase, one whose title
+    // differs only in letter case. Null when there is none.
+    static const Preset* findPreset (const juce::Array<Preset>& presets, const juce::File& file,
+                                     const juce::String& title, bool anyLetterCase);
+
     void scanAll();
     juce::Array<Preset> listPresets (const juce::File& folder, int category, bool isUser) const;
     juce::File folderFor (const Category& category) const;

@@ -293,7 +293,7 @@ void PresetManagerView::dismiss()
 }
 
 // The arrows step to the nearest listed preset, over empty categories, and enable themselves by the
-// same search. The preset is loaded first; only a load the plug-in accepted moves the selection.
+// same search. Only a load the plug-in accepted moves the selection (the delegate does both).
 void PresetManagerView::stepTo (int direction)
 {
     int category = 0, index = 0;
@@ -303,8 +303,6 @@ void PresetManagerView::stepTo (int direction)
 
     if (! delegate->userSelectedPreset (category, index))
         return;
-
-    model->setSelectedPreset (category, index);
 
     if (category != selectedCategory)
     {
@@ -349,10 +347,7 @@ void PresetManagerView::userSelectedListItem (int listId, int index)
         return;
 
     if (delegate->userSelectedPreset (selectedCategory, index))
-    {
-        model->setSelectedPreset (selectedCategory, index);
         newPresetWasSet (model->getSelectedPreset());
-    }
 
     // Refused or not, the highlight shows the selection (the row highlighted itself on the tap).
     showSelectionInPresetList();
@@ -396,19 +391,48 @@ void PresetManagerView::panelSaveClicked()
     if (model == nullptr || delegate == nullptr)
         return;
 
-    const auto selection = model->getSelectedPreset();
+    using SaveResult = PresetManagerModel::SaveResult;
+    PresetManagerModel::Preset selection;
+    std::unique_ptr<juce::MemoryBlock> state;
+    auto result = SaveResult::failed;
 
-    if (! selection.valid || ! selection.isUser)
-        return;
+    {
+        // The selection, the state and the file it goes to from one moment: a host restore in
+        // between would write its state into the file of the preset selected before it.
+        const auto hold = delegate->holdState();
+        selection = model->getSelectedPreset();
 
-    const auto state = delegate->getStateForSave();
-    const bool saved = state != nullptr && model->createPreset (*state, selection.title, selection.categoryIndex);
+        if (! selection.valid || ! selection.isUser)
+            return;
+
+        state = delegate->getStateForSave();
+
+        if (state != nullptr)
+            result = model->createPreset (*state, selection.title, selection.categoryIndex, PresetManagerModel::SaveMode::ownFile);
+    }
 
     // The save rescanned the category: the rows follow.
     updateCategory (selectedCategory);
 
-    if (! saved)
-        reportSaveFailure (selection.title);
+    if (result == SaveResult::titleExists)
+    {
+        // This preset's file went, and another instance saved the title in another letter case:
+        // nothing was written. As after a Save as... that finds its title taken, the sheet offers
+        // Overwrite (or another title) for the same state.
+        juce::String existing = selection.title;
+
+        for (const auto& p : model->getCategory (selection.categoryIndex).presets)
+            if (p.title.equalsIgnoreCase (selection.title))
+                existing = p.title;
+
+        openSaveAsSheet (std::move (state), selection.title);
+        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existing
+                                                                       + "\" already exists. Nothing was saved.");
+        return;
+    }
+
+    if (result != SaveResult::saved)
+        reportSaveFailure (selection.title, result == SaveResult::writeProtected);
 }
 
 void PresetManagerView::panelSaveAsClicked()
@@ -419,9 +443,20 @@ void PresetManagerView::panelSaveAsClicked()
     // Save or Overwrite is decided from the folder as it is now.
     rescanUserCategories();
 
-    const auto title = model->getSelectedPreset().title;
-    auto state = delegate->getStateForSave();
+    juce::String title;
+    std::unique_ptr<juce::MemoryBlock> state;
 
+    {
+        const auto hold = delegate->holdState();
+        title = model->getSelectedPreset().title;
+        state = delegate->getStateForSave();
+    }
+
+    openSaveAsSheet (std::move (state), title);
+}
+
+void PresetManagerView::openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title)
+{
     int target = -1;
     const auto categories = model->getCategories();
 
@@ -475,8 +510,16 @@ void PresetManagerView::saveAsCanceled()
 bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting)
 {
     using SaveResult = PresetManagerModel::SaveResult;
-    const auto result = model != nullptr && state != nullptr ? model->createPreset (*state, title, category, replaceExisting)
-                                                             : SaveResult::failed;
+    auto result = SaveResult::failed;
+
+    if (model != nullptr && state != nullptr && delegate != nullptr)
+    {
+        // Written and selected as one: a host restore between the two would leave its state
+        // paired with the new preset's name.
+        const auto hold = delegate->holdState();
+        result = model->createPreset (*state, title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
+                                                                               : PresetManagerModel::SaveMode::asNew);
+    }
 
     if (result == SaveResult::titleExists)
     {
@@ -498,11 +541,12 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 
     // The selection is as it was; the rows follow the rescan the save made.
     updateCategory (selectedCategory);
-    reportSaveFailure (title);
+    reportSaveFailure (title, result == SaveResult::writeProtected);
     return true;
 }
 
-void PresetManagerView::reportSaveFailure (const juce::String& title)
+void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
 {
-    tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved.");
+    tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
+                                                                   + (writeProtected ? " The file is write-protected." : ""));
 }

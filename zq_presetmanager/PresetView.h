@@ -33,16 +33,28 @@ class PresetManagerView : public juce::Component,
                           private juce::ComponentListener
 {
 public:
+    // Keeps the plug-in's state, and with it the catalogue's selection, from being replaced by
+    // anyone else (a host restoring or saving on its own thread) for as long as it lives, so that
+    // the steps of a load or a save happen as one. Taken again on the same thread, it nests.
+    class StateHold
+    {
+    public:
+        virtual ~StateHold() = default;
+    };
+
     // What the screen asks of its owner.
     class Delegate
     {
     public:
         virtual ~Delegate() = default;
-        // Loads that listed preset into the plug-in; false when the file is missing, invalid or
-        // refused, in which case nothing changed.
+        // Loads that listed preset into the plug-in and makes it the catalogue's selection, as one
+        // operation; false when the file is missing, invalid or refused, in which case nothing
+        // changed.
         virtual bool userSelectedPreset (int category, int index) = 0;
         // The current state, to be saved (never null).
         virtual std::unique_ptr<juce::MemoryBlock> getStateForSave() = 0;
+        // See StateHold. A save holds it from reading the selection to selecting what it wrote.
+        virtual std::unique_ptr<StateHold> holdState() = 0;
         virtual void importPreset() = 0;
         virtual void exportPreset() = 0;
         virtual void removePreset (int category, int index) = 0;
@@ -111,7 +123,8 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void stepTo (int direction);
     void showSelectionInPresetList();
-    void reportSaveFailure (const juce::String& title);
+    void openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title);
+    void reportSaveFailure (const juce::String& title, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();
 

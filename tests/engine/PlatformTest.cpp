@@ -236,7 +236,7 @@ TEST (AtomicWrite, ReplacingKeepsThePermissionBits)
 {
     TempFolder tmp;
 
-    for (const mode_t bits : { (mode_t) 0600, (mode_t) 0640, (mode_t) 0444, (mode_t) 0755 })
+    for (const mode_t bits : { (mode_t) 0600, (mode_t) 0640, (mode_t) 0644, (mode_t) 0755 })
     {
         SCOPED_TRACE ((int) bits);
         const auto target = tmp.folder.getChildFile ("Groove.tizzopreset");
@@ -251,6 +251,52 @@ TEST (AtomicWrite, ReplacingKeepsThePermissionBits)
     }
 
     EXPECT_TRUE (namesIn (tmp.folder).isEmpty());
+}
+
+// A file whose owner may not write it was protected by the user: it is never replaced, also when a
+// link leads to it and also for root (which the folder's rights, or root's own, would otherwise
+// let through). Judged by the final file's owner-write bit.
+TEST (AtomicWrite, AWriteProtectedFileIsNeverReplaced)
+{
+    TempFolder tmp;
+    const auto real = tmp.folder.getChildFile ("Groove.tizzopreset");
+    const auto link = tmp.folder.getChildFile ("Link.tizzopreset");
+    ASSERT_EQ (::symlink ("Groove.tizzopreset", link.getFullPathName().toRawUTF8()), 0);
+
+    struct Case
+    {
+        mode_t bits;
+        bool throughLink;
+        WriteResult expected;
+    };
+
+    const Case cases[] = {
+        { 0444, false, WriteResult::writeProtected }, { 0444, true, WriteResult::writeProtected },
+        { 0400, false, WriteResult::writeProtected }, { 0555, false, WriteResult::writeProtected },
+        { 0466, false, WriteResult::writeProtected }, { 0644, false, WriteResult::ok },
+        { 0644, true, WriteResult::ok },              { 0200, false, WriteResult::ok },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((juce::String::formatted ("%o", (unsigned) c.bits) + (c.throughLink ? " through a link" : "")).toStdString());
+        ::chmod (real.getFullPathName().toRawUTF8(), 0644);
+        ASSERT_TRUE (real.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), c.bits), 0);
+
+        EXPECT_EQ (writeFileAtomically (c.throughLink ? link : real, "new", 3, WriteMode::replace), c.expected);
+        EXPECT_EQ (permissionsOf (real), c.bits);
+
+        ::chmod (real.getFullPathName().toRawUTF8(), 0644);
+        EXPECT_EQ (real.loadFileAsString(), c.expected == WriteResult::ok ? "new" : "old");
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (namesIn (tmp.folder), juce::StringArray ({ "Groove.tizzopreset", "Link.tizzopreset" })) << "no temporary file left";
+    }
+
+    // Creating a new file is not replacing one: the protection of other files does not matter.
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0444), 0);
+    EXPECT_EQ (writeFileAtomically (tmp.folder.getChildFile ("New.tizzopreset"), "x", 1, WriteMode::createNew), WriteResult::ok);
+    ::chmod (real.getFullPathName().toRawUTF8(), 0644);
 }
 
 // A save to a symbolic link writes the file the link names; the link stays a link. Relative and

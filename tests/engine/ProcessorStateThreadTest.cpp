@@ -1,13 +1,18 @@
 // A state restore on the host's thread while the audio thread renders and the editor's thread reads
 // and writes what the editor touches: selections, room and reverb lists, the catalogue selection,
 // pattern edits, peaks. Run under ThreadSanitizer, this shows the threads share nothing unguarded.
+// Then whole-state operations against each other: host restores and saves against preset loads
+// made through the preset screen.
 #include "ProcessorFixtures.h"
 
 #include "FactoryPatternTables.h"
+#include "PluginEditor.h"
 #include "ProcessorState.h"
+#include "zq_presetmanager/PresetScreenFixtures.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace proctest;
@@ -162,71 +167,143 @@ namespace
     }
 }
 
-// The host restores state A on its thread while the window loads state B as a preset and a third
-// thread saves. Every saved state is A or B byte for byte, never a mixture (reverb type of one,
-// parameters and patterns of the other), and the processor ends as A or B whole.
+namespace
+{
+    // Every field of a saved state, by what it belongs to: the sounds (reverb, room, factory
+    // selections, parameters, patterns) and the selected preset's identity (its title hashes).
+    bool sameSounds (const ProcessorState::Contents& x, const ProcessorState::Contents& y)
+    {
+        return x.version == y.version
+               && x.settings.reverbType == y.settings.reverbType
+               && x.settings.roomType == y.settings.roomType
+               && x.settings.slotPresetCategory == y.settings.slotPresetCategory
+               && x.settings.slotPresetIndex == y.settings.slotPresetIndex
+               && x.parameterValues == y.parameterValues
+               && x.patterns == y.patterns;
+    }
+
+    bool sameIdentity (const ProcessorState::Contents& x, const ProcessorState::Contents& y)
+    {
+        return x.settings.presetCategoryHash == y.settings.presetCategoryHash
+               && x.settings.presetTitleHash == y.settings.presetTitleHash;
+    }
+
+    ProcessorState::Contents decode (const juce::MemoryBlock& blob)
+    {
+        ProcessorState::Contents c;
+        EXPECT_TRUE (ProcessorState::read (blob.getData(), blob.getSize(), c));
+        return c;
+    }
+
+    // Two presets on disk whose states differ in every part: factory preset "PA" (in "Grooves") and
+    // user preset "PB". Patterns without events keep the rounds cheap; B's single events still tell
+    // them apart. The folders exist before the processor is made (it lists the factory categories
+    // once); the presets are written from its own states afterwards.
+    struct TwoPresets
+    {
+        TwoPresets()
+        {
+            tmp.factoryCategory ("01_Grooves");
+            tmp.user.getChildFile ("User Presets").createDirectory();
+        }
+
+        void writeFrom (TizzoAudioProcessor& p)
+        {
+            p.reverbType = 1;
+            p.roomType = 1;
+            for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+            {
+                auto& sequencer = p.synth.slotSequencers[(size_t) s];
+                auto settingsOnly = sequencer.getState();
+                settingsOnly.setSize (ProcessorState::minPatternSize);
+                EXPECT_TRUE (sequencer.setState (settingsOnly.getData(), settingsOnly.getSize()));
+                p.setSlotFactorySelection (s, 0, s);
+                setSlotParam (p, s, ZQSlotParamGain, 0.25f);
+            }
+            setParam (p, ZQParamOutputVolume, 0.2f);
+            EXPECT_TRUE (TempProductFolders::writePreset (tmp.factoryCategory ("01_Grooves").getChildFile ("01_PA.tizzopreset"), stateOf (p, true)));
+
+            p.reverbType = 6;
+            p.roomType = 3;
+            for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
+            {
+                p.setSlotFactorySelection (s, -1, -1);
+                setSlotParam (p, s, ZQSlotParamGain, 0.75f);
+                ZQSequencer::EventData e;
+                e.note = 1 + s % 8;
+                p.synth.slotSequencers[(size_t) s].insertEvent (s % 4, e, 0.25f);
+            }
+            setParam (p, ZQParamOutputVolume, 0.9f);
+            EXPECT_TRUE (TempProductFolders::writePreset (pbFile(), stateOf (p, true)));
+
+            EXPECT_TRUE (p.presetModel.reloadCategory (grooves));
+            EXPECT_TRUE (p.presetModel.reloadCategory (userPresets));
+        }
+
+        juce::File pbFile() const { return tmp.user.getChildFile ("User Presets").getChildFile ("PB.tizzopreset"); }
+
+        TempProductFolders tmp;
+        static constexpr int grooves = 0, userPresets = 1;
+    };
+
+    std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> owned (p.createEditor());
+        auto* editor = dynamic_cast<TizzoAudioProcessorEditor*> (owned.get());
+        EXPECT_NE (editor, nullptr);
+        owned.release();
+        return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
+    }
+
+    // A row click on the preset screen, as the user makes it: the category, then the preset.
+    void clickRow (PresetManagerView& view, int category, int index)
+    {
+        if (view.getSelectedCategory() != category)
+            view.userSelectedListItem (0, category);
+
+        view.userSelectedListItem (1, index);
+    }
+}
+
+// The host restores state A (factory preset PA selected) on its thread while the window loads user
+// preset PB through the preset screen's row, and a third thread saves. Every saved state is, field
+// by field, A with PA's identity or PB's sounds with PB's identity: never one preset's sounds with
+// the other's title hashes, nor a mixture of sounds. The processor ends as one of them, whole.
 TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
 {
     ScopedRecordingNotifier notices;
-    TempProductFolders tmp;
-    TizzoAudioProcessor p (tmp.folders());
-    p.presetModel.invalidateSelection();
+    TwoPresets presets;
+    TizzoAudioProcessor p (presets.tmp.folders());
+    presets.writeFrom (p);
+    auto window = openWindow (p);
+    auto& view = window->presetController.view;
+    view.revealButtonClicked();
 
-    // Two states that differ in every part: reverb type, room, factory selections, parameters and
-    // patterns. Each is taken as the processor writes it after applying it.
-    auto canonical = [&p] (const juce::MemoryBlock& blob)
-    {
-        EXPECT_TRUE (p.setStateInformation (blob.getData(), (int) blob.getSize(), true));
-        return stateOf (p);
-    };
+    ASSERT_EQ (p.presetModel.getCategory (TwoPresets::grooves).title, "Grooves");
+    ASSERT_EQ (p.presetModel.getCategory (TwoPresets::userPresets).presets.size(), 1);
 
-    // Patterns without events keep the rounds cheap; B's single events still tell them apart.
-    p.reverbType = 1;
-    p.roomType = 1;
-    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
-    {
-        auto& sequencer = p.synth.slotSequencers[(size_t) s];
-        auto settingsOnly = sequencer.getState();
-        settingsOnly.setSize (ProcessorState::minPatternSize);
-        ASSERT_TRUE (sequencer.setState (settingsOnly.getData(), settingsOnly.getSize()));
-        p.setSlotFactorySelection (s, 0, s);
-        setSlotParam (p, s, ZQSlotParamGain, 0.25f);
-    }
-    setParam (p, ZQParamOutputVolume, 0.2f);
-    const auto a = canonical (stateOf (p));
+    // What the host restores: a project saved with PA loaded.
+    clickRow (view, TwoPresets::grooves, 0);
+    const auto hostA = stateOf (p);
+    // What a save finds after the window loaded PB.
+    clickRow (view, TwoPresets::userPresets, 0);
+    const auto loadedB = stateOf (p);
 
-    p.reverbType = 6;
-    p.roomType = 3;
-    for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
-    {
-        p.setSlotFactorySelection (s, -1, -1);
-        setSlotParam (p, s, ZQSlotParamGain, 0.75f);
-        ZQSequencer::EventData e;
-        e.note = 1 + s % 8;
-        p.synth.slotSequencers[(size_t) s].insertEvent (s % 4, e, 0.25f);
-    }
-    setParam (p, ZQParamOutputVolume, 0.9f);
-    const auto b = canonical (stateOf (p));
-
-    ASSERT_FALSE (sameBytes (a, b));
-    ASSERT_TRUE (sameBytes (canonical (a), a));
+    const auto expectedA = decode (hostA), expectedB = decode (loadedB);
+    ASSERT_FALSE (sameSounds (expectedA, expectedB));
+    ASSERT_FALSE (sameIdentity (expectedA, expectedB));
+    ASSERT_EQ (expectedA.settings.presetTitleHash, PresetManagerModel::titleHash ("PA"));
+    ASSERT_EQ (expectedB.settings.presetTitleHash, PresetManagerModel::titleHash ("PB"));
 
     const int rounds = wholeStateRounds();
     std::atomic<bool> go { false };
-    std::atomic<int> mixed { 0 }, saves { 0 };
+    std::atomic<int> mixed { 0 }, crossed { 0 }, saves { 0 };
 
     std::thread host ([&]
     {
         while (! go.load()) {}
         for (int i = 0; i < rounds; ++i)
-            p.setStateInformation (a.getData(), (int) a.getSize());
-    });
-
-    std::thread window ([&]
-    {
-        while (! go.load()) {}
-        for (int i = 0; i < rounds; ++i)
-            p.setStateInformation (b.getData(), (int) b.getSize(), true);
+            p.setStateInformation (hostA.getData(), (int) hostA.getSize());
     });
 
     std::thread saver ([&]
@@ -237,19 +314,120 @@ TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
             juce::MemoryBlock saved;
             p.getStateInformation (saved);
             ++saves;
-            if (! sameBytes (saved, a) && ! sameBytes (saved, b))
+            ProcessorState::Contents c;
+
+            if (! ProcessorState::read (saved.getData(), saved.getSize(), c))
+            {
                 ++mixed;
+                continue;
+            }
+
+            const bool isA = sameSounds (c, expectedA) && sameIdentity (c, expectedA);
+            const bool isB = sameSounds (c, expectedB) && sameIdentity (c, expectedB);
+
+            if (! isA && ! isB)
+            {
+                ++mixed;
+                if ((sameSounds (c, expectedA) && sameIdentity (c, expectedB)) || (sameSounds (c, expectedB) && sameIdentity (c, expectedA)))
+                    ++crossed;
+            }
         }
     });
 
+    // The window: the message thread, through the screen's own row.
     go = true;
+    for (int i = 0; i < rounds; ++i)
+        view.userSelectedListItem (1, 0);
+
     host.join();
-    window.join();
     saver.join();
 
     EXPECT_EQ (saves.load(), rounds);
-    EXPECT_EQ (mixed.load(), 0) << "of " << rounds << " saved states";
+    EXPECT_EQ (mixed.load(), 0) << "of " << rounds << " saved states; " << crossed.load()
+                                << " held one preset's sounds with the other's title hashes";
 
-    const auto live = stateOf (p);
-    EXPECT_TRUE (sameBytes (live, a) || sameBytes (live, b));
+    const auto live = decode (stateOf (p));
+    EXPECT_TRUE ((sameSounds (live, expectedA) && sameIdentity (live, expectedA))
+                 || (sameSounds (live, expectedB) && sameIdentity (live, expectedB)));
+}
+
+// A host restore that comes while the window loads a preset waits until the load has also set the
+// selection: it cannot land in between, whichever way the preset is loaded. Had it, the restored
+// sounds would play under the loaded preset's name, and Save would write them into that preset's
+// file.
+TEST (ProcessorStateThreads, AHostRestoreWaitsForALoadAndItsSelection)
+{
+    ScopedRecordingNotifier notices;
+    TwoPresets presets;
+    TizzoAudioProcessor p (presets.tmp.folders());
+    presets.writeFrom (p);
+    auto window = openWindow (p);
+    auto& controller = window->presetController;
+    auto& view = controller.view;
+    view.revealButtonClicked();
+
+    clickRow (view, TwoPresets::grooves, 0);
+    const auto hostA = stateOf (p);
+    juce::MemoryBlock pbBefore;
+    ASSERT_TRUE (presets.pbFile().loadFileAsData (pbBefore));
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> loadPB;
+    };
+
+    const Way ways[] = {
+        { "row", [&] { clickRow (view, TwoPresets::userPresets, 0); } },
+        { "arrow", [&] { view.nextPresetButtonClicked(); } },
+        { "Load...", [&] { controller.importFile (presets.pbFile()); } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        ASSERT_TRUE (p.setStateInformation (hostA.getData(), (int) hostA.getSize(), false));
+        pmtest::pumpMessages();
+        ASSERT_EQ (view.revealButton.preset.title, "PA");
+
+        std::thread host;
+        std::atomic<bool> restored { false };
+        bool restoredBetween = true;
+
+        controller.afterLoadApplied = [&]
+        {
+            host = std::thread ([&]
+            {
+                p.setStateInformation (hostA.getData(), (int) hostA.getSize());
+                restored = true;
+            });
+
+            // A restore free to run here is done long before this wait ends; one that has to wait
+            // for the load's hold cannot be.
+            for (int i = 0; i < 20 && ! restored.load(); ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+            restoredBetween = restored.load();
+        };
+
+        way.loadPB();
+        controller.afterLoadApplied = nullptr;
+        ASSERT_TRUE (host.joinable()) << "loaded nothing";
+        host.join();
+        pmtest::pumpMessages();
+
+        EXPECT_FALSE (restoredBetween);
+
+        // The host's restore came last: its sounds with its own preset, in the state and on the
+        // screen.
+        EXPECT_TRUE (sameBytes (stateOf (p), hostA));
+        EXPECT_EQ (view.revealButton.preset.title, "PA");
+        EXPECT_FALSE (view.panel.saveButton.enabled);
+
+        // Save writes no preset's file with another's state.
+        view.panelSaveClicked();
+        juce::MemoryBlock pbAfter;
+        ASSERT_TRUE (presets.pbFile().loadFileAsData (pbAfter));
+        EXPECT_TRUE (sameBytes (pbAfter, pbBefore));
+    }
 }

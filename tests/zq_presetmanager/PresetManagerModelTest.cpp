@@ -633,7 +633,7 @@ TEST_F (PresetCatalogueTest, CreatePresetAsNewNeverReplacesAndReplacingKeepsOneF
         juce::MemoryBlock before;
         ASSERT_TRUE (user (c.fileName).loadFileAsData (before));
 
-        EXPECT_EQ (model->createPreset (makeState (300, 1), c.title, userCat, false), SaveResult::titleExists);
+        EXPECT_EQ (model->createPreset (makeState (300, 1), c.title, userCat, Model::SaveMode::asNew), SaveResult::titleExists);
 
         juce::MemoryBlock after;
         ASSERT_TRUE (user (c.fileName).loadFileAsData (after));
@@ -644,10 +644,10 @@ TEST_F (PresetCatalogueTest, CreatePresetAsNewNeverReplacesAndReplacingKeepsOneF
     EXPECT_TRUE (model->doesTitleExist (userCat, "Groove")) << "the save looked at the folder again";
     EXPECT_EQ (treeOf (user ("")), juce::StringArray ({ "Groove.tizzopreset", "Late.tizzopreset", "Mine.tizzopreset", "Take.1.tizzopreset" }));
 
-    EXPECT_EQ (model->createPreset (makeState (300, 2), "Fresh", userCat, false), SaveResult::saved);
+    EXPECT_EQ (model->createPreset (makeState (300, 2), "Fresh", userCat, Model::SaveMode::asNew), SaveResult::saved);
     EXPECT_EQ (model->getSelectedPreset().title, "Fresh");
 
-    EXPECT_EQ (model->createPreset (makeState (300, 3), "GROOVE", userCat, true), SaveResult::saved);
+    EXPECT_EQ (model->createPreset (makeState (300, 3), "GROOVE", userCat, Model::SaveMode::overwrite), SaveResult::saved);
     EXPECT_EQ (treeOf (user ("")), juce::StringArray ({ "Fresh.tizzopreset", "Groove.tizzopreset", "Late.tizzopreset",
                                                         "Mine.tizzopreset", "Take.1.tizzopreset" }));
     const auto sel = model->getSelectedPreset();
@@ -656,6 +656,86 @@ TEST_F (PresetCatalogueTest, CreatePresetAsNewNeverReplacesAndReplacingKeepsOneF
     const auto loaded = model->loadPresetState (userCat, sel.presetIndex);
     ASSERT_NE (loaded, nullptr);
     EXPECT_EQ (*loaded, makeState (300, 3));
+}
+
+// What each way of saving does with what the folder holds under the title "Groove": Save as... only
+// ever creates; Save replaces only its own preset (exactly that title) and otherwise creates
+// exclusively, so it never takes over a preset that differs in letter case or a file that is no
+// preset; Overwrite replaces whatever holds the title.
+TEST_F (PresetCatalogueTest, SaveModesTable)
+{
+    using SaveMode = Model::SaveMode;
+    using SaveResult = Model::SaveResult;
+
+    struct Case
+    {
+        const char* name;
+        const char* existing;   // the file already there, or nullptr
+        bool existingIsPreset;
+        SaveMode mode;
+        SaveResult expected;
+        const char* writtenFile; // the file holding the new state afterwards, or nullptr
+    };
+
+    const Case cases[] = {
+        { "new, nothing there",             nullptr,              false, SaveMode::asNew,     SaveResult::saved,       "Groove.tizzopreset" },
+        { "new, same title",                "Groove.tizzopreset", true,  SaveMode::asNew,     SaveResult::titleExists, nullptr },
+        { "new, other letter case",         "groove.tizzopreset", true,  SaveMode::asNew,     SaveResult::titleExists, nullptr },
+        { "new, a file that is no preset",  "Groove.tizzopreset", false, SaveMode::asNew,     SaveResult::titleExists, nullptr },
+        { "own, its file gone",             nullptr,              false, SaveMode::ownFile,   SaveResult::saved,       "Groove.tizzopreset" },
+        { "own, its file",                  "Groove.tizzopreset", true,  SaveMode::ownFile,   SaveResult::saved,       "Groove.tizzopreset" },
+        { "own, other letter case",         "groove.tizzopreset", true,  SaveMode::ownFile,   SaveResult::titleExists, nullptr },
+        { "own, a file that is no preset",  "Groove.tizzopreset", false, SaveMode::ownFile,   SaveResult::titleExists, nullptr },
+        { "overwrite, nothing there",       nullptr,              false, SaveMode::overwrite, SaveResult::saved,       "Groove.tizzopreset" },
+        { "overwrite, same title",          "Groove.tizzopreset", true,  SaveMode::overwrite, SaveResult::saved,       "Groove.tizzopreset" },
+        { "overwrite, other letter case",   "groove.tizzopreset", true,  SaveMode::overwrite, SaveResult::saved,       "groove.tizzopreset" },
+        { "overwrite, a file that is no preset", "Groove.tizzopreset", false, SaveMode::overwrite, SaveResult::saved, "Groove.tizzopreset" },
+    };
+
+    const auto state = makeState (300, 4);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (user ("").deleteRecursively());
+        writePreset (user ("Mine.tizzopreset"));
+        auto model = makeModel();
+        ASSERT_TRUE (model->setSelectedPreset (0, 0));
+
+        // Behind the catalogue's back, as another instance would.
+        juce::MemoryBlock before;
+
+        if (c.existing != nullptr)
+        {
+            if (c.existingIsPreset)
+                writePreset (user (c.existing), 64, 7);
+            else
+                writeBytes (user (c.existing), juce::MemoryBlock ("abc", 3));
+
+            ASSERT_TRUE (user (c.existing).loadFileAsData (before));
+        }
+
+        const auto files = treeOf (user (""));
+        EXPECT_EQ (model->createPreset (state, "Groove", 0, c.mode), c.expected);
+
+        if (c.writtenFile != nullptr)
+        {
+            auto written = model->getPresetFileData (0, model->getSelectedPreset().presetIndex);
+            ASSERT_NE (written, nullptr);
+            ASSERT_TRUE (model->checkAndStripPresetHeader (*written));
+            EXPECT_EQ (*written, state);
+            EXPECT_EQ (juce::File (model->getSelectedPreset().path), user (c.writtenFile));
+            EXPECT_EQ (treeOf (user ("")).size(), files.size() + (c.existing == nullptr ? 1 : 0));
+        }
+        else
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (user (c.existing).loadFileAsData (after));
+            EXPECT_EQ (after, before);
+            EXPECT_EQ (treeOf (user ("")), files);
+            EXPECT_EQ (model->getSelectedPreset().title, "Mine") << "the selection stays";
+        }
+    }
 }
 
 TEST_F (PresetCatalogueTest, CreatePresetNeverWritesAFactoryCategory)

@@ -6,7 +6,11 @@
 #include "Platform.h"
 #include "PluginProcessor.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace pmtest;
 
@@ -31,6 +35,9 @@ namespace
 
         std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override
         {
+            if (whileTakingState)
+                whileTakingState();
+
             auto block = std::make_unique<juce::MemoryBlock>();
             processor.getStateInformation (*block, true);
             return block;
@@ -39,6 +46,17 @@ namespace
         bool setCurrentPresetState (const void* data, int size) override
         {
             return processor.setStateInformation (data, size, true);
+        }
+
+        std::unique_ptr<PresetManagerView::StateHold> holdState() override
+        {
+            struct Hold final : public PresetManagerView::StateHold
+            {
+                explicit Hold (TizzoAudioProcessor::WholeStateLock l) : lock (std::move (l)) {}
+                TizzoAudioProcessor::WholeStateLock lock;
+            };
+
+            return std::make_unique<Hold> (processor.lockWholeState());
         }
 
         juce::Component* getParentComponentForPresetButton() override { return &page; }
@@ -54,6 +72,7 @@ namespace
         juce::Component page;
         std::unique_ptr<PresetManagerController> controller;
         int pulls = 0;
+        std::function<void()> whileTakingState;   // called before each state is taken
     };
 
     struct WiringTest : public ::testing::Test
@@ -202,4 +221,159 @@ TEST_F (WiringTest, TwoInstancesSharingTheUserFolderNeverReplaceEachOthersPreset
 
     for (const auto& alert : alerts.getAlerts())
         EXPECT_NE (alert.title, "Save Preset") << alert.message;
+}
+
+// A plain Save writes its own preset's file and no other. Instance 1 saves "foo" and keeps it
+// selected. When the file goes behind its back, Save makes it again under its own title. When
+// instance 2 has deleted it and saved "FOO" instead, Save writes nothing, says so and offers
+// Overwrite; only that click replaces "FOO".
+TEST_F (WiringTest, APlainSaveWritesOnlyItsOwnPresetsFile)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    TizzoAudioProcessor second (catalogue.folders);
+    WindowLike window1 (*processor), window2 (second);
+    auto& view1 = window1.controller->view;
+    auto& view2 = window2.controller->view;
+    const int user = processor->presetModel.getNumCategories() - 1;
+    auto userFiles = [this] { return catalogue.user ("").findChildFiles (juce::File::findFiles, false).size(); };
+    auto saveAlerts = [this]
+    {
+        std::vector<tizzo::platform::RecordingAlertNotifier::Alert> found;
+        for (const auto& alert : alerts.getAlerts())
+            if (alert.title == "Save Preset")
+                found.push_back (alert);
+        return found;
+    };
+
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.4f);
+    view1.revealButtonClicked();
+    view1.panelSaveAsClicked();
+    view1.saveAsSheet.textInput().setText ("foo", true);
+    pumpMessages();
+    click (view1.saveAsSheet.saveButton);
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").existsAsFile());
+    ASSERT_TRUE (view1.panel.saveButton.enabled);
+
+    // Gone behind its back: Save makes it again, under its own title.
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").deleteFile());
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.45f);
+    click (view1.panel.saveButton);
+    ASSERT_TRUE (catalogue.user ("foo.tizzopreset").existsAsFile());
+    EXPECT_EQ (processor->presetModel.getSelectedPreset().title, "foo");
+    EXPECT_TRUE (processor->presetModel.getSelectedPreset().valid);
+    EXPECT_TRUE (saveAlerts().empty());
+
+    // Instance 2 deletes "foo" and saves "FOO".
+    view2.revealButtonClicked();
+    view2.userSelectedListItem (0, user);
+    ASSERT_EQ (view2.presetList.getItem (1)->title, "foo");
+    view2.userRemovedListItem (1, 1);
+    view2.modalViewResponse (0, 1, view2.dialogue.category, view2.dialogue.index);
+    ASSERT_FALSE (catalogue.user ("foo.tizzopreset").exists());
+    second.getParameterByIndex (4)->setValueNotifyingHost (0.7f);
+    view2.panelSaveAsClicked();
+    view2.saveAsSheet.textInput().setText ("FOO", true);
+    pumpMessages();
+    ASSERT_TRUE (view2.saveAsSheet.saveButton.enabled);
+    click (view2.saveAsSheet.saveButton);
+    juce::MemoryBlock theirs;
+    ASSERT_TRUE (catalogue.user ("FOO.tizzopreset").loadFileAsData (theirs));
+    const auto filesBefore = userFiles();
+
+    // Instance 1 presses Save: nothing written, the selection does not jump to "FOO".
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (view1.panel.saveButton.enabled);
+    click (view1.panel.saveButton);
+    pumpMessages();
+
+    juce::MemoryBlock afterSave;
+    ASSERT_TRUE (catalogue.user ("FOO.tizzopreset").loadFileAsData (afterSave));
+    EXPECT_TRUE (afterSave == theirs) << "FOO was replaced";
+    EXPECT_FALSE (catalogue.user ("foo.tizzopreset").exists());
+    EXPECT_EQ (userFiles(), filesBefore);
+    EXPECT_NE (processor->presetModel.getSelectedPreset().title, "FOO");
+    EXPECT_FALSE (processor->presetModel.getSelectedPreset().valid);
+    ASSERT_EQ (saveAlerts().size(), 1u);
+    EXPECT_EQ (saveAlerts()[0].message, "A preset named \"FOO\" already exists. Nothing was saved.");
+
+    // Offered as Save as... offers it: the sheet with the title, showing Overwrite.
+    ASSERT_EQ (view1.saveAsSheet.getParentComponent(), &view1);
+    EXPECT_EQ (view1.saveAsSheet.textInput().getText(), "foo");
+    EXPECT_TRUE (view1.saveAsSheet.overwriteButton.isVisible());
+    EXPECT_FALSE (view1.saveAsSheet.saveButton.isVisible());
+
+    // Overwrite, clicked: "FOO" is replaced in its own file, with the state of the Save.
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.9f);
+    click (view1.saveAsSheet.overwriteButton);
+    EXPECT_EQ (userFiles(), filesBefore);
+    const auto sel = processor->presetModel.getSelectedPreset();
+    EXPECT_TRUE (sel.valid);
+    EXPECT_EQ (sel.title, "FOO");
+    view2.revealButtonClicked();
+    view2.userSelectedListItem (0, user);
+    ASSERT_EQ (view2.presetList.getItem (1)->title, "FOO");
+    view2.userSelectedListItem (1, 1);   // its row is highlighted already: a click would do nothing
+    EXPECT_NEAR (second.getParameterByIndex (4)->get(), 0.5f, 1.0e-6f);
+}
+
+// Save reads the selection, takes the state and writes it under one hold: a host restore that comes
+// meanwhile waits, so the selected preset's file gets the state it was saved with, never the
+// restored one.
+TEST_F (WiringTest, AHostRestoreWaitsForASave)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+
+    // The host's project: factory preset c1 loaded.
+    view.revealButtonClicked();
+    view.userSelectedListItem (0, 1);
+    click (*view.presetList.getItem (0));
+    ASSERT_NEAR (volume(), 0.3f, 1.0e-6f);
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+
+    processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
+    view.panelSaveAsClicked();
+    view.saveAsSheet.textInput().setText ("Mine", true);
+    pumpMessages();
+    click (view.saveAsSheet.saveButton);
+    ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "Mine");
+
+    std::thread host;
+    std::atomic<bool> restored { false };
+    bool restoredWhileSaving = true;
+
+    window.whileTakingState = [&]
+    {
+        host = std::thread ([&]
+        {
+            processor->setStateInformation (project.getData(), (int) project.getSize());
+            restored = true;
+        });
+
+        // A restore free to run here is done long before this wait ends; one that has to wait
+        // for the save's hold cannot be.
+        for (int i = 0; i < 20 && ! restored.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        restoredWhileSaving = restored.load();
+    };
+
+    click (view.panel.saveButton);
+    window.whileTakingState = nullptr;
+    host.join();
+    pumpMessages();
+
+    EXPECT_FALSE (restoredWhileSaving);
+    const int user = processor->presetModel.getNumCategories() - 1;
+    const auto mine = processor->presetModel.loadPresetState (user, 1);
+    ASSERT_NE (mine, nullptr);
+    TizzoAudioProcessor check (catalogue.folders);
+    ASSERT_TRUE (check.setStateInformation (mine->getData(), (int) mine->getSize(), true));
+    EXPECT_NEAR (check.getParameterByIndex (4)->get(), 0.6f, 1.0e-6f);
+
+    // The host's restore came last, with its own preset.
+    EXPECT_NEAR (volume(), 0.3f, 1.0e-6f);
+    EXPECT_EQ (view.revealButton.preset.title, "c1");
 }

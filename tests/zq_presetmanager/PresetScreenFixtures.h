@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -78,6 +79,19 @@ namespace pmtest
             return true;
         }
 
+        // The plug-in's whole-state lock, as the window hands it out: recursive, so that the
+        // calls above can be made while it is held.
+        std::unique_ptr<PresetManagerView::StateHold> holdState() override
+        {
+            struct Hold final : public PresetManagerView::StateHold
+            {
+                explicit Hold (std::recursive_mutex& m) : lock (m) {}
+                std::lock_guard<std::recursive_mutex> lock;
+            };
+
+            return std::make_unique<Hold> (wholeState);
+        }
+
         juce::Component* getParentComponentForPresetButton() override { return &host; }
         juce::Component* getMainComponent() override { return &host; }
 
@@ -92,6 +106,7 @@ namespace pmtest
         juce::String currentTag { "current" };
         bool accept = true;
         int stateRequests = 0;
+        std::recursive_mutex wholeState;
     };
 
     // A temporary product: machine-wide factory tree and per-user folder under one root.
