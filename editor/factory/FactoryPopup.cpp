@@ -301,12 +301,7 @@ juce::Point<int> ZQPopupFactoryList::shiftIntoView (juce::Rectangle<int> categor
         area = area.getUnion ({ titlePanelX, titlePanelY, (int) titlePanelWidth, tallestTitles });
     area = area.expanded (shadowCell);
 
-    // Moved left or up where it would leave the host, then right or down where it would start
-    // before it; a popup larger than its host keeps its top left corner inside.
-    const int dx = area.getRight() > getWidth() ? getWidth() - area.getRight() : 0;
-    const int dy = area.getBottom() > getHeight() ? getHeight() - area.getBottom() : 0;
-    return { area.getX() + dx < 0 ? -area.getX() : dx,
-             area.getY() + dy < 0 ? -area.getY() : dy };
+    return ZQWidgets::keptInside (area, getLocalBounds()).getPosition() - area.getPosition();
 }
 
 void ZQPopupFactoryList::resized()
