@@ -180,6 +180,12 @@ void SEQHeader::openFactoryPopup()
     popup.toFront (false);
 }
 
+void SEQHeader::closePopups()
+{
+    snapList.closePopup();
+    popup.close();
+}
+
 void SEQHeader::factoryPresetChange (int category, int index)
 {
     if (delegate != nullptr)

@@ -233,6 +233,12 @@ void PadButton::btnClicked (juce::Component* button)
     }
 }
 
+void PadButton::closePopups()
+{
+    instrumentList.closePopup();
+    popup.close();
+}
+
 void PadButton::factoryPresetChange (int category, int index)
 {
     if (delegate != nullptr)

@@ -120,6 +120,9 @@ void ZQList::closePopup()
         return;
 
     isOpen = false;
+    // A row pressed before the popup closed under it (the window was resized) is not chosen on
+    // the release.
+    pressedIndex = -1;
 
     if (auto* host = backgroundPlate.getParentComponent())
         host->removeChildComponent (&backgroundPlate);

@@ -537,6 +537,201 @@ TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
     }
 }
 
+//==============================================================================
+// The popups and the window's size, and the double-click that opens a popup.
+namespace
+{
+    using TestSupport::clickAt;
+
+    // Where a component lies in the window's coordinates.
+    Rect inWindow (const TizzoAudioProcessorEditor& editor, const juce::Component& c)
+    {
+        return editor.getLocalArea (&c, c.getLocalBounds());
+    }
+
+    // Every dimming plate and transparent popup layer the window shows covers exactly the window,
+    // and every popup panel, with the 11-pixel shadow of the factory panels, lies inside it. (The
+    // preset screen is a page at its layout place, whose frame ends one pixel past the artwork.)
+    void expectPopupsFitTheWindow (TizzoAudioProcessorEditor& editor)
+    {
+        const auto window = editor.getLocalBounds();
+
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (! child->isVisible())
+                    continue;
+
+                const auto r = inWindow (editor, *child);
+                if (dynamic_cast<BackgroundPlate*> (child) != nullptr
+                    || dynamic_cast<PresetManagerView::Background*> (child) != nullptr
+                    || dynamic_cast<ZQPopupFactoryList*> (child) != nullptr)
+                {
+                    EXPECT_EQ (r, window) << "a plate at " << r.toString();
+                }
+                else if (dynamic_cast<ZQPresetList*> (child) != nullptr)
+                {
+                    EXPECT_TRUE (window.contains (r.expanded (11))) << "factory panel at " << r.toString();
+                }
+                else if (dynamic_cast<ZQList*> (child) != nullptr || dynamic_cast<HumanizeEditor*> (child) != nullptr)
+                {
+                    EXPECT_TRUE (window.contains (r)) << "popup at " << r.toString();
+                }
+
+                visit (*child);
+            }
+        };
+        visit (editor);
+    }
+
+    // Closes whatever a failed case left open, so that the next case starts from the main page.
+    void closeEverything (TizzoAudioProcessorEditor& editor)
+    {
+        editor.reverbTypeList.closePopup();
+        editor.roomList.closePopup();
+        for (int s = 0; s < 12; ++s)
+        {
+            editor.pads[(size_t) s].closePopups();
+            editor.slotViews[(size_t) s].closePopups();
+            editor.sequencerWindows[(size_t) s]->header.closePopups();
+        }
+        editor.presetController.getView().dismiss();
+        if (editor.getOpenSlot() >= 0)
+            editor.closeEditor (editor.getOpenSlot());
+    }
+
+    // One popup of the window: how the user opens it (on the slot page of `slot` when it is not -1),
+    // whether it is open, and the control through which it is opened.
+    struct WindowPopup
+    {
+        juce::String name;
+        int slot;
+        std::function<juce::Component& (TizzoAudioProcessorEditor&)> opener;
+        std::function<bool (TizzoAudioProcessorEditor&)> isOpen;
+    };
+
+    std::vector<WindowPopup> listAndFactoryPopups()
+    {
+        using E = TizzoAudioProcessorEditor;
+        std::vector<WindowPopup> popups {
+            { "reverb type list", -1, [] (E& e) -> juce::Component& { return e.reverbTypeList.revealButton; },
+              [] (E& e) { return e.reverbTypeList.isOpen; } },
+            { "room list", -1, [] (E& e) -> juce::Component& { return e.roomList.revealButton; },
+              [] (E& e) { return e.roomList.isOpen; } },
+        };
+
+        for (size_t s = 0; s < 12; ++s)
+        {
+            const auto n = " " + juce::String ((int) s);
+            popups.push_back ({ "pad instrument list" + n, -1,
+                                [s] (E& e) -> juce::Component& { return e.pads[s].instrumentList.revealButton; },
+                                [s] (E& e) { return e.pads[s].instrumentList.isOpen; } });
+            popups.push_back ({ "pad factory popup" + n, -1,
+                                [s] (E& e) -> juce::Component& { return e.pads[s].patternsButton; },
+                                [s] (E& e) { return e.pads[s].popup.getParentComponent() != nullptr; } });
+            popups.push_back ({ "panel instrument list" + n, (int) s,
+                                [s] (E& e) -> juce::Component& { return e.slotViews[s].instrumentList.revealButton; },
+                                [s] (E& e) { return e.slotViews[s].instrumentList.isOpen; } });
+            popups.push_back ({ "humanize card" + n, (int) s,
+                                [s] (E& e) -> juce::Component& { return e.slotViews[s].humanizeButton; },
+                                [s] (E& e) { return e.slotViews[s].humanizeEditor.isOpen(); } });
+            popups.push_back ({ "header factory popup" + n, (int) s,
+                                [s] (E& e) -> juce::Component& { return e.sequencerWindows[s]->header.patternsButton; },
+                                [s] (E& e) { return e.sequencerWindows[s]->header.popup.getParentComponent() != nullptr; } });
+            popups.push_back ({ "snap list" + n, (int) s,
+                                [s] (E& e) -> juce::Component& { return e.sequencerWindows[s]->header.snapList.revealButton; },
+                                [s] (E& e) { return e.sequencerWindows[s]->header.snapList.isOpen; } });
+        }
+        return popups;
+    }
+}
+
+TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnderIt)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->setVisible (true);
+    auto& screen = editor->presetController.getView();
+
+    // Growing and shrinking across the design switch (desktop from a height of 488).
+    struct Resize { int fromW, fromH, toW, toH; };
+    const Resize resizes[] = {
+        { 1024, 488, 1024, 335 }, { 1024, 335, 1024, 488 }, { 1600, 900, 1024, 335 },
+        { 1024, 335, 1600, 900 }, { 1600, 900, 1024, 488 }, { 1024, 488, 1600, 900 },
+    };
+
+    // After the resize a click on a control of the page reaches it: a list face on the main page,
+    // the humanize button on a slot page.
+    auto expectAClickReachesAControl = [&] (int slot)
+    {
+        auto& control = slot < 0 ? static_cast<juce::Component&> (editor->reverbTypeList.revealButton)
+                                 : static_cast<juce::Component&> (editor->slotViews[(size_t) slot].humanizeButton);
+        EXPECT_EQ (clickAt (*editor, inWindow (*editor, control).getCentre()), &control);
+        EXPECT_TRUE (slot < 0 ? editor->reverbTypeList.isOpen : editor->slotViews[(size_t) slot].humanizeEditor.isOpen());
+        expectPopupsFitTheWindow (*editor);
+    };
+
+    for (const auto& r : resizes)
+    {
+        const auto resize = juce::String (r.fromW) + " x " + juce::String (r.fromH) + " to "
+                            + juce::String (r.toW) + " x " + juce::String (r.toH);
+
+        for (const auto& popup : listAndFactoryPopups())
+        {
+            SCOPED_TRACE ((popup.name + ", " + resize).toStdString());
+            editor->setSize (r.fromW, r.fromH);
+            if (popup.slot >= 0)
+                editor->showEditor (popup.slot);
+
+            auto& opener = popup.opener (*editor);
+            ASSERT_EQ (clickAt (*editor, inWindow (*editor, opener).getCentre()), &opener);
+            ASSERT_TRUE (popup.isOpen (*editor));
+
+            editor->setSize (r.toW, r.toH);
+            ASSERT_EQ (editor->getBounds(), Rect (0, 0, r.toW, r.toH));
+            EXPECT_FALSE (popup.isOpen (*editor));
+            expectPopupsFitTheWindow (*editor);
+            expectAClickReachesAControl (popup.slot);
+
+            closeEverything (*editor);
+        }
+
+        // The preset screen is a page: it stays open, laid out for the new size, with the Save as
+        // sheet or the delete box it shows, and its plate covers the window.
+        struct Sheet { juce::String name; std::function<void()> open; std::function<PMSimpleButton&()> button; std::function<bool()> isOpen; };
+        const Sheet sheets[] {
+            { "preset screen", [] {}, [&]() -> PMSimpleButton& { return screen.panel.saveAsButton; },
+              [&] { return screen.saveAsSheet.getParentComponent() != nullptr; } },
+            { "Save as sheet", [&] { screen.panelSaveAsClicked(); }, [&]() -> PMSimpleButton& { return screen.saveAsSheet.cancelButton; },
+              [&] { return screen.saveAsSheet.getParentComponent() == nullptr; } },
+            { "delete box", [&] { screen.userRemovedListItem (1, 0); }, [&]() -> PMSimpleButton& { return screen.dialogue.cancelButton; },
+              [&] { return screen.dialogue.getParentComponent() == nullptr; } },
+        };
+
+        for (const auto& sheet : sheets)
+        {
+            SCOPED_TRACE ((sheet.name + ", " + resize).toStdString());
+            editor->setSize (r.fromW, r.fromH);
+            screen.revealButtonClicked();
+            sheet.open();
+            ASSERT_TRUE (screen.isOpen());
+
+            editor->setSize (r.toW, r.toH);
+            EXPECT_TRUE (screen.isOpen());
+            EXPECT_EQ (screen.getBounds(), TizzoAudioProcessorEditor::layoutBounds (Layout::Main::presetScreen, r.toW, r.toH));
+            expectPopupsFitTheWindow (*editor);
+
+            // The click reaches the screen's button, which does its work.
+            auto& button = sheet.button();
+            EXPECT_EQ (clickAt (*editor, inWindow (*editor, button).getCentre()), &button);
+            EXPECT_TRUE (sheet.isOpen());
+
+            closeEverything (*editor);
+        }
+    }
+}
+
 TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
 {
     TizzoAudioProcessor p;

@@ -179,6 +179,18 @@ TEST (ZQList, ChoiceReportsAndLeavesClosingToTheOwner)
     EXPECT_EQ (b.list.revealButton.title, "Natural Booth");
 }
 
+TEST (ZQList, APressHeldWhileThePopupClosesChoosesNothingOnItsRelease)
+{
+    // The window closes its popups when it is resized, maybe between a press and its release.
+    Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
+    b.open();
+    b.press (60, 50);
+    b.list.closePopup();
+    b.release (60, 50);
+    EXPECT_TRUE (b.owner.changes.empty());
+    EXPECT_EQ (b.list.selectedIndex, 0);
+}
+
 TEST (ZQList, PressOnOneRowReleasedOnAnotherChoosesNothing)
 {
     Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
