@@ -136,6 +136,19 @@ void ZQPopupFactoryList::hidePresetsIfNoneIsSet()
     repaint();
 }
 
+void ZQPopupFactoryList::showOn (juce::Component& host)
+{
+    setBounds (host.getLocalBounds());
+    // The anchor may have moved without the popup's size changing.
+    resized();
+
+    if (getParentComponent() != &host)
+        host.addAndMakeVisible (this);
+    setVisible (true);
+    toFront (false);
+    openingGrace.begin();
+}
+
 void ZQPopupFactoryList::close()
 {
     if (auto* parent = getParentComponent())
@@ -195,10 +208,17 @@ void ZQPopupFactoryList::presetListNewButtonClicked (int)
         delegate->presetListNewDocument();
 }
 
+bool ZQPopupFactoryList::presetListAcceptsPress (int)
+{
+    return ! openingGrace.isRunning();
+}
+
 void ZQPopupFactoryList::mouseDown (const juce::MouseEvent&)
 {
-    // Only presses outside both panels reach the popup itself.
-    close();
+    // Only presses outside both panels reach the popup itself; the second press of a double-click
+    // on the opener, which lies under this transparent layer, leaves the popup open.
+    if (! openingGrace.isRunning())
+        close();
 }
 
 void ZQPopupFactoryList::presetButtonClick (juce::Component*)

@@ -170,14 +170,7 @@ void SEQHeader::openFactoryPopup()
                                  (int) ((float) getY() + origin.y + (float) Layout::Header::popupAnchorDy),
                                  getWidth(), getHeight());
     popup.hidePresetsIfNoneIsSet();
-    popup.setBounds (editorView->getLocalBounds());
-    // The anchor may have moved without the popup's size changing.
-    popup.resized();
-
-    if (popup.getParentComponent() != editorView)
-        editorView->addAndMakeVisible (popup);
-    popup.setVisible (true);
-    popup.toFront (false);
+    popup.showOn (*editorView);
 }
 
 void SEQHeader::closePopups()

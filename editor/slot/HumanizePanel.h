@@ -58,6 +58,9 @@ public:
     void resized() override;
 
     BackgroundPlate plate;
+    // A press on the plate within the double-click time of the opening is the rest of a
+    // double-click on the humanize button: the popup stays open.
+    OpeningGrace openingGrace;
     int panelId = 0;
     Delegate* delegate = nullptr;
     juce::Component* editorView = nullptr;

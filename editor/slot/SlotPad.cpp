@@ -222,15 +222,9 @@ void PadButton::btnClicked (juce::Component* button)
     popup.hidePresetsIfNoneIsSet();
     resized();
 
+    // Opening again shows the same popup, with the selection it had, on top of the page.
     if (auto* page = getParentComponent())
-    {
-        // Opening again shows the same popup, with the selection it had, on top of the page.
-        if (popup.getParentComponent() != page)
-            page->addAndMakeVisible (popup);
-        popup.setVisible (true);
-        popup.toFront (false);
-        placePopupAnchor();
-    }
+        popup.showOn (*page);
 }
 
 void PadButton::closePopups()

@@ -4,6 +4,8 @@
 #include "ImageHelpers.h"
 #include "PaintColours.h"
 
+#include <utility>
+
 juce::Font ZQWidgets::mainFontAt (float height)
 {
     height = juce::jlimit (0.1f, 10000.0f, height);
@@ -18,15 +20,50 @@ juce::Font ZQWidgets::mainFontAt (float height)
 }
 
 //==============================================================================
+namespace
+{
+    ZQWidgets::MillisecondClock popupClock = nullptr;
+}
+
+void ZQWidgets::setPopupClock (MillisecondClock clock) noexcept
+{
+    popupClock = clock;
+}
+
+juce::uint32 ZQWidgets::popupClockNow() noexcept
+{
+    return popupClock != nullptr ? popupClock() : juce::Time::getMillisecondCounter();
+}
+
+void OpeningGrace::begin() noexcept
+{
+    openedAt = ZQWidgets::popupClockNow();
+    begun = true;
+}
+
+bool OpeningGrace::isRunning() const noexcept
+{
+    // Unsigned, so that the counter's wrap after 49 days changes nothing.
+    return begun && ZQWidgets::popupClockNow() - openedAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+}
+
+//==============================================================================
 void ZQButton::mouseDown (const juce::MouseEvent&)
 {
-    pressed = true;
+    pressRefused = delegate != nullptr && ! delegate->buttonAcceptsPress (this);
+    pressed = ! pressRefused;
     repaint();
 }
 
 void ZQButton::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
+
+    if (std::exchange (pressRefused, false))
+    {
+        repaint();
+        return;
+    }
 
     if (ZQWidgets::releasedInside (*this, e.position) && delegate != nullptr && active)
     {

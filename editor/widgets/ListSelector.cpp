@@ -130,6 +130,9 @@ void ZQList::closePopup()
 
 void ZQList::backgroundPlateClick()
 {
+    if (openingGrace.isRunning())
+        return;
+
     closePopup();
 }
 
@@ -156,6 +159,7 @@ void ZQList::revealButtonClicked (RevealButton*)
 
     pressedIndex = -1;
     isOpen = true;
+    openingGrace.begin();
 }
 
 bool ZQList::canUsePrevButton() { return selectedIndex > 0; }
@@ -223,6 +227,9 @@ int ZQList::rowAt (juce::Point<float> p) const
 void ZQList::mouseDown (const juce::MouseEvent& e)
 {
     pressedIndex = -1;
+
+    if (openingGrace.isRunning())
+        return;
 
     if (const auto row = rowAt (e.position); row >= 0)
     {

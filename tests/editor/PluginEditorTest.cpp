@@ -470,6 +470,7 @@ TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
 {
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
+    TestSupport::ManualPopupClock clock;
     // The popup panels cast an 11-pixel shadow around themselves; list and humanize popups hold
     // theirs inside their own bounds.
     constexpr int shadow = 11;
@@ -530,6 +531,7 @@ TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
             panel.humanizeEditor.open();
             ASSERT_TRUE (panel.humanizeEditor.isOpen());
             expectInside (panel.humanizeEditor.getBounds(), slot + "humanize card");
+            clock.letDoubleClickTimePass();
             panel.humanizeEditor.backgroundPlateClick();   // a press outside closes it
             EXPECT_FALSE (panel.humanizeEditor.isOpen());
             editor->closeEditor (s);
@@ -652,6 +654,7 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
+    TestSupport::ManualPopupClock clock;
     auto& screen = editor->presetController.getView();
 
     // Growing and shrinking across the design switch (desktop from a height of 488).
@@ -687,6 +690,7 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
             auto& opener = popup.opener (*editor);
             ASSERT_EQ (clickAt (*editor, inWindow (*editor, opener).getCentre()), &opener);
             ASSERT_TRUE (popup.isOpen (*editor));
+            clock.letDoubleClickTimePass();
 
             editor->setSize (r.toW, r.toH);
             ASSERT_EQ (editor->getBounds(), Rect (0, 0, r.toW, r.toH));
@@ -730,6 +734,56 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
             closeEverything (*editor);
         }
     }
+}
+
+TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->setVisible (true);
+    TestSupport::ManualPopupClock clock;
+
+    auto state = [&p]
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    };
+
+    struct Size { int w, h; };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (const auto size : { Size { 1024, 488 }, Size { 1024, 335 } })
+        {
+            editor->setScaleFactor (scale);
+            editor->setSize (size.w, size.h);
+
+            for (const auto& popup : listAndFactoryPopups())
+            {
+                SCOPED_TRACE ((popup.name + " at " + juce::String (size.w) + " x " + juce::String (size.h)
+                               + ", scale " + juce::String (scale)).toStdString());
+                if (popup.slot >= 0)
+                    editor->showEditor (popup.slot);
+
+                const auto before = state();
+                auto& opener = popup.opener (*editor);
+                const auto at = inWindow (*editor, opener).getCentre();
+
+                // The second press follows the first well within the double-click time, and lands
+                // on the popup that the first one opened.
+                ASSERT_EQ (clickAt (*editor, at), &opener);
+                clock.advance (juce::MouseEvent::getDoubleClickTimeout() / 3);
+                EXPECT_NE (clickAt (*editor, at, 2), &opener);
+
+                EXPECT_TRUE (popup.isOpen (*editor));
+                EXPECT_TRUE (state() == before) << "the double-click changed the state";
+
+                clock.letDoubleClickTimePass();
+                closeEverything (*editor);
+            }
+        }
+    }
+    editor->setScaleFactor (1.0f);
 }
 
 TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "slot/SlotPad.h"
+#include "support/PopupClock.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -223,3 +223,27 @@ TEST_F (ButtonPaint, RevealButtonLayouts)
     }
     FontManager::release();
 }
+
+TEST (ZQButton, APressTheOwnerRefusesDoesNothingNorDoesItsRelease)
+{
+    struct Refusing : Clicks
+    {
+        bool refuse = true;
+        bool buttonAcceptsPress (juce::Component*) override { return ! refuse; }
+    } owner;
+
+    ZQButton b;
+    b.delegate = &owner;
+    b.setBounds (0, 0, 24, 24);
+    b.mouseDown (at (b, 10, 10, left()));
+    EXPECT_FALSE (b.pressed);
+    // The owner's answer at the press holds for the whole click.
+    owner.refuse = false;
+    b.mouseUp (at (b, 10, 10));
+    EXPECT_TRUE (owner.clicked.empty());
+
+    b.mouseDown (at (b, 10, 10, left()));
+    EXPECT_TRUE (b.pressed);
+    b.mouseUp (at (b, 10, 10));
+    EXPECT_EQ (owner.clicked, (std::vector<juce::Component*> { &b }));
+}
