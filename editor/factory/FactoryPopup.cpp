@@ -139,7 +139,7 @@ void ZQPopupFactoryList::hidePresetsIfNoneIsSet()
 void ZQPopupFactoryList::showOn (juce::Component& host)
 {
     setBounds (host.getLocalBounds());
-    // The anchor may have moved without the popup's size changing.
+    // The anchor or the opener may have moved without the popup's size changing.
     resized();
 
     if (getParentComponent() != &host)
@@ -321,7 +321,7 @@ juce::Point<int> ZQPopupFactoryList::shiftIntoView (juce::Rectangle<int> categor
         area = area.getUnion ({ titlePanelX, titlePanelY, (int) titlePanelWidth, tallestTitles });
     area = area.expanded (shadowCell);
 
-    return ZQWidgets::keptInside (area, getLocalBounds()).getPosition() - area.getPosition();
+    return ZQWidgets::keptInsideBeside (area, opener, getLocalBounds()).getPosition() - area.getPosition();
 }
 
 void ZQPopupFactoryList::resized()

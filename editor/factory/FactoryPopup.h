@@ -2,9 +2,9 @@
 // categories with Load and Save (and New in the pattern editor) on the left, the browsed
 // category's titles in two columns beside them. Choosing a title reports the pair (category,
 // index) to the owner; a press outside the two panels closes the popup. The owner opens it from
-// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. Presses
-// within the double-click time of the opening (the rest of a double-click on the button) do
-// nothing. Message thread only.
+// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The panels
+// never lie over that button, and presses within the double-click time of the opening (the rest
+// of a double-click on the button) do nothing. Message thread only.
 #pragma once
 
 #include "factory/PatternNameList.h"
@@ -53,7 +53,8 @@ public:
     void hidePresetsIfNoneIsSet();
 
     // Opens the popup over the whole of the host, as its topmost child, with the panels laid out
-    // from the anchor (`titleButton`'s bounds), which the owner sets first.
+    // from the anchor (`titleButton`'s bounds) and kept off `opener`, both of which the owner sets
+    // first.
     void showOn (juce::Component& host);
 
     // Closes the popup when it is open (removes it from its host).
@@ -87,6 +88,7 @@ public:
     float categoryPanelWidth = 150.0f;
     float titlePanelWidth = 320.0f;
     ZQPresetButton titleButton;     // never shown: its bounds anchor the panels
+    juce::Rectangle<int> opener;    // the owner's patterns button, in the host's coordinates
     OpeningGrace openingGrace;
     Delegate* delegate = nullptr;
     std::vector<std::vector<juce::String>> patternTitles;
@@ -105,7 +107,8 @@ public:
 private:
     // The title panel's height for a category's titles (0 for none).
     int titlePanelHeight (int category) const noexcept;
-    // How far the panels move to lie, with their shadows, inside this popup's own area (its host).
+    // How far the panels move to lie, with their shadows, inside this popup's own area (its host)
+    // and off the opener.
     juce::Point<int> shiftIntoView (juce::Rectangle<int> categoryPanel, int titlePanelX, int titlePanelY) const noexcept;
 
     void refreshTitle();

@@ -181,6 +181,7 @@ void PadButton::placePopupAnchor()
 {
     const auto offset = popupAnchorOffset (slot, isDesktopLayout());
     popup.titleButton.setBounds (getX() + offset.x, getY() + offset.y, getWidth(), getHeight());
+    popup.opener = patternsButton.getBounds() + getPosition();
 
     if (auto* page = getParentComponent())
         popup.setBounds (page->getLocalBounds());

@@ -4,6 +4,7 @@
 #include "ImageHelpers.h"
 #include "PaintColours.h"
 
+#include <cstdlib>
 #include <utility>
 
 juce::Font ZQWidgets::mainFontAt (float height)
@@ -17,6 +18,41 @@ juce::Font ZQWidgets::mainFontAt (float height)
     }
 
     return juce::Font (height);
+}
+
+juce::Rectangle<int> ZQWidgets::keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
+                                                  juce::Rectangle<int> area) noexcept
+{
+    const auto inside = keptInside (popup, area);
+
+    if (area.isEmpty() || ! inside.intersects (opener))
+        return inside;
+
+    const juce::Rectangle<int> sides[] {
+        popup.withX (opener.getRight()),
+        popup.withX (opener.getX() - popup.getWidth()),
+        popup.withY (opener.getBottom()),
+        popup.withY (opener.getY() - popup.getHeight()),
+    };
+
+    auto best = inside;
+    int shortestMove = -1;
+
+    for (const auto& side : sides)
+    {
+        const auto candidate = keptInside (side, area);
+        if (candidate.intersects (opener))
+            continue;
+
+        const auto move = std::abs (candidate.getX() - popup.getX()) + std::abs (candidate.getY() - popup.getY());
+        if (shortestMove < 0 || move < shortestMove)
+        {
+            best = candidate;
+            shortestMove = move;
+        }
+    }
+
+    return best;
 }
 
 //==============================================================================

@@ -1,6 +1,6 @@
 // Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
 // translucent plate laid behind a popup that turns a press outside the popup into a close; with
-// them the rule every popup follows for a press in its first moments.
+// them the rules every popup follows: where it may lie, and what a press in its first moments does.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -120,6 +120,13 @@ namespace ZQWidgets
             popup.setY (area.getY());
         return popup;
     }
+
+    // A popup's rectangle kept inside the area, as keptInside does, and never over the control that
+    // opened it: where keptInside would leave it over its opener, it goes beside the opener instead
+    // (right of it, left, below or above, whichever side it fits on with the smallest move from
+    // where it was asked for). Only where no side has room does it stay over the opener.
+    juce::Rectangle<int> keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
+                                           juce::Rectangle<int> area) noexcept;
 
     // The clock the popups time their opening by, in milliseconds: the framework's millisecond
     // counter, unless a test puts its own clock in its place (null restores the counter).

@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "ValueTexts.h"
 #include "ZQParameters.h"
+#include "FactoryPatternTables.h"
 #include "support/EditorEvents.h"
 #include "support/WindowManagerAtoms.h"
 
@@ -734,6 +735,74 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
             closeEverything (*editor);
         }
     }
+}
+
+TEST (PluginEditor, FactoryPopupsOpenBesideTheirPatternsButtons)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->setVisible (true);
+    TestSupport::ManualPopupClock clock;
+    constexpr int shadow = 11;
+
+    struct Opener { juce::String name; int slot; ZQButton* button; ZQPopupFactoryList* popup; };
+    std::vector<Opener> openers;
+    for (int s = 0; s < 12; ++s)
+    {
+        auto& pad = editor->pads[(size_t) s];
+        auto& header = editor->sequencerWindows[(size_t) s]->header;
+        openers.push_back ({ "pad " + juce::String (s), -1, &pad.patternsButton, &pad.popup });
+        openers.push_back ({ "pattern header " + juce::String (s), s, &header.patternsButton, &header.popup });
+    }
+
+    struct Size { int w, h; };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (const auto size : { Size { 1024, 488 }, Size { 1024, 335 }, Size { 1600, 900 }, Size { 1100, 400 } })
+        {
+            editor->setScaleFactor (scale);
+            editor->setSize (size.w, size.h);
+            const auto window = editor->getLocalBounds();
+
+            for (const auto& o : openers)
+            {
+                SCOPED_TRACE ((o.name + " at " + juce::String (size.w) + " x " + juce::String (size.h)
+                               + ", scale " + juce::String (scale)).toStdString());
+                if (o.slot >= 0)
+                    editor->showEditor (o.slot);
+
+                const auto opener = inWindow (*editor, *o.button);
+                ASSERT_EQ (clickAt (*editor, opener.getCentre()), o.button);
+                ASSERT_NE (o.popup->getParentComponent(), nullptr);
+
+                // Whatever category is browsed, no row or button of the popup, and no panel with
+                // its shadow, lies over the patterns button; all of it lies inside the window.
+                for (int c = 0; c < SLOT_PRESET_NUM_CATEGORIES; ++c)
+                {
+                    o.popup->modulePresetChange (ZQPopupFactoryList::categoryListId, c);
+                    for (auto* list : { &o.popup->categoryList, &o.popup->titleList })
+                    {
+                        ASSERT_TRUE (list->isVisible());
+                        const auto panel = inWindow (*editor, *list).expanded (shadow);
+                        EXPECT_FALSE (panel.intersects (opener)) << "category " << c << ": " << panel.toString();
+                        EXPECT_TRUE (window.contains (panel)) << "category " << c << ": " << panel.toString();
+
+                        for (auto* item : list->getChildren())
+                        {
+                            if (item->isVisible())
+                            {
+                                EXPECT_FALSE (inWindow (*editor, *item).intersects (opener))
+                                    << "category " << c << ": item at " << inWindow (*editor, *item).toString();
+                            }
+                        }
+                    }
+                }
+
+                closeEverything (*editor);
+            }
+        }
+    }
+    editor->setScaleFactor (1.0f);
 }
 
 TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)

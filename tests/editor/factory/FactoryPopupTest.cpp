@@ -249,6 +249,33 @@ TEST (FactoryPopup, PanelLayoutUnderTheAnchor)
     }
 }
 
+TEST (FactoryPopup, PanelsKeepOffTheOpener)
+{
+    // The anchor of the default layout puts the category panel at (49, 179, 150, 238) and the
+    // title panel at (199, 186, 320, 220); their shadows reach 11 pixels further.
+    struct Case { const char* name; juce::Rectangle<int> opener; juce::Point<int> catAt; };
+    const Case cases[] = {
+        { "no opener",                       {},                       { 49, 179 } },
+        { "opener clear of the shadows",     { 10, 10, 24, 24 },       { 49, 179 } },
+        // The smallest move that clears it, on whichever side has room.
+        { "under the categories: right of it", { 60, 300, 24, 24 },    { 95, 179 } },
+        { "under the titles: above it",      { 400, 360, 24, 24 },     { 49, 111 } },
+        { "under the titles' end: left of it", { 500, 200, 24, 24 },   { 19, 179 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Fixture f;
+        f.popup.opener = c.opener;
+        f.open();
+        EXPECT_EQ (f.popup.categoryList.getPosition(), c.catAt);
+        EXPECT_EQ (f.popup.titleList.getPosition(), c.catAt + juce::Point<int> (150, 7));
+        for (auto* panel : { &f.popup.categoryList, &f.popup.titleList })
+            EXPECT_FALSE (panel->getBounds().expanded (11).intersects (c.opener)) << panel->getBounds().toString();
+    }
+}
+
 TEST (FactoryPopup, APressWithinTheDoubleClickTimeOfTheOpeningDoesNothing)
 {
     // Whatever the second press of a double-click on the opener reaches (a title, a category,
