@@ -52,20 +52,25 @@ struct Point
     float x = 0.0f, y = 0.0f;
 };
 
-// Where the 1024-wide artwork's top left corner lies in a window (or full-size page) of w x h, in
-// the design its height selects. Computed in double from the integer size, then kept as float, so
-// that an odd size puts the artwork on a half pixel the same way everywhere.
+// The top left corner of art centred across a window (or full-size page) of w x h, with its top
+// yOffset above the window's middle. Computed in double from the integer size, then kept as float,
+// so that an odd size puts the artwork on a half pixel the same way everywhere.
+constexpr Point centredOrigin (int w, int h, double yOffset) noexcept
+{
+    return { (float) (w * 0.5 - originXOffset), (float) (h * 0.5 - yOffset) };
+}
+
+// Where the 1024-wide artwork's top left corner lies, in the design the height selects.
 constexpr Point artworkOrigin (int w, int h) noexcept
 {
-    return { (float) (w * 0.5 - originXOffset),
-             (float) (h * 0.5 - (isDesktop (h) ? desktopOriginYOffset : compactOriginYOffset)) };
+    return centredOrigin (w, h, isDesktop (h) ? desktopOriginYOffset : compactOriginYOffset);
 }
 
 // The popups (lists, the humanize card) are placed from the desktop origin in both designs: their
 // table positions below are relative to it.
 constexpr Point desktopArtworkOrigin (int w, int h) noexcept
 {
-    return { (float) (w * 0.5 - originXOffset), (float) (h * 0.5 - desktopOriginYOffset) };
+    return centredOrigin (w, h, desktopOriginYOffset);
 }
 
 //==============================================================================

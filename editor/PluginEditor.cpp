@@ -217,11 +217,34 @@ void TizzoAudioProcessorEditor::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (PaintColours::border));
 }
 
+void TizzoAudioProcessorEditor::closePopups()
+{
+    reverbTypeList.closePopup();
+    roomList.closePopup();
+
+    for (auto& pad : pads)
+        pad.closePopups();
+
+    for (auto& panel : slotViews)
+        panel.closePopups();
+
+    for (auto& window : sequencerWindows)
+        if (window != nullptr)
+            window->header.closePopups();
+}
+
 void TizzoAudioProcessorEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
     auto at = [w, h] (const Layout::DualRect& r) { return layoutBounds (r, w, h); };
     namespace M = Layout::Main;
+
+    // The popups and their dimming plates were placed for the old size, beside controls that now
+    // lie elsewhere (or in the other design); they close, so that the next click reaches the
+    // control under it. The preset screen is a page rather than a popup and may hold a title being
+    // typed or a question being asked: it is laid out again below, and its plate follows the
+    // window on its own.
+    closePopups();
 
     generalView.setBounds (0, 0, w, h);
     editorView.setBounds (0, 0, w, h);

@@ -207,6 +207,10 @@ private:
     //==============================================================================
 
 private:
+    // Closes every list, factory-pattern popup and humanize popup that is open; not the preset
+    // screen.
+    void closePopups();
+
     juce::RangedAudioParameter* parameter (int id) const noexcept;
     void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
 

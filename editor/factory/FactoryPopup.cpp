@@ -136,6 +136,19 @@ void ZQPopupFactoryList::hidePresetsIfNoneIsSet()
     repaint();
 }
 
+void ZQPopupFactoryList::showOn (juce::Component& host)
+{
+    setBounds (host.getLocalBounds());
+    // The anchor or the opener may have moved without the popup's size changing.
+    resized();
+
+    if (getParentComponent() != &host)
+        host.addAndMakeVisible (this);
+    setVisible (true);
+    toFront (false);
+    openingGrace.begin();
+}
+
 void ZQPopupFactoryList::close()
 {
     if (auto* parent = getParentComponent())
@@ -195,10 +208,17 @@ void ZQPopupFactoryList::presetListNewButtonClicked (int)
         delegate->presetListNewDocument();
 }
 
+bool ZQPopupFactoryList::presetListAcceptsPress (int)
+{
+    return ! openingGrace.isRunning();
+}
+
 void ZQPopupFactoryList::mouseDown (const juce::MouseEvent&)
 {
-    // Only presses outside both panels reach the popup itself.
-    close();
+    // Only presses outside both panels reach the popup itself; the second press of a double-click
+    // on the opener, which lies under this transparent layer, leaves the popup open.
+    if (! openingGrace.isRunning())
+        close();
 }
 
 void ZQPopupFactoryList::presetButtonClick (juce::Component*)
@@ -301,12 +321,7 @@ juce::Point<int> ZQPopupFactoryList::shiftIntoView (juce::Rectangle<int> categor
         area = area.getUnion ({ titlePanelX, titlePanelY, (int) titlePanelWidth, tallestTitles });
     area = area.expanded (shadowCell);
 
-    // Moved left or up where it would leave the host, then right or down where it would start
-    // before it; a popup larger than its host keeps its top left corner inside.
-    const int dx = area.getRight() > getWidth() ? getWidth() - area.getRight() : 0;
-    const int dy = area.getBottom() > getHeight() ? getHeight() - area.getBottom() : 0;
-    return { area.getX() + dx < 0 ? -area.getX() : dx,
-             area.getY() + dy < 0 ? -area.getY() : dy };
+    return ZQWidgets::keptInsideBeside (area, opener, getLocalBounds()).getPosition() - area.getPosition();
 }
 
 void ZQPopupFactoryList::resized()

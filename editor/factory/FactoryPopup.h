@@ -2,8 +2,9 @@
 // categories with Load and Save (and New in the pattern editor) on the left, the browsed
 // category's titles in two columns beside them. Choosing a title reports the pair (category,
 // index) to the owner; a press outside the two panels closes the popup. The owner opens it from
-// its own patterns button and keeps it showing the slot's choice with setSelectedPreset.
-// Message thread only.
+// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The panels
+// never lie over that button, and presses within the double-click time of the opening (the rest
+// of a double-click on the button) do nothing. Message thread only.
 #pragma once
 
 #include "factory/PatternNameList.h"
@@ -51,6 +52,11 @@ public:
     // Right before the owner opens the popup: without a selection only the categories show.
     void hidePresetsIfNoneIsSet();
 
+    // Opens the popup over the whole of the host, as its topmost child, with the panels laid out
+    // from the anchor (`titleButton`'s bounds) and kept off `opener`, both of which the owner sets
+    // first.
+    void showOn (juce::Component& host);
+
     // Closes the popup when it is open (removes it from its host).
     void close();
 
@@ -66,6 +72,7 @@ public:
     void presetListLoadButtonClicked (int listId) override;
     void presetListSaveButtonClicked (int listId) override;
     void presetListNewButtonClicked (int listId) override;
+    bool presetListAcceptsPress (int listId) override;
 
     // ZQPresetButton::Listener
     void presetButtonClick (juce::Component* button) override;
@@ -81,6 +88,8 @@ public:
     float categoryPanelWidth = 150.0f;
     float titlePanelWidth = 320.0f;
     ZQPresetButton titleButton;     // never shown: its bounds anchor the panels
+    juce::Rectangle<int> opener;    // the owner's patterns button, in the host's coordinates
+    OpeningGrace openingGrace;
     Delegate* delegate = nullptr;
     std::vector<std::vector<juce::String>> patternTitles;
     std::vector<juce::String> categoryTitles;
@@ -98,7 +107,8 @@ public:
 private:
     // The title panel's height for a category's titles (0 for none).
     int titlePanelHeight (int category) const noexcept;
-    // How far the panels move to lie, with their shadows, inside this popup's own area (its host).
+    // How far the panels move to lie, with their shadows, inside this popup's own area (its host)
+    // and off the opener.
     juce::Point<int> shiftIntoView (juce::Rectangle<int> categoryPanel, int titlePanelX, int titlePanelY) const noexcept;
 
     void refreshTitle();

@@ -3,6 +3,7 @@
 #include "ImageHelpers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -45,12 +46,16 @@ void ZQPresetListButton::mouseExit (const juce::MouseEvent&)
 
 void ZQPresetListButton::mouseDown (const juce::MouseEvent&)
 {
+    pressRefused = delegate != nullptr && ! delegate->rowAcceptsPress (index);
     setAlpha (1.0f);
     repaint();
 }
 
 void ZQPresetListButton::mouseUp (const juce::MouseEvent& e)
 {
+    if (std::exchange (pressRefused, false))
+        return;
+
     // The owner's answer to a click may rebuild the list, deleting this row; it is not touched
     // after that.
     juce::Component::SafePointer<ZQPresetListButton> self (this);
@@ -244,6 +249,16 @@ void ZQPresetList::btnClicked (juce::Component* button)
         delegate->presetListSaveButtonClicked (listId);
     else if (button == &newButton)
         delegate->presetListNewButtonClicked (listId);
+}
+
+bool ZQPresetList::buttonAcceptsPress (juce::Component*)
+{
+    return delegate == nullptr || delegate->presetListAcceptsPress (listId);
+}
+
+bool ZQPresetList::rowAcceptsPress (int)
+{
+    return delegate == nullptr || delegate->presetListAcceptsPress (listId);
 }
 
 void ZQPresetList::buttonClicked (int index)

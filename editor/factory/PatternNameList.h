@@ -22,6 +22,9 @@ public:
     virtual void presetListLoadButtonClicked (int listId) = 0;
     virtual void presetListSaveButtonClicked (int listId) = 0;
     virtual void presetListNewButtonClicked (int listId) = 0;
+    // Asked at each press on a row or a button of the list: a press refused here does nothing,
+    // nor does its release.
+    virtual bool presetListAcceptsPress (int /*listId*/) { return true; }
 };
 
 // How a row talks to its list.
@@ -32,6 +35,8 @@ public:
     virtual void buttonClicked (int index) = 0;
     virtual void itemMouseOver (int index) = 0;
     virtual void itemMouseOut (int index) = 0;
+    // Asked at each press on a row: a press refused here does nothing, nor does its release.
+    virtual bool rowAcceptsPress (int /*index*/) { return true; }
 };
 
 // One clickable name.
@@ -66,6 +71,8 @@ public:
     static constexpr juce::uint32 inkColour = PaintColours::ink;
 
 private:
+    bool pressRefused = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQPresetListButton)
 };
 
@@ -97,9 +104,11 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
 
     void btnClicked (juce::Component* button) override;
+    bool buttonAcceptsPress (juce::Component* button) override;
     void buttonClicked (int index) override;
     void itemMouseOver (int index) override;
     void itemMouseOut (int index) override;
+    bool rowAcceptsPress (int index) override;
 
     bool twoColumns = false;
     bool showLoadSave = false;

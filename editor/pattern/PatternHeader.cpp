@@ -164,20 +164,22 @@ void SEQHeader::openFactoryPopup()
     if (editorView == nullptr)
         return;
 
+    // The pattern window sits at the slot page's artwork origin.
     const auto origin = artworkOrigin();
     const int dx = Layout::Header::popupAnchorDx[isDesktopLayout() ? 0 : 1];
     popup.titleButton.setBounds ((int) ((float) getX() + origin.x + (float) dx),
                                  (int) ((float) getY() + origin.y + (float) Layout::Header::popupAnchorDy),
                                  getWidth(), getHeight());
+    popup.opener = patternsButton.getBounds().translated ((int) ((float) getX() + origin.x),
+                                                          (int) ((float) getY() + origin.y));
     popup.hidePresetsIfNoneIsSet();
-    popup.setBounds (editorView->getLocalBounds());
-    // The anchor may have moved without the popup's size changing.
-    popup.resized();
+    popup.showOn (*editorView);
+}
 
-    if (popup.getParentComponent() != editorView)
-        editorView->addAndMakeVisible (popup);
-    popup.setVisible (true);
-    popup.toFront (false);
+void SEQHeader::closePopups()
+{
+    snapList.closePopup();
+    popup.close();
 }
 
 void SEQHeader::factoryPresetChange (int category, int index)

@@ -65,6 +65,9 @@ public:
     void stepperValueChange (int stepperId, int index) override;
     void switchButtonStateChange (SwitchButton* button, bool state) override;
 
+    // Closes the snap list and the factory-pattern popup where they are open.
+    void closePopups();
+
     // The artwork origin of the slot page and the design its height selects.
     juce::Point<float> artworkOrigin() const noexcept;
     bool isDesktopLayout() const noexcept;

@@ -91,6 +91,7 @@ void HumanizeEditor::open()
     setVisible (true);
     editorView->addAndMakeVisible (this);
     toFront (false);
+    openingGrace.begin();
 }
 
 bool HumanizeEditor::isOpen() const noexcept
@@ -112,6 +113,9 @@ void HumanizeEditor::close()
 
 void HumanizeEditor::backgroundPlateClick()
 {
+    if (openingGrace.isRunning())
+        return;
+
     close();
 }
 

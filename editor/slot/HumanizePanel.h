@@ -42,6 +42,8 @@ public:
     // Lays the plate over the whole page and the card at the delegate's rectangle, both on top.
     void open();
     bool isOpen() const noexcept;
+    // Takes card and plate off the page, where they are.
+    void close();
 
     // Shows amount `index` as text ("80.0%"); an index outside the rows does nothing.
     void updateTxtValue (int index);
@@ -56,6 +58,9 @@ public:
     void resized() override;
 
     BackgroundPlate plate;
+    // A press on the plate within the double-click time of the opening is the rest of a
+    // double-click on the humanize button: the popup stays open.
+    OpeningGrace openingGrace;
     int panelId = 0;
     Delegate* delegate = nullptr;
     juce::Component* editorView = nullptr;
@@ -65,7 +70,5 @@ public:
     std::array<juce::Label, numRows> valueLabels;
 
 private:
-    void close();
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HumanizeEditor)
 };

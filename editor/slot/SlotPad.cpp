@@ -181,6 +181,7 @@ void PadButton::placePopupAnchor()
 {
     const auto offset = popupAnchorOffset (slot, isDesktopLayout());
     popup.titleButton.setBounds (getX() + offset.x, getY() + offset.y, getWidth(), getHeight());
+    popup.opener = patternsButton.getBounds() + getPosition();
 
     if (auto* page = getParentComponent())
         popup.setBounds (page->getLocalBounds());
@@ -222,15 +223,15 @@ void PadButton::btnClicked (juce::Component* button)
     popup.hidePresetsIfNoneIsSet();
     resized();
 
+    // Opening again shows the same popup, with the selection it had, on top of the page.
     if (auto* page = getParentComponent())
-    {
-        // Opening again shows the same popup, with the selection it had, on top of the page.
-        if (popup.getParentComponent() != page)
-            page->addAndMakeVisible (popup);
-        popup.setVisible (true);
-        popup.toFront (false);
-        placePopupAnchor();
-    }
+        popup.showOn (*page);
+}
+
+void PadButton::closePopups()
+{
+    instrumentList.closePopup();
+    popup.close();
 }
 
 void PadButton::factoryPresetChange (int category, int index)

@@ -63,6 +63,9 @@ public:
     // Desktop when the window is taller than 487 pixels (or when there is no window yet).
     bool isDesktopLayout() const noexcept;
 
+    // Closes the instrument list and the factory-pattern popup where they are open.
+    void closePopups();
+
     // Where the popup's anchor lies relative to the pad, for a slot in a layout.
     static juce::Point<int> popupAnchorOffset (int slot, bool desktop) noexcept;
 

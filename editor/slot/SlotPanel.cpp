@@ -318,6 +318,12 @@ void SlotParameterView::listItemChanged (int, int index)
     repaint();
 }
 
+void SlotParameterView::closePopups()
+{
+    instrumentList.closePopup();
+    humanizeEditor.close();
+}
+
 juce::Rectangle<float> SlotParameterView::getListBounds (int)
 {
     return atOrigin (L::instrumentPopup.pick (isDesktopLayout()), popupOrigin (editorView));

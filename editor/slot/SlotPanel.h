@@ -65,6 +65,9 @@ public:
 
     bool isDesktopLayout() const noexcept;
 
+    // Closes the instrument list and the humanize popup where they are open.
+    void closePopups();
+
     // The eleven controls in the order the window binds them: pitch, duration, humanize, shuffle,
     // pan, filter, delay, fade in, fade out, reverb, gain.
     std::array<EComponent*, numControls> controls() noexcept;

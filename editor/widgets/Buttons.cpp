@@ -4,6 +4,9 @@
 #include "ImageHelpers.h"
 #include "PaintColours.h"
 
+#include <cstdlib>
+#include <utility>
+
 juce::Font ZQWidgets::mainFontAt (float height)
 {
     height = juce::jlimit (0.1f, 10000.0f, height);
@@ -17,16 +20,86 @@ juce::Font ZQWidgets::mainFontAt (float height)
     return juce::Font (height);
 }
 
+juce::Rectangle<int> ZQWidgets::keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
+                                                  juce::Rectangle<int> area) noexcept
+{
+    const auto inside = keptInside (popup, area);
+
+    if (area.isEmpty() || ! inside.intersects (opener))
+        return inside;
+
+    const juce::Rectangle<int> sides[] {
+        popup.withX (opener.getRight()),
+        popup.withX (opener.getX() - popup.getWidth()),
+        popup.withY (opener.getBottom()),
+        popup.withY (opener.getY() - popup.getHeight()),
+    };
+
+    auto best = inside;
+    int shortestMove = -1;
+
+    for (const auto& side : sides)
+    {
+        const auto candidate = keptInside (side, area);
+        if (candidate.intersects (opener))
+            continue;
+
+        const auto move = std::abs (candidate.getX() - popup.getX()) + std::abs (candidate.getY() - popup.getY());
+        if (shortestMove < 0 || move < shortestMove)
+        {
+            best = candidate;
+            shortestMove = move;
+        }
+    }
+
+    return best;
+}
+
+//==============================================================================
+namespace
+{
+    ZQWidgets::MillisecondClock popupClock = nullptr;
+}
+
+void ZQWidgets::setPopupClock (MillisecondClock clock) noexcept
+{
+    popupClock = clock;
+}
+
+juce::uint32 ZQWidgets::popupClockNow() noexcept
+{
+    return popupClock != nullptr ? popupClock() : juce::Time::getMillisecondCounter();
+}
+
+void OpeningGrace::begin() noexcept
+{
+    openedAt = ZQWidgets::popupClockNow();
+    begun = true;
+}
+
+bool OpeningGrace::isRunning() const noexcept
+{
+    // Unsigned, so that the counter's wrap after 49 days changes nothing.
+    return begun && ZQWidgets::popupClockNow() - openedAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+}
+
 //==============================================================================
 void ZQButton::mouseDown (const juce::MouseEvent&)
 {
-    pressed = true;
+    pressRefused = delegate != nullptr && ! delegate->buttonAcceptsPress (this);
+    pressed = ! pressRefused;
     repaint();
 }
 
 void ZQButton::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
+
+    if (std::exchange (pressRefused, false))
+    {
+        repaint();
+        return;
+    }
 
     if (ZQWidgets::releasedInside (*this, e.position) && delegate != nullptr && active)
     {

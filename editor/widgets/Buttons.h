@@ -1,5 +1,6 @@
 // Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
-// translucent plate laid behind a popup that turns a press outside the popup into a close.
+// translucent plate laid behind a popup that turns a press outside the popup into a close; with
+// them the rules every popup follows: where it may lie, and what a press in its first moments does.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +15,8 @@ public:
     {
         virtual ~Delegate() = default;
         virtual void btnClicked (juce::Component* button) = 0;
+        // Asked at each press: a press refused here does nothing, nor does its release.
+        virtual bool buttonAcceptsPress (juce::Component* /*button*/) { return true; }
     };
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -30,6 +33,9 @@ public:
     juce::Point<float> imageSize;  // drawn size (x = width, y = height), centred, when not stretched
     juce::Image image;
     Delegate* delegate = nullptr;
+
+private:
+    bool pressRefused = false;
 };
 
 // The face of a ZQList: the current item's title, optionally with its icon (at the right, or at the
@@ -114,4 +120,31 @@ namespace ZQWidgets
             popup.setY (area.getY());
         return popup;
     }
+
+    // A popup's rectangle kept inside the area, as keptInside does, and never over the control that
+    // opened it: where keptInside would leave it over its opener, it goes beside the opener instead
+    // (right of it, left, below or above, whichever side it fits on with the smallest move from
+    // where it was asked for). Only where no side has room does it stay over the opener.
+    juce::Rectangle<int> keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
+                                           juce::Rectangle<int> area) noexcept;
+
+    // The clock the popups time their opening by, in milliseconds: the framework's millisecond
+    // counter, unless a test puts its own clock in its place (null restores the counter).
+    using MillisecondClock = juce::uint32 (*)();
+    void setPopupClock (MillisecondClock clock) noexcept;
+    juce::uint32 popupClockNow() noexcept;
 }
+
+// The first moments of an open popup. A press that reaches it within the system's double-click
+// time of its opening is the second half of the double-click that opened it, aimed at the opener
+// the popup may lie over: the popup lets it choose nothing.
+class OpeningGrace
+{
+public:
+    void begin() noexcept;
+    bool isRunning() const noexcept;
+
+private:
+    juce::uint32 openedAt = 0;
+    bool begun = false;
+};

@@ -120,6 +120,9 @@ void ZQList::closePopup()
         return;
 
     isOpen = false;
+    // A row pressed before the popup closed under it (the window was resized) is not chosen on
+    // the release.
+    pressedIndex = -1;
 
     if (auto* host = backgroundPlate.getParentComponent())
         host->removeChildComponent (&backgroundPlate);
@@ -127,6 +130,9 @@ void ZQList::closePopup()
 
 void ZQList::backgroundPlateClick()
 {
+    if (openingGrace.isRunning())
+        return;
+
     closePopup();
 }
 
@@ -153,6 +159,7 @@ void ZQList::revealButtonClicked (RevealButton*)
 
     pressedIndex = -1;
     isOpen = true;
+    openingGrace.begin();
 }
 
 bool ZQList::canUsePrevButton() { return selectedIndex > 0; }
@@ -220,6 +227,9 @@ int ZQList::rowAt (juce::Point<float> p) const
 void ZQList::mouseDown (const juce::MouseEvent& e)
 {
     pressedIndex = -1;
+
+    if (openingGrace.isRunning())
+        return;
 
     if (const auto row = rowAt (e.position); row >= 0)
     {

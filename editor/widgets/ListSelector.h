@@ -1,7 +1,8 @@
 // The kit's drop-down selector. Closed, it is only its drop-down button (`revealButton`), which the
 // owner adds to its own view. A click on that button lays a BackgroundPlate over the popup host and
 // this component, the panel, on the plate at the rectangle the owner gives; a release on a new row
-// reports the choice, and the owner closes the popup.
+// reports the choice, and the owner closes the popup. A press within the double-click time of the
+// opening does nothing, on the panel or on the plate.
 #pragma once
 
 #include "widgets/Buttons.h"
@@ -64,6 +65,9 @@ public:
     bool hasButtonImages = false;
     bool twoColumnIcons = false;
     std::array<juce::Image, 8> shadowImages; // N, W, E, S, NW, NE, SW, SE
+    // The panel opens over its drop-down face: the second press of a double-click on the face
+    // lands on it and must not choose.
+    OpeningGrace openingGrace;
 
 private:
     bool isSelectable (int index) const noexcept;

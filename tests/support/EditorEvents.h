@@ -4,6 +4,7 @@
 #pragma once
 
 #include "slot/SlotPad.h"
+#include "support/PopupClock.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,6 +29,27 @@ namespace TestSupport
     inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
     {
         return mouseAt (c, at.x, at.y, mods);
+    }
+
+    // A click at p (in top's coordinates) as the framework delivers one: the press to the component
+    // under the pointer, the release to the same component, and for the second click of a series
+    // the double-click after the release. Returns the component the press reached (null: none).
+    inline juce::Component* clickAt (juce::Component& top, juce::Point<int> p, int clicks = 1)
+    {
+        auto* target = top.getComponentAt (p);
+        if (target == nullptr)
+            return nullptr;
+
+        const auto local = target->getLocalPoint (&top, p).toFloat();
+        juce::Component::SafePointer<juce::Component> reached (target);
+        target->mouseDown (mouseAt (*target, local.x, local.y, {}, clicks));
+
+        if (reached != nullptr)
+            reached->mouseUp (mouseAt (*reached, local.x, local.y, {}, clicks));
+        if (reached != nullptr && clicks >= 2)
+            reached->mouseDoubleClick (mouseAt (*reached, local.x, local.y, {}, clicks));
+
+        return target;
     }
 
     // The window as a pad sees it: writes down the pad's requests and answers value queries from

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -71,6 +72,7 @@ namespace
     // A popup set up the way both owners do it, laid over a host of the main page's size.
     struct Fixture
     {
+        TestSupport::ManualPopupClock clock;
         juce::Component host;
         ZQPopupFactoryList popup;
         Owner owner;
@@ -84,13 +86,18 @@ namespace
             host.setBounds (0, 0, 1024, 488);
         }
 
+        // Opens the popup as its owners do; the user's next press comes after the double-click time.
         void open (juce::Rectangle<int> anchor = { 100, 50, 168, 144 })
+        {
+            openAndPressAtOnce (anchor);
+            clock.letDoubleClickTimePass();
+        }
+
+        void openAndPressAtOnce (juce::Rectangle<int> anchor = { 100, 50, 168, 144 })
         {
             popup.hidePresetsIfNoneIsSet();
             popup.titleButton.setBounds (anchor);
-            popup.setBounds (host.getLocalBounds());
-            popup.resized();
-            host.addAndMakeVisible (popup);
+            popup.showOn (host);
         }
 
         bool isOpen() const { return popup.getParentComponent() == &host; }
@@ -239,6 +246,69 @@ TEST (FactoryPopup, PanelLayoutUnderTheAnchor)
             EXPECT_FALSE (row->selected);
         EXPECT_TRUE (f.owner.calls.empty());
         EXPECT_TRUE (f.isOpen());
+    }
+}
+
+TEST (FactoryPopup, PanelsKeepOffTheOpener)
+{
+    // The anchor of the default layout puts the category panel at (49, 179, 150, 238) and the
+    // title panel at (199, 186, 320, 220); their shadows reach 11 pixels further.
+    struct Case { const char* name; juce::Rectangle<int> opener; juce::Point<int> catAt; };
+    const Case cases[] = {
+        { "no opener",                       {},                       { 49, 179 } },
+        { "opener clear of the shadows",     { 10, 10, 24, 24 },       { 49, 179 } },
+        // The smallest move that clears it, on whichever side has room.
+        { "under the categories: right of it", { 60, 300, 24, 24 },    { 95, 179 } },
+        { "under the titles: above it",      { 400, 360, 24, 24 },     { 49, 111 } },
+        { "under the titles' end: left of it", { 500, 200, 24, 24 },   { 19, 179 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Fixture f;
+        f.popup.opener = c.opener;
+        f.open();
+        EXPECT_EQ (f.popup.categoryList.getPosition(), c.catAt);
+        EXPECT_EQ (f.popup.titleList.getPosition(), c.catAt + juce::Point<int> (150, 7));
+        for (auto* panel : { &f.popup.categoryList, &f.popup.titleList })
+            EXPECT_FALSE (panel->getBounds().expanded (11).intersects (c.opener)) << panel->getBounds().toString();
+    }
+}
+
+TEST (FactoryPopup, APressWithinTheDoubleClickTimeOfTheOpeningDoesNothing)
+{
+    // Whatever the second press of a double-click on the opener reaches (a title, a category,
+    // Load, Save, New or the transparent layer), it does nothing; from the double-click time on
+    // the same press does its work.
+    const int limit = juce::MouseEvent::getDoubleClickTimeout();
+    struct Press { const char* name; std::function<void (Fixture&)> press; std::vector<juce::String> calls; bool closes; };
+    const Press presses[] = {
+        { "title", [] (Fixture& f) { click (*f.popup.titleList.rows[4], 5, 5); }, { "preset 0 4" }, false },
+        { "category", [] (Fixture& f) { click (*f.popup.categoryList.rows[6], 5, 5); }, {}, false },
+        { "Load", [] (Fixture& f) { click (f.popup.categoryList.loadButton, 5, 5); }, { "import" }, true },
+        { "Save", [] (Fixture& f) { click (f.popup.categoryList.saveButton, 5, 5); }, { "export" }, true },
+        { "New", [] (Fixture& f) { click (f.popup.categoryList.newButton, 5, 5); }, { "new" }, true },
+        { "layer", [] (Fixture& f) { f.popup.mouseDown (mouseAt (f.popup, 900, 400)); }, {}, true },
+    };
+
+    for (const auto& p : presses)
+    {
+        for (const int waited : { 0, limit - 1, limit })
+        {
+            SCOPED_TRACE (juce::String (p.name) + " after " + juce::String (waited) + " ms");
+            const bool acts = waited >= limit;
+            Fixture f (true);
+            f.openAndPressAtOnce();
+            f.clock.advance (waited);
+            p.press (f);
+
+            EXPECT_EQ (f.owner.calls, acts ? p.calls : std::vector<juce::String>());
+            EXPECT_EQ (f.isOpen(), ! (acts && p.closes));
+            EXPECT_EQ (f.popup.browsedCategory, acts && juce::String (p.name) == "category" ? 6 : 0);
+            for (auto* b : { &f.popup.categoryList.loadButton, &f.popup.categoryList.saveButton, &f.popup.categoryList.newButton })
+                EXPECT_FALSE (b->pressed);
+        }
     }
 }
 

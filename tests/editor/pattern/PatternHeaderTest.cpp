@@ -2,6 +2,7 @@
 // and what each control's user action tells the window.
 #include "pattern/PatternHeader.h"
 #include "PatternTestSupport.h"
+#include "support/PopupClock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ struct Recorder : SEQHeader::Delegate
 
 struct Toolbar
 {
+    TestSupport::ManualPopupClock clock;
     juce::Component slotPage;
     Recorder recorder;
     SEQHeader header;
@@ -58,6 +60,7 @@ struct Toolbar
     {
         click (header.snapList.revealButton, { 10, 10 });
         ASSERT_TRUE (header.snapList.isOpen);
+        clock.letDoubleClickTimePass();
         auto& list = header.snapList;
         for (float y = 0; y < (float) list.getHeight(); y += 1.0f)
             if (list.rowAt ({ 20.0f, y }) == row)

@@ -1,5 +1,6 @@
 // The humanize popup: value texts, the sliders' double-click and clamped drag, opening over a page
-// and closing on a press outside the card, and what it paints.
+// and closing on a press outside the card (not on the rest of the double-click that opened it), and
+// what it paints.
 #include "slot/HumanizePanel.h"
 
 #include "editor/widgets/WidgetEvents.h"
@@ -34,6 +35,7 @@ namespace
 
     struct Fixture
     {
+        TestSupport::ManualPopupClock clock;
         juce::Component page;
         Owner owner;
         HumanizeEditor popup;
@@ -126,9 +128,14 @@ TEST (HumanizePanel, OpensOnTopAndClosesOnAPressOutside)
         EXPECT_TRUE (c == &f.popup || f.popup.isParentOf (c)) << p.toString();
     }
 
-    // Outside, the plate catches it and closes the popup.
+    // Outside, the plate catches it: within the double-click time of the opening (the rest of a
+    // double-click on the humanize button) the popup stays, from then on it closes.
     auto* outside = hit (f.page, { 100, 50 });
     ASSERT_EQ (outside, &f.popup.plate);
+    f.clock.advance (juce::MouseEvent::getDoubleClickTimeout() - 1);
+    outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f));
+    EXPECT_TRUE (f.popup.isOpen());
+    f.clock.advance (1);
     outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f));
     EXPECT_FALSE (f.popup.isOpen());
     EXPECT_EQ (f.popup.plate.getParentComponent(), nullptr);

@@ -223,3 +223,49 @@ TEST_F (ButtonPaint, RevealButtonLayouts)
     }
     FontManager::release();
 }
+
+TEST (ZQButton, APressTheOwnerRefusesDoesNothingNorDoesItsRelease)
+{
+    struct Refusing : Clicks
+    {
+        bool refuse = true;
+        bool buttonAcceptsPress (juce::Component*) override { return ! refuse; }
+    } owner;
+
+    ZQButton b;
+    b.delegate = &owner;
+    b.setBounds (0, 0, 24, 24);
+    b.mouseDown (at (b, 10, 10, left()));
+    EXPECT_FALSE (b.pressed);
+    // The owner's answer at the press holds for the whole click.
+    owner.refuse = false;
+    b.mouseUp (at (b, 10, 10));
+    EXPECT_TRUE (owner.clicked.empty());
+
+    b.mouseDown (at (b, 10, 10, left()));
+    EXPECT_TRUE (b.pressed);
+    b.mouseUp (at (b, 10, 10));
+    EXPECT_EQ (owner.clicked, (std::vector<juce::Component*> { &b }));
+}
+
+TEST (ZQWidgets, APopupKeptInsideGoesBesideItsOpenerRatherThanOverIt)
+{
+    using R = juce::Rectangle<int>;
+    const R area (0, 0, 1024, 488);
+    const R popup (100, 100, 400, 200);
+
+    struct Case { const char* name; R popup, opener, area, expected; };
+    const Case cases[] = {
+        { "clear of the opener: as keptInside",   popup, { 600, 100, 24, 24 }, area, popup },
+        { "no opener: as keptInside",             { 900, 400, 400, 200 }, {}, area, { 624, 288, 400, 200 } },
+        { "over it: the side with the least move", popup, { 110, 150, 24, 24 }, area, { 134, 100, 400, 200 } },
+        { "moved in over it: below it",           { 900, 100, 400, 200 }, { 700, 150, 24, 24 }, area, { 624, 174, 400, 200 } },
+        { "moved in over a tall one: left of it", { 900, 100, 400, 200 }, { 700, 100, 24, 200 }, area, { 300, 100, 400, 200 } },
+        { "room only below",                      popup, { 300, 80, 24, 24 }, { 0, 0, 520, 488 }, { 100, 104, 400, 200 } },
+        { "no side has room: stays over it",      popup, { 300, 150, 24, 24 }, { 0, 0, 500, 300 }, { 100, 100, 400, 200 } },
+        { "empty area: unchanged",                popup, { 300, 150, 24, 24 }, {}, popup },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZQWidgets::keptInsideBeside (c.popup, c.opener, c.area), c.expected) << c.name;
+}

@@ -37,6 +37,7 @@ namespace
 
     struct Bench
     {
+        TestSupport::ManualPopupClock clock;
         juce::Component host;
         Owner owner;
         ZQList list;
@@ -56,7 +57,14 @@ namespace
             list.revealButton.setBounds (10, 10, 120, 25);
         }
 
-        void open() { list.revealButtonClicked (&list.revealButton); }
+        // Opens the popup; the user's next press comes after the double-click time.
+        void open()
+        {
+            openAndPressAtOnce();
+            clock.letDoubleClickTimePass();
+        }
+
+        void openAndPressAtOnce() { list.revealButtonClicked (&list.revealButton); }
 
         void click (float x, float y) { press (x, y); release (x, y); }
         void press (float x, float y) { list.mouseDown (at (list, x, y, left())); }
@@ -177,6 +185,46 @@ TEST (ZQList, ChoiceReportsAndLeavesClosingToTheOwner)
     b.click (60, 80);
     EXPECT_FALSE (b.list.isOpen);
     EXPECT_EQ (b.list.revealButton.title, "Natural Booth");
+}
+
+TEST (ZQList, APressWithinTheDoubleClickTimeOfTheOpeningDoesNothing)
+{
+    // The second press of a double-click on the face lands on the panel over it, or beside it on
+    // the plate: the popup neither chooses nor closes. From the double-click time on, the same
+    // press chooses (a row) or closes (the plate).
+    struct Case { const char* name; int waited; bool chooses; };
+    const int limit = juce::MouseEvent::getDoubleClickTimeout();
+    const Case cases[] = { { "at once", 0, false }, { "just before the time", limit - 1, false },
+                           { "at the time", limit, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
+        b.openAndPressAtOnce();
+        b.clock.advance (c.waited);
+        b.click (60, 50);
+        EXPECT_EQ (b.owner.changes.size(), c.chooses ? 1u : 0u);
+        EXPECT_EQ (b.list.selectedIndex, c.chooses ? 1 : 0);
+
+        b.list.closePopup();
+        b.openAndPressAtOnce();
+        b.clock.advance (c.waited);
+        b.list.backgroundPlate.mouseDown (at (b.list.backgroundPlate, 5, 5, left()));
+        EXPECT_EQ (b.list.isOpen, ! c.chooses);
+    }
+}
+
+TEST (ZQList, APressHeldWhileThePopupClosesChoosesNothingOnItsRelease)
+{
+    // The window closes its popups when it is resized, maybe between a press and its release.
+    Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
+    b.open();
+    b.press (60, 50);
+    b.list.closePopup();
+    b.release (60, 50);
+    EXPECT_TRUE (b.owner.changes.empty());
+    EXPECT_EQ (b.list.selectedIndex, 0);
 }
 
 TEST (ZQList, PressOnOneRowReleasedOnAnotherChoosesNothing)
