@@ -3,8 +3,6 @@
 // plus the window's title bar and frame, the second request of a size as well as the first.
 #include <gtest/gtest.h>
 
-// The X headers (for the display check) come after the test framework, whose names they clash with.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "PluginEditor.h"
@@ -18,30 +16,13 @@ namespace
 {
     const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
-    juce::String whyNoWindow()
-    {
-        const char* display = std::getenv ("DISPLAY");
-        if (display == nullptr || *display == 0)
-            return "no display";
-
-        auto* xDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-        if (xDisplay == nullptr)
-            return "the display cannot be opened";
-
-        for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
-            if (juce::X11Symbols::getInstance()->xInternAtom (xDisplay, name, True) == None)
-                return juce::String ("the X server lacks the atom ") + name;
-
-        return {};
-    }
-
     using Ed = TizzoAudioProcessorEditor;
 }
 
 TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
 {
-    const auto reason = whyNoWindow();
-    if (reason.isNotEmpty())
+    const auto reason = TestSupport::whyNoWindow();
+    if (! reason.empty())
         GTEST_SKIP() << reason;
     ASSERT_TRUE (atomsInterned);
 

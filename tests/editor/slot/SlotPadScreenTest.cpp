@@ -6,9 +6,6 @@
 // they are interned before the framework opens the display; should that fail, the test skips.
 #include <gtest/gtest.h>
 
-// The X headers (for the atom check below) come after the test framework, whose names they clash
-// with.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "slot/SlotPad.h"
@@ -38,24 +35,6 @@ namespace
         }
     };
 
-    // Why a window cannot be opened here, or an empty string when it can.
-    juce::String whyNoWindow()
-    {
-        const char* display = std::getenv ("DISPLAY");
-        if (display == nullptr || *display == 0)
-            return "no display";
-
-        auto* xDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-        if (xDisplay == nullptr)
-            return "the display cannot be opened";
-
-        for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
-            if (juce::X11Symbols::getInstance()->xInternAtom (xDisplay, name, True) == None)
-                return juce::String ("the X server lacks the atom ") + name;
-
-        return {};
-    }
-
     struct SharedFonts
     {
         SharedFonts() { FontManager::retain(); }
@@ -65,8 +44,8 @@ namespace
 
 TEST (SlotPadScreen, TwelvePadsWithThePopupOpen)
 {
-    const auto reason = whyNoWindow();
-    if (reason.isNotEmpty())
+    const auto reason = TestSupport::whyNoWindow();
+    if (! reason.empty())
         GTEST_SKIP() << reason;
 
     SharedFonts fonts;
