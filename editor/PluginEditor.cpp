@@ -263,18 +263,14 @@ void TizzoAudioProcessorEditor::timerCallback()
     const bool parametersMoved = parameterChangesShown != parameterChanges;
     parameterChangesShown = parameterChanges;
 
+    // Only the open slot's pattern window is on screen, so only it follows the engine and the held
+    // keys; a window is brought up to date when its slot opens.
+    if (juce::isPositiveAndBelow (openSlot, (int) sequencerWindows.size()))
+        if (auto& window = sequencerWindows[(size_t) openSlot])
+            window->tick();
+
     for (size_t slot = 0; slot < pads.size(); ++slot)
     {
-        // Every window follows its slot's play position; only the open one, on screen, reads the
-        // held keys (on X11 each read is a round trip to the server).
-        if (auto& window = sequencerWindows[slot])
-        {
-            if ((int) slot == openSlot)
-                window->tick();
-            else
-                window->followEngine();
-        }
-
         pads[slot].followPlayhead();
         if (parametersMoved)
             pads[slot].refreshKnobs();

@@ -81,7 +81,7 @@ public:
 
     // Every 16 ms: held keys and play position.
     void tick();
-    // The play position alone, for a window that is not on screen.
+    // The play position alone, for a window about to show.
     void followEngine();
     // Toolbar and canvas from the slot's stored view state (the caller repaints).
     void syncValuesWithDSP();

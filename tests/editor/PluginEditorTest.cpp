@@ -188,14 +188,26 @@ TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
     EXPECT_EQ (editor->getOpenSlot(), -1);
     EXPECT_EQ (editor->sequencerWindows[9]->getParentComponent(), nullptr);
 
-    // The tick reaches every window, open or not: a playing slot moves its play bar.
+    // The tick moves the play bar of the open slot's window only; a closed window's bar is placed
+    // when its slot opens, before the window first paints.
     auto& sequencer = p.synth.slotSequencers[3];
     sequencer.isPlaying = 1;
     sequencer.bpm = 120.0f;
     sequencer.beatPosition = 2.0;
+    auto& bar = editor->sequencerWindows[3]->playhead;
     editor->timerCallback();
-    EXPECT_TRUE (editor->sequencerWindows[3]->playhead.isPlaying);
+    EXPECT_FALSE (bar.isPlaying) << "closed: nothing on screen to follow the engine";
+
+    editor->showEditor (3);
+    EXPECT_TRUE (bar.isPlaying) << "placed as the slot opens";
+    EXPECT_EQ (bar.position, Sequencer::playPosition (2.0, sequencer.getLength(), 120.0));
+
+    sequencer.beatPosition = 3.0;
+    editor->timerCallback();
+    EXPECT_EQ (bar.position, Sequencer::playPosition (3.0, sequencer.getLength(), 120.0)) << "open: follows on the tick";
     EXPECT_FALSE (editor->sequencerWindows[4]->playhead.isPlaying);
+
+    editor->closeEditor (3);
     sequencer.isPlaying = 0;
 }
 
