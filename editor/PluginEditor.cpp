@@ -287,18 +287,17 @@ void TizzoAudioProcessorEditor::timerCallback()
     const bool parametersMoved = parameterChangesShown != parameterChanges;
     parameterChangesShown = parameterChanges;
 
+    // Only the open slot's pattern window is on screen, so only it follows the engine and the held
+    // keys; a window is brought up to date when its slot opens. The keys steer the pattern
+    // editor's gestures and their marks, so they are read while the pointer is over the window or
+    // drags from it; elsewhere they are keys typed for another window, and each read would be a
+    // round trip to the X server, 62 a second at rest.
+    if (juce::isPositiveAndBelow (openSlot, (int) sequencerWindows.size()))
+        if (auto& window = sequencerWindows[(size_t) openSlot])
+            window->tick (isMouseOverOrDragging (true));
+
     for (size_t slot = 0; slot < pads.size(); ++slot)
     {
-        // Every window follows its slot's play position; only the open one, on screen, reads the
-        // held keys (on X11 each read is a round trip to the server).
-        if (auto& window = sequencerWindows[slot])
-        {
-            if ((int) slot == openSlot)
-                window->tick();
-            else
-                window->followEngine();
-        }
-
         pads[slot].followPlayhead();
         if (parametersMoved)
             pads[slot].refreshKnobs();

@@ -47,6 +47,8 @@ void TizzoAudioProcessorEditor::showEditor (int slot)
 
     if (auto* window = sequencerWindows[(size_t) slot].get())
     {
+        // A window off the page does not follow the engine: its play bar is placed before it shows.
+        window->followEngine();
         window->setVisible (true);
         editorView.addAndMakeVisible (window);
         window->toFront (false);

@@ -223,9 +223,9 @@ float Sequencer::playPosition (double beatPosition, int length, double bpm) noex
     return f >= 0.0f && f < 1.0f ? f : 0.0f;
 }
 
-void Sequencer::tick()
+void Sequencer::tick (bool readHeldKeys)
 {
-    const auto keys = Gestures::heldKeySource().heldKeys();
+    const auto keys = readHeldKeys ? Gestures::heldKeySource().heldKeys() : juce::ModifierKeys();
 
     const bool alternate = Gestures::isAlternateMode (keys);
     if (alternate != cmdDown)

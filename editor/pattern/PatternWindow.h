@@ -79,9 +79,10 @@ public:
     void saveSlot() override;
     void newDocument() override;
 
-    // Every 16 ms: held keys and play position.
-    void tick();
-    // The play position alone, for a window that is not on screen.
+    // Every 16 ms: held keys and play position. Without readHeldKeys no key counts as held (on
+    // X11 each read of the keys is a round trip to the server).
+    void tick (bool readHeldKeys = true);
+    // The play position alone, for a window about to show.
     void followEngine();
     // Toolbar and canvas from the slot's stored view state (the caller repaints).
     void syncValuesWithDSP();

@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "FontManager.h"
+#include "Gestures.h"
 #include "factory/FactoryPopup.h"
 #include "ImageHelpers.h"
 #include "LayoutTables.h"
@@ -9,6 +10,7 @@
 #include "ZQParameters.h"
 #include "FactoryPatternTables.h"
 #include "support/EditorEvents.h"
+#include "support/PointerWarp.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,17 @@ namespace
         e.release();
         return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
     }
+
+    // The held keys the window's tick reads, with the number of reads (each one a round trip to the
+    // X server for the real keyboard).
+    struct CountedKeys final : Gestures::HeldKeySource
+    {
+        juce::ModifierKeys held { juce::ModifierKeys::shiftModifier };
+        int reads = 0;
+        CountedKeys() { Gestures::setHeldKeySource (this); }
+        ~CountedKeys() override { Gestures::setHeldKeySource (nullptr); }
+        juce::ModifierKeys heldKeys() override { ++reads; return held; }
+    };
 
     // Records what a host sees of the parameters: gestures and values, in order.
     struct HostRecorder : juce::AudioProcessorParameter::Listener
@@ -189,15 +202,48 @@ TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
     EXPECT_EQ (editor->getOpenSlot(), -1);
     EXPECT_EQ (editor->sequencerWindows[9]->getParentComponent(), nullptr);
 
-    // The tick reaches every window, open or not: a playing slot moves its play bar.
+    // The tick moves the play bar of the open slot's window only; a closed window's bar is placed
+    // when its slot opens, before the window first paints.
     auto& sequencer = p.synth.slotSequencers[3];
     sequencer.isPlaying = 1;
     sequencer.bpm = 120.0f;
     sequencer.beatPosition = 2.0;
+    auto& bar = editor->sequencerWindows[3]->playhead;
     editor->timerCallback();
-    EXPECT_TRUE (editor->sequencerWindows[3]->playhead.isPlaying);
+    EXPECT_FALSE (bar.isPlaying) << "closed: nothing on screen to follow the engine";
+
+    editor->showEditor (3);
+    EXPECT_TRUE (bar.isPlaying) << "placed as the slot opens";
+    EXPECT_EQ (bar.position, Sequencer::playPosition (2.0, sequencer.getLength(), 120.0));
+
+    sequencer.beatPosition = 3.0;
+    editor->timerCallback();
+    EXPECT_EQ (bar.position, Sequencer::playPosition (3.0, sequencer.getLength(), 120.0)) << "open: follows on the tick";
     EXPECT_FALSE (editor->sequencerWindows[4]->playhead.isPlaying);
+
+    editor->closeEditor (3);
     sequencer.isPlaying = 0;
+}
+
+// With the pointer away from the window the tick reads no keys: a key held then is meant for
+// another window, and each read is a round trip to the X server. (Headless, the pointer is never
+// over the window; the on-screen test below moves it in and out.)
+TEST (PluginEditor, TheTickReadsNoKeysWithThePointerAwayFromTheWindow)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    CountedKeys keys;
+
+    editor->showEditor (5);
+    auto& window = *editor->sequencerWindows[5];
+    ASSERT_TRUE (window.pattern.snapOn);
+    for (int tick = 0; tick < 10; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ (keys.reads, 0);
+    EXPECT_TRUE (window.pattern.snapActive) << "the snap-off key held elsewhere suspends nothing";
+    EXPECT_TRUE (window.header.magnetSwitch.state);
+    editor->closeEditor (5);
 }
 
 TEST (PluginEditor, AChangeMessageFromTheProcessorPullsTheSlotsIntoTheViews)
@@ -1435,6 +1481,65 @@ TEST (PluginEditorOnScreen, OpensAndClosesARealWindow)
    #endif
 
     EXPECT_TRUE (editor->isShowing());
+    editor->removeFromDesktop();
+    editor.reset();
+}
+
+// On a real window: the tick reads the held keys while the pointer is over the window, and stops
+// (the keys count as released) once it has left.
+TEST (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display";
+
+    ASSERT_TRUE (atomsInterned);
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "no display";
+
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->stopTimer();
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    CountedKeys keys;
+    editor->showEditor (5);
+    auto& window = *editor->sequencerWindows[5];
+
+    const auto moveThePointerTo = [&] (juce::Point<int> where)
+    {
+        ASSERT_TRUE (TestSupport::warpPointer (where.x, where.y));
+       #if JUCE_LINUX || JUCE_BSD
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+       #endif
+    };
+
+    // From outside in, after the window is mapped: the server reports crossings, not places.
+    const auto away = editor->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
+    moveThePointerTo (away);
+    moveThePointerTo (editor->getScreenBounds().getCentre());
+    ASSERT_TRUE (editor->isMouseOverOrDragging (true));
+
+    editor->timerCallback();
+    EXPECT_EQ (keys.reads, 1);
+    EXPECT_FALSE (window.pattern.snapActive) << "the snap-off key held over the window suspends snapping";
+    EXPECT_FALSE (window.header.magnetSwitch.state);
+
+    moveThePointerTo (away);
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (keys.reads, 1) << "no reads with the pointer away";
+    EXPECT_TRUE (window.pattern.snapActive) << "the keys count as released";
+    EXPECT_TRUE (window.header.magnetSwitch.state);
+
+    editor->closeEditor (5);
     editor->removeFromDesktop();
     editor.reset();
 }
