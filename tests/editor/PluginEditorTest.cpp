@@ -1455,30 +1455,44 @@ TEST (PluginEditor, WindowsOfTwoInstancesShareTheFonts)
 }
 
 //==============================================================================
-TEST (PluginEditorOnScreen, OpensAndClosesARealWindow)
+// Real windows on an X server; skipped where none can be opened.
+class PluginEditorOnScreen : public ::testing::Test
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no display";
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (atomsInterned);
 
-    ASSERT_TRUE (atomsInterned);
+        if (const auto reason = TestSupport::whyNoWindow(); ! reason.empty())
+            GTEST_SKIP() << reason;
 
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "no display";
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "no display";
+    }
 
+    // Dispatches what the server sends for 300 ms: mapping, crossings, focus.
+    static void letTheServerAnswer()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+       #endif
+    }
+};
+
+TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
+{
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->addToDesktop (0);
     editor->setVisible (true);
     ASSERT_NE (editor->getPeer(), nullptr);
 
-   #if JUCE_LINUX || JUCE_BSD
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-   #endif
+    letTheServerAnswer();
 
     EXPECT_TRUE (editor->isShowing());
     editor->removeFromDesktop();
@@ -1487,16 +1501,8 @@ TEST (PluginEditorOnScreen, OpensAndClosesARealWindow)
 
 // On a real window: the tick reads the held keys while the pointer is over the window, and stops
 // (the keys count as released) once it has left.
-TEST (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
+TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no display";
-
-    ASSERT_TRUE (atomsInterned);
-
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "no display";
-
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->stopTimer();
@@ -1511,14 +1517,7 @@ TEST (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
     const auto moveThePointerTo = [&] (juce::Point<int> where)
     {
         ASSERT_TRUE (TestSupport::warpPointer (where.x, where.y));
-       #if JUCE_LINUX || JUCE_BSD
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-       #endif
+        letTheServerAnswer();
     };
 
     // From outside in, after the window is mapped: the server reports crossings, not places.
