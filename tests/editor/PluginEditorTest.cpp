@@ -12,6 +12,7 @@
 #include "support/EditorEvents.h"
 #include "support/PointerWarp.h"
 #include "support/WindowManagerAtoms.h"
+#include "support/OpenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +38,7 @@ namespace
     const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
 
-    std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> e (p.createEditor());
-        auto* editor = dynamic_cast<TizzoAudioProcessorEditor*> (e.get());
-        EXPECT_NE (editor, nullptr);
-        e.release();
-        return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
-    }
+    using TestSupport::openWindow;
 
     // The held keys the window's tick reads, with the number of reads (each one a round trip to the
     // X server for the real keyboard).

@@ -11,6 +11,7 @@
 #include "ZQParameters.h"
 #include "ZQSequencer.h"
 #include "editor/widgets/WidgetEvents.h"
+#include "support/OpenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@
 
 namespace
 {
-    std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> e (p.createEditor());
-        auto* editor = dynamic_cast<TizzoAudioProcessorEditor*> (e.get());
-        EXPECT_NE (editor, nullptr);
-        e.release();
-        return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
-    }
+    using TestSupport::openWindow;
 
     float param (TizzoAudioProcessor& p, int id)
     {

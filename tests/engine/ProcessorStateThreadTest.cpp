@@ -9,6 +9,7 @@
 #include "PluginEditor.h"
 #include "ProcessorState.h"
 #include "zq_presetmanager/PresetScreenFixtures.h"
+#include "support/OpenWindow.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -246,14 +247,7 @@ namespace
         static constexpr int grooves = 0, userPresets = 1;
     };
 
-    std::unique_ptr<TizzoAudioProcessorEditor> openWindow (TizzoAudioProcessor& p)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> owned (p.createEditor());
-        auto* editor = dynamic_cast<TizzoAudioProcessorEditor*> (owned.get());
-        EXPECT_NE (editor, nullptr);
-        owned.release();
-        return std::unique_ptr<TizzoAudioProcessorEditor> (editor);
-    }
+    using TestSupport::openWindow;
 
     // A row click on the preset screen, as the user makes it: the category, then the preset.
     void clickRow (PresetManagerView& view, int category, int index)
