@@ -1,0 +1,121 @@
+// The window on a real X server: mapped, with the pointer moved over it by a second connection.
+#include "PluginEditor.h"
+
+#include "PluginProcessor.h"
+#include "support/CountedKeys.h"
+#include "support/OpenWindow.h"
+#include "support/PointerWarp.h"
+#include "support/WindowManagerAtoms.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#if JUCE_LINUX || JUCE_BSD
+namespace juce
+{
+    // The framework's own "dispatch what is queued" step: delivers posted messages without a modal loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
+    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
+
+    using TestSupport::CountedKeys;
+    using TestSupport::openWindow;
+}
+
+//==============================================================================
+//==============================================================================
+// Real windows on an X server; skipped where none can be opened.
+class PluginEditorOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (atomsInterned);
+
+        if (const auto reason = TestSupport::whyNoWindow(); ! reason.empty())
+            GTEST_SKIP() << reason;
+
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+            GTEST_SKIP() << "no display";
+    }
+
+    // Dispatches what the server sends for 300 ms: mapping, crossings, focus.
+    static void letTheServerAnswer()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+       #endif
+    }
+};
+
+TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getPeer(), nullptr);
+
+    letTheServerAnswer();
+
+    EXPECT_TRUE (editor->isShowing());
+    editor->removeFromDesktop();
+    editor.reset();
+}
+
+// On a real window: the tick reads the held keys while the pointer is over the window, and stops
+// (the keys count as released) once it has left.
+TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
+{
+    TizzoAudioProcessor p;
+    auto editor = openWindow (p);
+    editor->stopTimer();
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getPeer(), nullptr);
+    CountedKeys keys;
+    editor->showEditor (5);
+    auto& window = *editor->sequencerWindows[5];
+
+    const auto moveThePointerTo = [&] (juce::Point<int> where)
+    {
+        ASSERT_TRUE (TestSupport::warpPointer (where.x, where.y));
+        letTheServerAnswer();
+    };
+
+    // From outside in, after the window is mapped: the server reports crossings, not places.
+    const auto away = editor->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
+    moveThePointerTo (away);
+    moveThePointerTo (editor->getScreenBounds().getCentre());
+    ASSERT_TRUE (editor->isMouseOverOrDragging (true));
+
+    editor->timerCallback();
+    EXPECT_EQ (keys.reads, 1);
+    EXPECT_FALSE (window.pattern.snapActive) << "the snap-off key held over the window suspends snapping";
+    EXPECT_FALSE (window.header.magnetSwitch.state);
+
+    moveThePointerTo (away);
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (keys.reads, 1) << "no reads with the pointer away";
+    EXPECT_TRUE (window.pattern.snapActive) << "the keys count as released";
+    EXPECT_TRUE (window.header.magnetSwitch.state);
+
+    editor->closeEditor (5);
+    editor->removeFromDesktop();
+    editor.reset();
+}
