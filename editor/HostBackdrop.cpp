@@ -1,11 +1,20 @@
 #include "HostBackdrop.h"
 
-HostBackdrop::HostBackdrop (juce::Component& w, juce::Colour c)
-    : window (w), colour (c)
+HostBackdrop::Band::Band (juce::Colour c) : colour (c)
 {
     setOpaque (true);
     setInterceptsMouseClicks (false, false);
     setAccessible (false);
+}
+
+void HostBackdrop::Band::paint (juce::Graphics& g)
+{
+    g.fillAll (colour);
+}
+
+HostBackdrop::HostBackdrop (juce::Component& w, juce::Colour c)
+    : window (w), right (c), below (c)
+{
     window.addComponentListener (this);
 }
 
@@ -15,19 +24,15 @@ HostBackdrop::~HostBackdrop()
     moveTo (nullptr);
 }
 
-void HostBackdrop::paint (juce::Graphics& g)
-{
-    g.fillAll (colour);
-}
-
 void HostBackdrop::componentParentHierarchyChanged (juce::Component&)
 {
     moveTo (window.getParentComponent());
     cover();
 }
 
-void HostBackdrop::componentMovedOrResized (juce::Component&, bool, bool)
+void HostBackdrop::componentMovedOrResized (juce::Component& component, bool, bool)
 {
+    juce::ignoreUnused (component);
     cover();
 }
 
@@ -49,14 +54,16 @@ void HostBackdrop::moveTo (juce::Component* newHolder)
     if (holder != nullptr)
     {
         holder->removeComponentListener (this);
-        holder->removeChildComponent (this);
+        holder->removeChildComponent (&right);
+        holder->removeChildComponent (&below);
     }
 
     holder = newHolder;
 
     if (holder != nullptr)
     {
-        holder->addAndMakeVisible (this, 0);
+        holder->addAndMakeVisible (right);
+        holder->addAndMakeVisible (below);
         holder->addComponentListener (this);
     }
 }
@@ -66,7 +73,11 @@ void HostBackdrop::cover()
     if (holder == nullptr)
         return;
 
-    // Of no size where the window fills its holder, as in most hosts: nothing then changes for them.
+    // Hosts place the window at their holder's top left; the room beyond it lies right of it and
+    // below it. Where the window fills its holder, as in most hosts, both bands are empty.
     const auto room = holder->getLocalBounds();
-    setBounds (window.getBoundsInParent().contains (room) ? juce::Rectangle<int>() : room);
+    const auto w = window.getBoundsInParent();
+    using R = juce::Rectangle<int>;
+    right.setBounds (R::leftTopRightBottom (w.getRight(), w.getY(), room.getRight(), room.getBottom()).getIntersection (room));
+    below.setBounds (R::leftTopRightBottom (w.getX(), w.getBottom(), w.getRight(), room.getBottom()).getIntersection (room));
 }

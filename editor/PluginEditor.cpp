@@ -59,6 +59,15 @@ PMRevealButton::Settings TizzoAudioProcessorEditor::presetDisplaySettings()
     return s;
 }
 
+bool TizzoAudioProcessorEditor::needsHostBackdrop (juce::AudioProcessor::WrapperType type)
+{
+    // An LV2 host's socket can be larger than the largest window, and the Standalone's frame is
+    // larger while a size outside the limits is being set back. The other wrappers size their
+    // holder to the window; some (AudioUnit, VST2) also take their holder's first child for the
+    // window, and are given nothing beside it.
+    return type == juce::AudioProcessor::wrapperType_LV2 || type == juce::AudioProcessor::wrapperType_Standalone;
+}
+
 TizzoLookAndFeel::TizzoLookAndFeel()
 {
     setDefaultSansSerifTypeface (FontManager::overpassRegular());
@@ -68,9 +77,11 @@ TizzoLookAndFeel::TizzoLookAndFeel()
 TizzoAudioProcessorEditor::TizzoAudioProcessorEditor (TizzoAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      presetController (*this, p.presetModel, presetDisplaySettings()),
-      hostBackdrop (*this, juce::Colour (PaintColours::border))
+      presetController (*this, p.presetModel, presetDisplaySettings())
 {
+    if (needsHostBackdrop (p.wrapperType))
+        hostBackdrop = std::make_unique<HostBackdrop> (*this, juce::Colour (PaintColours::border));
+
     setLookAndFeel (&lookAndFeel);
 
    #if TIZZO_USE_OPENGL

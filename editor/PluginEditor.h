@@ -122,6 +122,11 @@ public:
     // The look of the preset display in the window's header.
     static PMRevealButton::Settings presetDisplaySettings();
 
+    // Whether the plug-in loaded as this wrapper type paints the border colour over room its host
+    // gives beyond the window (see HostBackdrop).
+    static bool needsHostBackdrop (juce::AudioProcessor::WrapperType);
+    const HostBackdrop* getHostBackdrop() const noexcept { return hostBackdrop.get(); }
+
     //==============================================================================
     // Members in construction order; destruction runs in reverse.
     TizzoLookAndFeel lookAndFeel;
@@ -214,8 +219,9 @@ private:
     juce::RangedAudioParameter* parameter (int id) const noexcept;
     void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
 
-    // The border colour over any room the host gives beyond the window.
-    HostBackdrop hostBackdrop;
+    // The border colour over any room the host gives beyond the window, in the hosts that give
+    // such room; null elsewhere.
+    std::unique_ptr<HostBackdrop> hostBackdrop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TizzoAudioProcessorEditor)
 };

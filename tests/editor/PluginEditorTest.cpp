@@ -539,7 +539,7 @@ TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)
     // Larger than the artwork: dark grey around it, the page inside.
     editor->setSize (1100, 520);
     const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (shot.getPixelAt (5, 5).getARGB(), 0xff555555u);
+    EXPECT_EQ (shot.getPixelAt (5, 5).getARGB(), (juce::uint32) PaintColours::border);
     EXPECT_EQ (shot.getPixelAt (38 + 10, 16 + 10), art.getPixelAt (10, 10));
     ZQGraphics::setDisplayScaleOverride (0.0);
 }
