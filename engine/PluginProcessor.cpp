@@ -573,7 +573,13 @@ bool TizzoAudioProcessor::hasEditor() const { return true; }
 int TizzoAudioProcessor::getNumPrograms() { return 1; }
 int TizzoAudioProcessor::getCurrentProgram() { return 0; }
 void TizzoAudioProcessor::setCurrentProgram (int) {}
-const juce::String TizzoAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by this name (a VST3 host's program list, an LV2 host's preset menu):
+// the preset the user chose, or "Default" before any.
+const juce::String TizzoAudioProcessor::getProgramName (int)
+{
+    const auto selected = presetModel.getSelectedPreset();
+    return selected.valid && selected.title.isNotEmpty() ? selected.title : juce::String ("Default");
+}
 void TizzoAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TizzoAudioProcessor::setReverbState (const void* data, int size)

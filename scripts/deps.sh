@@ -17,9 +17,33 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Another apt or dpkg may hold the package manager's locks for a while (a freshly booted machine runs
+# its updates): wait for it, saying so, instead of failing. apt waits for dpkg's own lock by itself
+# (DPkg::Lock::Timeout) but not for the lock of its package lists.
+apt_get() {
+    local out waited=0 limit="${TIZZO_APT_LOCK_WAIT:-1800}"
+    while :; do
+        if out=$(apt-get -o DPkg::Lock::Timeout=30 "$@" 2>&1); then
+            return 0
+        fi
+        if ! grep -qiE "could not get lock|unable to acquire|unable to lock" <<<"$out"; then
+            printf '%s\n' "$out" >&2
+            return 1
+        fi
+        if [ "$waited" -ge "$limit" ]; then
+            printf '%s\n' "$out" >&2
+            echo "another package manager still holds its lock after ${waited} s; try again when it is done" >&2
+            return 1
+        fi
+        [ "$waited" -eq 0 ] && echo "another package manager is running (it holds its lock): waiting for it to finish..."
+        sleep 10
+        waited=$((waited + 10))
+    done
+}
+
 if [ "${#missing[@]}" -gt 0 ]; then
     echo "installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

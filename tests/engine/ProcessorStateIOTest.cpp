@@ -158,6 +158,7 @@ TEST_F (ProcessorStateIO, WriterRecordsTheSelectionOnlyForAValidSelectionInAHost
 {
     auto p = make();
     ASSERT_TRUE (p->presetModel.setSelectedPreset (1, 0)); // "Grooves" / "Bright"
+    EXPECT_EQ (p->getProgramName (0), "Bright") << "hosts list the one program by the chosen preset's title";
 
     const auto project = stateOf (*p, false);
     EXPECT_EQ (getI32 (project, categoryHashAt), PresetManagerModel::titleHash ("Grooves"));

@@ -52,8 +52,10 @@ TEST (Processor, HostInterface)
     processor.changeProgramName (0, "renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
-    EXPECT_TRUE (processor.getProgramName (3).isEmpty());
+    // Hosts list the one program by name: never an empty one.
+    processor.presetModel.invalidateSelection();
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (3), "Default");
 }
 
 TEST (Processor, EditorOpensAtItsSize)
