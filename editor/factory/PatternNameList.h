@@ -24,7 +24,7 @@ public:
     virtual void presetListNewButtonClicked (int listId) = 0;
     // Asked at each press on a row or a button of the list: a press refused here does nothing,
     // nor does its release.
-    virtual bool presetListAcceptsPress (int /*listId*/) { return true; }
+    virtual bool presetListAcceptsPress (int /*listId*/, const juce::MouseEvent& /*press*/) { return true; }
 };
 
 // How a row talks to its list.
@@ -36,7 +36,7 @@ public:
     virtual void itemMouseOver (int index) = 0;
     virtual void itemMouseOut (int index) = 0;
     // Asked at each press on a row: a press refused here does nothing, nor does its release.
-    virtual bool rowAcceptsPress (int /*index*/) { return true; }
+    virtual bool rowAcceptsPress (int /*index*/, const juce::MouseEvent& /*press*/) { return true; }
 };
 
 // One clickable name.
@@ -71,7 +71,8 @@ public:
     static constexpr juce::uint32 inkColour = PaintColours::ink;
 
 private:
-    bool pressRefused = false;
+    // Between a press the row took and its release: only such a release can click.
+    bool held = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQPresetListButton)
 };
@@ -104,11 +105,11 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
 
     void btnClicked (juce::Component* button) override;
-    bool buttonAcceptsPress (juce::Component* button) override;
+    bool buttonAcceptsPress (juce::Component* button, const juce::MouseEvent& press) override;
     void buttonClicked (int index) override;
     void itemMouseOver (int index) override;
     void itemMouseOut (int index) override;
-    bool rowAcceptsPress (int index) override;
+    bool rowAcceptsPress (int index, const juce::MouseEvent& press) override;
 
     bool twoColumns = false;
     bool showLoadSave = false;
