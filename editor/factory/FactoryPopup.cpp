@@ -152,6 +152,10 @@ void ZQPopupFactoryList::showOn (juce::Component& host, juce::Rectangle<int> new
 
 void ZQPopupFactoryList::close()
 {
+    // The window closes its popups when it is resized, maybe between a press and its release.
+    categoryList.cancelPresses();
+    titleList.cancelPresses();
+
     if (auto* parent = getParentComponent())
         parent->removeChildComponent (this);
 }

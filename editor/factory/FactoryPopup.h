@@ -5,7 +5,8 @@
 // its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The
 // panels lie beside that button, off it, wherever the host has room for them there (the window
 // has, at every size it takes); only in a host too small for that do they lie over it. The rest
-// of a double-click on the button does nothing (OpeningClick). Message thread only.
+// of a double-click on the button does nothing (OpeningClick), and a press held while the popup
+// closes does nothing on its release. Message thread only.
 #pragma once
 
 #include "factory/PatternNameList.h"
@@ -58,7 +59,8 @@ public:
     // the owner's patterns button in the host's coordinates (empty for none).
     void showOn (juce::Component& host, juce::Rectangle<int> opener);
 
-    // Closes the popup when it is open (removes it from its host).
+    // Closes the popup when it is open (removes it from its host); a press held on one of its rows
+    // or buttons then does nothing on its release.
     void close();
 
     bool isValidCategory (int category) const noexcept;

@@ -65,6 +65,11 @@ void ZQPresetListButton::mouseUp (const juce::MouseEvent& e)
         repaint();
 }
 
+void ZQPresetListButton::cancelPress() noexcept
+{
+    held = false;
+}
+
 void ZQPresetListButton::paint (juce::Graphics& g)
 {
     const int w = getWidth();
@@ -169,6 +174,15 @@ void ZQPresetList::setSelectedIndex (int index)
 {
     selectedIndex = index;
     highlightRows();
+}
+
+void ZQPresetList::cancelPresses()
+{
+    for (auto& row : rows)
+        row->cancelPress();
+
+    for (auto* button : { &loadButton, &saveButton, &newButton })
+        button->cancelPress();
 }
 
 void ZQPresetList::highlightRows()

@@ -55,6 +55,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The press held on the row, if any, will do nothing on its release.
+    void cancelPress() noexcept;
+
     // Where the label is written: inside the row's highlight, and never past the row's right end
     // (a category row's highlight runs on into the title panel). A longer label ends in an ellipsis.
     juce::Rectangle<int> labelArea() const noexcept;
@@ -99,6 +102,10 @@ public:
 
     // The owner's selection update: highlights row `index` (-1 none) without telling anyone.
     void setSelectedIndex (int index);
+
+    // Any press held on a row or a button will do nothing on its release (the list's popup closed
+    // under it).
+    void cancelPresses();
 
     void resized() override;
     void mouseEnter (const juce::MouseEvent&) override;

@@ -103,6 +103,13 @@ void ZQButton::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+void ZQButton::cancelPress()
+{
+    held = false;
+    pressed = false;
+    repaint();
+}
+
 float ZQButton::currentOpacity() const noexcept
 {
     if (! active)

@@ -25,6 +25,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The press held on the button, if any, will do nothing on its release (the button's popup
+    // closed under it).
+    void cancelPress();
+
     // The opacity the picture is drawn at: 1, 0.6 pressed, 0.3 inactive.
     float currentOpacity() const noexcept;
 

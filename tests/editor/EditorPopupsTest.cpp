@@ -1,5 +1,5 @@
-// The window's popups: where they open, how a resize closes them, the double-click that opens one
-// and the click that follows it.
+// The window's popups: where they open, how a resize closes them (also under a held press), the
+// double-click that opens one and the click that follows it.
 #include "PluginEditor.h"
 
 #include "factory/FactoryPopup.h"
@@ -404,7 +404,7 @@ TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)
 }
 
 //==============================================================================
-// What a popup does with the presses that follow its opening.
+// What a popup does with the presses that follow its opening, and with a press held while it closes.
 namespace
 {
     using E = TizzoAudioProcessorEditor;
@@ -440,6 +440,23 @@ namespace
             auto& p = popup (e);
             return inWindow (e, *p.categoryList.rows[p.browsedCategory == 6 ? 7u : 6u]).getCentre();
         };
+    }
+
+    // A title of the category shown, other than the selected pattern.
+    Where titleOf (std::function<ZQPopupFactoryList& (E&)> popup)
+    {
+        return [popup] (E& e)
+        {
+            auto& p = popup (e);
+            EXPECT_TRUE (p.titleList.isVisible());
+            const bool selectedShown = p.browsedCategory == p.selectedCategory;
+            return inWindow (e, *p.titleList.rows[selectedShown && p.selectedIndex == 1 ? 2u : 1u]).getCentre();
+        };
+    }
+
+    Where buttonOf (std::function<ZQButton& (E&)> button)
+    {
+        return [button] (E& e) { return inWindow (e, button (e)).getCentre(); };
     }
 
     ZQPopupFactoryList& padPopup (E& e) { return e.pads[slot].popup; }
@@ -560,5 +577,66 @@ TEST (PluginEditor, APopupTellsTheRestOfTheDoubleClickThatOpenedItFromTheUsersNe
         ASSERT_NE (w.mouse.clickAt (c.choice (*w.editor), 100), nullptr);
         ASSERT_EQ (w.mouse.lastClicks(), 1);
         EXPECT_TRUE (w.observe() != opened || ! c.popup.isOpen (*w.editor)) << "the click chose nothing";
+    }
+}
+
+TEST (PluginEditor, APressHeldWhileAPopupClosesChoosesNothingOnItsRelease)
+{
+    // A resize closes every popup, maybe between a press in one and its release. The same press
+    // and release in the open popup do choose (or, for the humanize card's sliders, which change on
+    // drags, choose nothing either way).
+    struct Held
+    {
+        juce::String name;
+        WindowPopup popup;
+        Where before;   // where the user clicks first, if anywhere (a category, to show its titles)
+        Where at;
+        bool releaseChooses;
+    };
+
+    const auto n = " " + juce::String ((int) slot);
+    const auto padLists = [] (E& e) -> ZQPresetList& { return e.pads[slot].popup.categoryList; };
+    const auto headerLists = [] (E& e) -> ZQPresetList& { return e.sequencerWindows[slot]->header.popup.categoryList; };
+    std::vector<Held> cases;
+    for (const auto& c : onePopupOfEachKind())
+        if (c.popup.name.contains ("list"))
+            cases.push_back ({ c.popup.name + " row", c.popup, {}, c.choice, true });
+
+    const Held more[] {
+        { "pad factory popup category", popupNamed ("pad factory popup" + n), {}, categoryOf (padPopup), true },
+        { "pad factory popup title", popupNamed ("pad factory popup" + n), categoryOf (padPopup), titleOf (padPopup), true },
+        { "pad factory popup Load", popupNamed ("pad factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return padLists (e).loadButton; }), true },
+        { "pad factory popup Save", popupNamed ("pad factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return padLists (e).saveButton; }), true },
+        { "header factory popup category", popupNamed ("header factory popup" + n), {}, categoryOf (headerPopup), true },
+        { "header factory popup title", popupNamed ("header factory popup" + n), categoryOf (headerPopup), titleOf (headerPopup), true },
+        { "header factory popup Load", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).loadButton; }), true },
+        { "header factory popup Save", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).saveButton; }), true },
+        { "header factory popup New", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).newButton; }), true },
+        { "humanize card slider", popupNamed ("humanize card" + n), {},
+          [] (E& e) { return inWindow (e, e.slotViews[slot].humanizeEditor.sliders[1]).getCentre(); }, false },
+    };
+    cases.insert (cases.end(), std::begin (more), std::end (more));
+
+    Window w;
+    for (const auto& c : cases)
+    {
+        for (const bool closes : { true, false })
+        {
+            SCOPED_TRACE ((c.name + (closes ? ", closed under the press" : ", left open")).toStdString());
+            w.open (c.popup);
+            if (c.before)
+                w.mouse.clickAt (c.before (*w.editor));
+
+            ASSERT_NE (w.mouse.pressAt (c.at (*w.editor)), nullptr);
+            if (closes)
+            {
+                w.editor->setSize (1100, 500);
+                ASSERT_FALSE (c.popup.isOpen (*w.editor));
+            }
+
+            const auto before = w.observe();
+            w.mouse.release();
+            EXPECT_EQ (w.observe() != before, ! closes && c.releaseChooses);
+        }
     }
 }
