@@ -58,6 +58,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Closes every list, factory-pattern popup and humanize popup that is open; not the preset
+    // screen, which is a page.
+    void closePopups();
+
     //==============================================================================
     // The preset module's way into the plug-in.
     std::unique_ptr<juce::MemoryBlock> getCurrentPresetState() override;
@@ -212,10 +216,6 @@ private:
     //==============================================================================
 
 private:
-    // Closes every list, factory-pattern popup and humanize popup that is open; not the preset
-    // screen.
-    void closePopups();
-
     juce::RangedAudioParameter* parameter (int id) const noexcept;
     void createAndAddKnob (ZQImageKnob* knob, const char* frontImage, int paramId);
 

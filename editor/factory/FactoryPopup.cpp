@@ -136,8 +136,9 @@ void ZQPopupFactoryList::hidePresetsIfNoneIsSet()
     repaint();
 }
 
-void ZQPopupFactoryList::showOn (juce::Component& host)
+void ZQPopupFactoryList::showOn (juce::Component& host, juce::Rectangle<int> newOpener)
 {
+    opener = newOpener;
     setBounds (host.getLocalBounds());
     // The anchor or the opener may have moved without the popup's size changing.
     resized();
@@ -146,11 +147,15 @@ void ZQPopupFactoryList::showOn (juce::Component& host)
         host.addAndMakeVisible (this);
     setVisible (true);
     toFront (false);
-    openingGrace.begin();
+    openingClick.popupOpened();
 }
 
 void ZQPopupFactoryList::close()
 {
+    // The window closes its popups when it is resized, maybe between a press and its release.
+    categoryList.cancelPresses();
+    titleList.cancelPresses();
+
     if (auto* parent = getParentComponent())
         parent->removeChildComponent (this);
 }
@@ -208,16 +213,16 @@ void ZQPopupFactoryList::presetListNewButtonClicked (int)
         delegate->presetListNewDocument();
 }
 
-bool ZQPopupFactoryList::presetListAcceptsPress (int)
+bool ZQPopupFactoryList::presetListAcceptsPress (int, const juce::MouseEvent& press)
 {
-    return ! openingGrace.isRunning();
+    return openingClick.acceptsPress (press);
 }
 
-void ZQPopupFactoryList::mouseDown (const juce::MouseEvent&)
+void ZQPopupFactoryList::mouseDown (const juce::MouseEvent& e)
 {
     // Only presses outside both panels reach the popup itself; the second press of a double-click
     // on the opener, which lies under this transparent layer, leaves the popup open.
-    if (! openingGrace.isRunning())
+    if (openingClick.acceptsPress (e))
         close();
 }
 

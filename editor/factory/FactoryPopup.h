@@ -2,9 +2,11 @@
 // categories with Load and Save (and New in the pattern editor) on the left, the browsed
 // category's titles in two columns beside them. Choosing a title reports the pair (category,
 // index) to the owner; a press outside the two panels closes the popup. The owner opens it from
-// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The panels
-// never lie over that button, and presses within the double-click time of the opening (the rest
-// of a double-click on the button) do nothing. Message thread only.
+// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The
+// panels lie beside that button, off it, wherever the host has room for them there (the window
+// has, at every size it takes); only in a host too small for that do they lie over it. The rest
+// of a double-click on the button does nothing (OpeningClick), and a press held while the popup
+// closes does nothing on its release. Message thread only.
 #pragma once
 
 #include "factory/PatternNameList.h"
@@ -53,11 +55,12 @@ public:
     void hidePresetsIfNoneIsSet();
 
     // Opens the popup over the whole of the host, as its topmost child, with the panels laid out
-    // from the anchor (`titleButton`'s bounds) and kept off `opener`, both of which the owner sets
-    // first.
-    void showOn (juce::Component& host);
+    // from the anchor (`titleButton`'s bounds, which the owner sets first) and kept off the opener,
+    // the owner's patterns button in the host's coordinates (empty for none).
+    void showOn (juce::Component& host, juce::Rectangle<int> opener);
 
-    // Closes the popup when it is open (removes it from its host).
+    // Closes the popup when it is open (removes it from its host); a press held on one of its rows
+    // or buttons then does nothing on its release.
     void close();
 
     bool isValidCategory (int category) const noexcept;
@@ -72,7 +75,7 @@ public:
     void presetListLoadButtonClicked (int listId) override;
     void presetListSaveButtonClicked (int listId) override;
     void presetListNewButtonClicked (int listId) override;
-    bool presetListAcceptsPress (int listId) override;
+    bool presetListAcceptsPress (int listId, const juce::MouseEvent& press) override;
 
     // ZQPresetButton::Listener
     void presetButtonClick (juce::Component* button) override;
@@ -88,8 +91,6 @@ public:
     float categoryPanelWidth = 150.0f;
     float titlePanelWidth = 320.0f;
     ZQPresetButton titleButton;     // never shown: its bounds anchor the panels
-    juce::Rectangle<int> opener;    // the owner's patterns button, in the host's coordinates
-    OpeningGrace openingGrace;
     Delegate* delegate = nullptr;
     std::vector<std::vector<juce::String>> patternTitles;
     std::vector<juce::String> categoryTitles;
@@ -105,6 +106,9 @@ public:
     static constexpr juce::uint32 titlePanelColour = PaintColours::titlePanel;
 
 private:
+    juce::Rectangle<int> opener;    // the owner's patterns button, in the host's coordinates
+    OpeningClick openingClick;
+
     // The title panel's height for a category's titles (0 for none).
     int titlePanelHeight (int category) const noexcept;
     // How far the panels move to lie, with their shadows, inside this popup's own area (its host)

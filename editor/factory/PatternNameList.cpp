@@ -44,16 +44,16 @@ void ZQPresetListButton::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void ZQPresetListButton::mouseDown (const juce::MouseEvent&)
+void ZQPresetListButton::mouseDown (const juce::MouseEvent& e)
 {
-    pressRefused = delegate != nullptr && ! delegate->rowAcceptsPress (index);
+    held = delegate == nullptr || delegate->rowAcceptsPress (index, e);
     setAlpha (1.0f);
     repaint();
 }
 
 void ZQPresetListButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (std::exchange (pressRefused, false))
+    if (! std::exchange (held, false))
         return;
 
     // The owner's answer to a click may rebuild the list, deleting this row; it is not touched
@@ -63,6 +63,11 @@ void ZQPresetListButton::mouseUp (const juce::MouseEvent& e)
         delegate->buttonClicked (index);
     if (self != nullptr)
         repaint();
+}
+
+void ZQPresetListButton::cancelPress() noexcept
+{
+    held = false;
 }
 
 void ZQPresetListButton::paint (juce::Graphics& g)
@@ -171,6 +176,15 @@ void ZQPresetList::setSelectedIndex (int index)
     highlightRows();
 }
 
+void ZQPresetList::cancelPresses()
+{
+    for (auto& row : rows)
+        row->cancelPress();
+
+    for (auto* button : { &loadButton, &saveButton, &newButton })
+        button->cancelPress();
+}
+
 void ZQPresetList::highlightRows()
 {
     for (int i = 0; i < count && i < (int) rows.size(); ++i)
@@ -251,14 +265,14 @@ void ZQPresetList::btnClicked (juce::Component* button)
         delegate->presetListNewButtonClicked (listId);
 }
 
-bool ZQPresetList::buttonAcceptsPress (juce::Component*)
+bool ZQPresetList::buttonAcceptsPress (juce::Component*, const juce::MouseEvent& press)
 {
-    return delegate == nullptr || delegate->presetListAcceptsPress (listId);
+    return delegate == nullptr || delegate->presetListAcceptsPress (listId, press);
 }
 
-bool ZQPresetList::rowAcceptsPress (int)
+bool ZQPresetList::rowAcceptsPress (int, const juce::MouseEvent& press)
 {
-    return delegate == nullptr || delegate->presetListAcceptsPress (listId);
+    return delegate == nullptr || delegate->presetListAcceptsPress (listId, press);
 }
 
 void ZQPresetList::buttonClicked (int index)

@@ -24,7 +24,7 @@ public:
     virtual void presetListNewButtonClicked (int listId) = 0;
     // Asked at each press on a row or a button of the list: a press refused here does nothing,
     // nor does its release.
-    virtual bool presetListAcceptsPress (int /*listId*/) { return true; }
+    virtual bool presetListAcceptsPress (int /*listId*/, const juce::MouseEvent& /*press*/) { return true; }
 };
 
 // How a row talks to its list.
@@ -36,7 +36,7 @@ public:
     virtual void itemMouseOver (int index) = 0;
     virtual void itemMouseOut (int index) = 0;
     // Asked at each press on a row: a press refused here does nothing, nor does its release.
-    virtual bool rowAcceptsPress (int /*index*/) { return true; }
+    virtual bool rowAcceptsPress (int /*index*/, const juce::MouseEvent& /*press*/) { return true; }
 };
 
 // One clickable name.
@@ -55,6 +55,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The press held on the row, if any, will do nothing on its release.
+    void cancelPress() noexcept;
+
     // Where the label is written: inside the row's highlight, and never past the row's right end
     // (a category row's highlight runs on into the title panel). A longer label ends in an ellipsis.
     juce::Rectangle<int> labelArea() const noexcept;
@@ -71,7 +74,8 @@ public:
     static constexpr juce::uint32 inkColour = PaintColours::ink;
 
 private:
-    bool pressRefused = false;
+    // Between a press the row took and its release: only such a release can click.
+    bool held = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQPresetListButton)
 };
@@ -99,16 +103,20 @@ public:
     // The owner's selection update: highlights row `index` (-1 none) without telling anyone.
     void setSelectedIndex (int index);
 
+    // Any press held on a row or a button will do nothing on its release (the list's popup closed
+    // under it).
+    void cancelPresses();
+
     void resized() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
     void btnClicked (juce::Component* button) override;
-    bool buttonAcceptsPress (juce::Component* button) override;
+    bool buttonAcceptsPress (juce::Component* button, const juce::MouseEvent& press) override;
     void buttonClicked (int index) override;
     void itemMouseOver (int index) override;
     void itemMouseOut (int index) override;
-    bool rowAcceptsPress (int index) override;
+    bool rowAcceptsPress (int index, const juce::MouseEvent& press) override;
 
     bool twoColumns = false;
     bool showLoadSave = false;

@@ -170,10 +170,9 @@ void SEQHeader::openFactoryPopup()
     popup.titleButton.setBounds ((int) ((float) getX() + origin.x + (float) dx),
                                  (int) ((float) getY() + origin.y + (float) Layout::Header::popupAnchorDy),
                                  getWidth(), getHeight());
-    popup.opener = patternsButton.getBounds().translated ((int) ((float) getX() + origin.x),
-                                                          (int) ((float) getY() + origin.y));
     popup.hidePresetsIfNoneIsSet();
-    popup.showOn (*editorView);
+    popup.showOn (*editorView, patternsButton.getBounds().translated ((int) ((float) getX() + origin.x),
+                                                                      (int) ((float) getY() + origin.y)));
 }
 
 void SEQHeader::closePopups()

@@ -91,7 +91,7 @@ void HumanizeEditor::open()
     setVisible (true);
     editorView->addAndMakeVisible (this);
     toFront (false);
-    openingGrace.begin();
+    openingClick.popupOpened();
 }
 
 bool HumanizeEditor::isOpen() const noexcept
@@ -113,10 +113,12 @@ void HumanizeEditor::close()
 
 void HumanizeEditor::backgroundPlateClick()
 {
-    if (openingGrace.isRunning())
-        return;
-
     close();
+}
+
+bool HumanizeEditor::backgroundPlateAcceptsPress (const juce::MouseEvent& press)
+{
+    return openingClick.acceptsPress (press);
 }
 
 void HumanizeEditor::valueChanged (EComponent*, int paramId, float value)

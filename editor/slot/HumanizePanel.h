@@ -50,6 +50,7 @@ public:
 
     // A press on the plate, outside the card: the popup closes.
     void backgroundPlateClick() override;
+    bool backgroundPlateAcceptsPress (const juce::MouseEvent& press) override;
 
     // A slider moved (its parameter id is its row).
     void valueChanged (EComponent* control, int paramId, float value) override;
@@ -58,9 +59,6 @@ public:
     void resized() override;
 
     BackgroundPlate plate;
-    // A press on the plate within the double-click time of the opening is the rest of a
-    // double-click on the humanize button: the popup stays open.
-    OpeningGrace openingGrace;
     int panelId = 0;
     Delegate* delegate = nullptr;
     juce::Component* editorView = nullptr;
@@ -70,5 +68,8 @@ public:
     std::array<juce::Label, numRows> valueLabels;
 
 private:
+    // The rest of a double-click on the humanize button lands on the plate: the popup stays open.
+    OpeningClick openingClick;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HumanizeEditor)
 };

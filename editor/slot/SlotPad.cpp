@@ -181,7 +181,6 @@ void PadButton::placePopupAnchor()
 {
     const auto offset = popupAnchorOffset (slot, isDesktopLayout());
     popup.titleButton.setBounds (getX() + offset.x, getY() + offset.y, getWidth(), getHeight());
-    popup.opener = patternsButton.getBounds() + getPosition();
 
     if (auto* page = getParentComponent())
         popup.setBounds (page->getLocalBounds());
@@ -225,7 +224,7 @@ void PadButton::btnClicked (juce::Component* button)
 
     // Opening again shows the same popup, with the selection it had, on top of the page.
     if (auto* page = getParentComponent())
-        popup.showOn (*page);
+        popup.showOn (*page, patternsButton.getBounds() + getPosition());
 }
 
 void PadButton::closePopups()

@@ -56,38 +56,27 @@ juce::Rectangle<int> ZQWidgets::keptInsideBeside (juce::Rectangle<int> popup, ju
 }
 
 //==============================================================================
-namespace
+void OpeningClick::popupOpened() noexcept
 {
-    ZQWidgets::MillisecondClock popupClock = nullptr;
+    openersClicksRunning = true;
 }
 
-void ZQWidgets::setPopupClock (MillisecondClock clock) noexcept
+bool OpeningClick::acceptsPress (const juce::MouseEvent& press) noexcept
 {
-    popupClock = clock;
-}
+    if (openersClicksRunning && press.getNumberOfClicks() > 1)
+        return false;
 
-juce::uint32 ZQWidgets::popupClockNow() noexcept
-{
-    return popupClock != nullptr ? popupClock() : juce::Time::getMillisecondCounter();
-}
-
-void OpeningGrace::begin() noexcept
-{
-    openedAt = ZQWidgets::popupClockNow();
-    begun = true;
-}
-
-bool OpeningGrace::isRunning() const noexcept
-{
-    // Unsigned, so that the counter's wrap after 49 days changes nothing.
-    return begun && ZQWidgets::popupClockNow() - openedAt < (juce::uint32) juce::MouseEvent::getDoubleClickTimeout();
+    // A single click is the user's first in the popup: further clicks after it are a double-click
+    // made in the popup.
+    openersClicksRunning = false;
+    return true;
 }
 
 //==============================================================================
-void ZQButton::mouseDown (const juce::MouseEvent&)
+void ZQButton::mouseDown (const juce::MouseEvent& e)
 {
-    pressRefused = delegate != nullptr && ! delegate->buttonAcceptsPress (this);
-    pressed = ! pressRefused;
+    held = delegate == nullptr || delegate->buttonAcceptsPress (this, e);
+    pressed = held;
     repaint();
 }
 
@@ -95,7 +84,7 @@ void ZQButton::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
 
-    if (std::exchange (pressRefused, false))
+    if (! std::exchange (held, false))
     {
         repaint();
         return;
@@ -111,6 +100,13 @@ void ZQButton::mouseUp (const juce::MouseEvent& e)
             return;
     }
 
+    repaint();
+}
+
+void ZQButton::cancelPress()
+{
+    held = false;
+    pressed = false;
     repaint();
 }
 
@@ -245,9 +241,9 @@ void RevealButton::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void BackgroundPlate::mouseDown (const juce::MouseEvent&)
+void BackgroundPlate::mouseDown (const juce::MouseEvent& e)
 {
-    if (listener != nullptr)
+    if (listener != nullptr && listener->backgroundPlateAcceptsPress (e))
         listener->backgroundPlateClick();
 }
 

@@ -1,6 +1,7 @@
 // Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
 // translucent plate laid behind a popup that turns a press outside the popup into a close; with
-// them the rules every popup follows: where it may lie, and what a press in its first moments does.
+// them the rules every popup follows: where it may lie, and what the rest of the click that opened
+// it does.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,13 +17,17 @@ public:
         virtual ~Delegate() = default;
         virtual void btnClicked (juce::Component* button) = 0;
         // Asked at each press: a press refused here does nothing, nor does its release.
-        virtual bool buttonAcceptsPress (juce::Component* /*button*/) { return true; }
+        virtual bool buttonAcceptsPress (juce::Component* /*button*/, const juce::MouseEvent& /*press*/) { return true; }
     };
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    // The press held on the button, if any, will do nothing on its release (the button's popup
+    // closed under it).
+    void cancelPress();
 
     // The opacity the picture is drawn at: 1, 0.6 pressed, 0.3 inactive.
     float currentOpacity() const noexcept;
@@ -35,7 +40,8 @@ public:
     Delegate* delegate = nullptr;
 
 private:
-    bool pressRefused = false;
+    // Between a press the button took and its release: only such a release can click.
+    bool held = false;
 };
 
 // The face of a ZQList: the current item's title, optionally with its icon (at the right, or at the
@@ -83,6 +89,8 @@ public:
     {
         virtual ~Listener() = default;
         virtual void backgroundPlateClick() = 0;
+        // Asked at each press: a press refused here is not a click on the plate.
+        virtual bool backgroundPlateAcceptsPress (const juce::MouseEvent& /*press*/) { return true; }
     };
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -121,30 +129,30 @@ namespace ZQWidgets
         return popup;
     }
 
-    // A popup's rectangle kept inside the area, as keptInside does, and never over the control that
-    // opened it: where keptInside would leave it over its opener, it goes beside the opener instead
-    // (right of it, left, below or above, whichever side it fits on with the smallest move from
-    // where it was asked for). Only where no side has room does it stay over the opener.
+    // A popup's rectangle kept inside the area, as keptInside does, and off the control that opened
+    // it wherever the area allows: where keptInside would leave it over its opener, it goes beside
+    // the opener instead (right of it, left, below or above, whichever side it fits on with the
+    // smallest move from where it was asked for). Where no side has room it stays over the opener.
     juce::Rectangle<int> keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
                                            juce::Rectangle<int> area) noexcept;
-
-    // The clock the popups time their opening by, in milliseconds: the framework's millisecond
-    // counter, unless a test puts its own clock in its place (null restores the counter).
-    using MillisecondClock = juce::uint32 (*)();
-    void setPopupClock (MillisecondClock clock) noexcept;
-    juce::uint32 popupClockNow() noexcept;
 }
 
-// The first moments of an open popup. A press that reaches it within the system's double-click
-// time of its opening is the second half of the double-click that opened it, aimed at the opener
-// the popup may lie over: the popup lets it choose nothing.
-class OpeningGrace
+// The click that opened a popup, and the rest of it. A popup opens on the release of a click on its
+// opener; the second press of a double-click (and the third of a triple-click) then lands on
+// whatever lies under the pointer, which is now the popup, and must choose nothing there. The
+// framework counts a press as a further click by the events' own times and places, not by when
+// they are handled: within MouseEvent::getDoubleClickTimeout() of the previous press (a fixed
+// 400 ms; JUCE does not read the system's setting) and a few pixels from it. So until the popup
+// has taken a single click, a press counted as a further click is the rest of the opener's; any
+// other press is the user's own, however soon it follows and however long the popup took to show.
+class OpeningClick
 {
 public:
-    void begin() noexcept;
-    bool isRunning() const noexcept;
+    void popupOpened() noexcept;
+
+    // Whether the popup acts on this press, which reached one of its rows, buttons or its plate.
+    bool acceptsPress (const juce::MouseEvent& press) noexcept;
 
 private:
-    juce::uint32 openedAt = 0;
-    bool begun = false;
+    bool openersClicksRunning = false;
 };

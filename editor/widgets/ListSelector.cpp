@@ -130,10 +130,12 @@ void ZQList::closePopup()
 
 void ZQList::backgroundPlateClick()
 {
-    if (openingGrace.isRunning())
-        return;
-
     closePopup();
+}
+
+bool ZQList::backgroundPlateAcceptsPress (const juce::MouseEvent& press)
+{
+    return openingClick.acceptsPress (press);
 }
 
 void ZQList::revealButtonClicked (RevealButton*)
@@ -159,7 +161,7 @@ void ZQList::revealButtonClicked (RevealButton*)
 
     pressedIndex = -1;
     isOpen = true;
-    openingGrace.begin();
+    openingClick.popupOpened();
 }
 
 bool ZQList::canUsePrevButton() { return selectedIndex > 0; }
@@ -228,7 +230,7 @@ void ZQList::mouseDown (const juce::MouseEvent& e)
 {
     pressedIndex = -1;
 
-    if (openingGrace.isRunning())
+    if (! openingClick.acceptsPress (e))
         return;
 
     if (const auto row = rowAt (e.position); row >= 0)

@@ -1,8 +1,8 @@
 // The kit's drop-down selector. Closed, it is only its drop-down button (`revealButton`), which the
 // owner adds to its own view. A click on that button lays a BackgroundPlate over the popup host and
 // this component, the panel, on the plate at the rectangle the owner gives; a release on a new row
-// reports the choice, and the owner closes the popup. A press within the double-click time of the
-// opening does nothing, on the panel or on the plate.
+// reports the choice, and the owner closes the popup. The rest of a double-click on the drop-down
+// button, which lands on the panel or the plate, does nothing (OpeningClick).
 #pragma once
 
 #include "widgets/Buttons.h"
@@ -49,6 +49,7 @@ public:
     virtual bool canUseNextButton() override;
     virtual void revealButtonClicked (RevealButton*) override;
     virtual void backgroundPlateClick() override;
+    bool backgroundPlateAcceptsPress (const juce::MouseEvent& press) override;
 
     BackgroundPlate backgroundPlate;
     juce::Component* popupHost = nullptr;
@@ -65,11 +66,12 @@ public:
     bool hasButtonImages = false;
     bool twoColumnIcons = false;
     std::array<juce::Image, 8> shadowImages; // N, W, E, S, NW, NE, SW, SE
-    // The panel opens over its drop-down face: the second press of a double-click on the face
-    // lands on it and must not choose.
-    OpeningGrace openingGrace;
 
 private:
+    // The panel opens over its drop-down face: the second press of a double-click on the face
+    // lands on it and must not choose.
+    OpeningClick openingClick;
+
     bool isSelectable (int index) const noexcept;
     const char* titleOf (int index) const noexcept;
     juce::Image* buttonImageOf (int index) noexcept;

@@ -1,8 +1,10 @@
-// The window's popups: where they open, how a resize closes them, and the double-click that opens one.
+// The window's popups: where they open, how a resize closes them (also under a held press), the
+// double-click that opens one and the click that follows it.
 #include "PluginEditor.h"
 
 #include "factory/FactoryPopup.h"
 #include "LayoutTables.h"
+#include "Platform.h"
 #include "PluginProcessor.h"
 #include "FactoryPatternTables.h"
 #include "support/EditorEvents.h"
@@ -30,7 +32,6 @@ TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
 {
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
-    TestSupport::ManualPopupClock clock;
     // The popup panels cast an 11-pixel shadow around themselves; list and humanize popups hold
     // theirs inside their own bounds.
     constexpr int shadow = 11;
@@ -91,7 +92,6 @@ TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
             panel.humanizeEditor.open();
             ASSERT_TRUE (panel.humanizeEditor.isOpen());
             expectInside (panel.humanizeEditor.getBounds(), slot + "humanize card");
-            clock.letDoubleClickTimePass();
             panel.humanizeEditor.backgroundPlateClick();   // a press outside closes it
             EXPECT_FALSE (panel.humanizeEditor.isOpen());
             editor->closeEditor (s);
@@ -150,14 +150,7 @@ namespace
     // Closes whatever a failed case left open, so that the next case starts from the main page.
     void closeEverything (TizzoAudioProcessorEditor& editor)
     {
-        editor.reverbTypeList.closePopup();
-        editor.roomList.closePopup();
-        for (int s = 0; s < 12; ++s)
-        {
-            editor.pads[(size_t) s].closePopups();
-            editor.slotViews[(size_t) s].closePopups();
-            editor.sequencerWindows[(size_t) s]->header.closePopups();
-        }
+        editor.closePopups();
         editor.presetController.getView().dismiss();
         if (editor.getOpenSlot() >= 0)
             editor.closeEditor (editor.getOpenSlot());
@@ -214,7 +207,6 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
-    TestSupport::ManualPopupClock clock;
     auto& screen = editor->presetController.getView();
 
     // Growing and shrinking across the design switch (desktop from a height of 488).
@@ -250,7 +242,6 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
             auto& opener = popup.opener (*editor);
             ASSERT_EQ (clickAt (*editor, inWindow (*editor, opener).getCentre()), &opener);
             ASSERT_TRUE (popup.isOpen (*editor));
-            clock.letDoubleClickTimePass();
 
             editor->setSize (r.toW, r.toH);
             ASSERT_EQ (editor->getBounds(), Rect (0, 0, r.toW, r.toH));
@@ -301,7 +292,6 @@ TEST (PluginEditor, FactoryPopupsOpenBesideTheirPatternsButtons)
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
-    TestSupport::ManualPopupClock clock;
     constexpr int shadow = 11;
 
     struct Opener { juce::String name; int slot; ZQButton* button; ZQPopupFactoryList* popup; };
@@ -369,7 +359,7 @@ TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
-    TestSupport::ManualPopupClock clock;
+    TestSupport::Mouse mouse (*editor);
 
     auto state = [&p]
     {
@@ -399,17 +389,254 @@ TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)
 
                 // The second press follows the first well within the double-click time, and lands
                 // on the popup that the first one opened.
-                ASSERT_EQ (clickAt (*editor, at), &opener);
-                clock.advance (juce::MouseEvent::getDoubleClickTimeout() / 3);
-                EXPECT_NE (clickAt (*editor, at, 2), &opener);
+                ASSERT_EQ (mouse.clickAt (at), &opener);
+                EXPECT_NE (mouse.clickAt (at, juce::MouseEvent::getDoubleClickTimeout() / 3), &opener);
+                ASSERT_EQ (mouse.lastClicks(), 2);
 
                 EXPECT_TRUE (popup.isOpen (*editor));
                 EXPECT_TRUE (state() == before) << "the double-click changed the state";
 
-                clock.letDoubleClickTimePass();
                 closeEverything (*editor);
             }
         }
     }
     editor->setScaleFactor (1.0f);
+}
+
+//==============================================================================
+// What a popup does with the presses that follow its opening, and with a press held while it closes.
+namespace
+{
+    using E = TizzoAudioProcessorEditor;
+    using Where = std::function<juce::Point<int> (E&)>;
+
+    // The slot whose pad, page and pattern editor the cases below use.
+    constexpr size_t slot = 4;
+
+    // The middle of row `row` of an open list, in the window's coordinates.
+    juce::Point<int> onRow (E& editor, ZQList& list, int row)
+    {
+        juce::Rectangle<int> found;
+        for (int y = 0; y < list.getHeight(); ++y)
+            for (int x = 0; x < list.getWidth(); ++x)
+                if (list.rowAt ({ (float) x, (float) y }) == row)
+                    found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+
+        EXPECT_FALSE (found.isEmpty()) << "no row " << row;
+        return inWindow (editor, list).getPosition() + found.getCentre();
+    }
+
+    // A row other than the selected one.
+    Where rowOf (std::function<ZQList& (E&)> list)
+    {
+        return [list] (E& e) { auto& l = list (e); return onRow (e, l, l.selectedIndex == 1 ? 2 : 1); };
+    }
+
+    // A category other than the one shown.
+    Where categoryOf (std::function<ZQPopupFactoryList& (E&)> popup)
+    {
+        return [popup] (E& e)
+        {
+            auto& p = popup (e);
+            return inWindow (e, *p.categoryList.rows[p.browsedCategory == 6 ? 7u : 6u]).getCentre();
+        };
+    }
+
+    // A title of the category shown, other than the selected pattern.
+    Where titleOf (std::function<ZQPopupFactoryList& (E&)> popup)
+    {
+        return [popup] (E& e)
+        {
+            auto& p = popup (e);
+            EXPECT_TRUE (p.titleList.isVisible());
+            const bool selectedShown = p.browsedCategory == p.selectedCategory;
+            return inWindow (e, *p.titleList.rows[selectedShown && p.selectedIndex == 1 ? 2u : 1u]).getCentre();
+        };
+    }
+
+    Where buttonOf (std::function<ZQButton& (E&)> button)
+    {
+        return [button] (E& e) { return inWindow (e, button (e)).getCentre(); };
+    }
+
+    ZQPopupFactoryList& padPopup (E& e) { return e.pads[slot].popup; }
+    ZQPopupFactoryList& headerPopup (E& e) { return e.sequencerWindows[slot]->header.popup; }
+
+    WindowPopup popupNamed (const juce::String& name)
+    {
+        for (auto& p : listAndFactoryPopups())
+            if (p.name == name)
+                return p;
+
+        ADD_FAILURE() << "no popup " << name;
+        return {};
+    }
+
+    // One popup of each kind, with a place in it where a single click makes a choice: a row of a
+    // list other than the selected one, a category of a factory popup other than the one shown,
+    // the humanize card's plate beside the card (which closes it), all of them well away from the
+    // control that opened the popup.
+    struct PopupChoice { WindowPopup popup; Where choice; };
+
+    std::vector<PopupChoice> onePopupOfEachKind()
+    {
+        const auto n = " " + juce::String ((int) slot);
+        return {
+            { popupNamed ("reverb type list"), rowOf ([] (E& e) -> ZQList& { return e.reverbTypeList; }) },
+            { popupNamed ("room list"), rowOf ([] (E& e) -> ZQList& { return e.roomList; }) },
+            { popupNamed ("pad instrument list" + n), rowOf ([] (E& e) -> ZQList& { return e.pads[slot].instrumentList; }) },
+            { popupNamed ("pad factory popup" + n), categoryOf (padPopup) },
+            { popupNamed ("panel instrument list" + n), rowOf ([] (E& e) -> ZQList& { return e.slotViews[slot].instrumentList; }) },
+            { popupNamed ("humanize card" + n), [] (E&) { return juce::Point<int> (5, 5); } },
+            { popupNamed ("header factory popup" + n), categoryOf (headerPopup) },
+            { popupNamed ("snap list" + n), rowOf ([] (E& e) -> ZQList& { return e.sequencerWindows[slot]->header.snapList; }) },
+        };
+    }
+
+    // What a choice in a popup can change: the plug-in's state (the master lists; a slot's
+    // instrument, snap, humanize amounts and pattern), the file dialogs asked for, and the category
+    // each factory popup shows.
+    struct Observed
+    {
+        juce::MemoryBlock state;
+        size_t dialogs = 0;
+        std::vector<int> browsed;
+
+        bool operator== (const Observed& o) const { return state == o.state && dialogs == o.dialogs && browsed == o.browsed; }
+        bool operator!= (const Observed& o) const { return ! operator== (o); }
+    };
+
+    // The window with a file dialog that only writes down what it is asked.
+    struct Window
+    {
+        TizzoAudioProcessor processor;
+        std::unique_ptr<E> editor = openWindow (processor);
+        tizzo::platform::ScriptedFileDialog* dialog = nullptr;
+        TestSupport::Mouse mouse { *editor };
+
+        Window()
+        {
+            editor->setVisible (true);
+            auto scripted = std::make_unique<tizzo::platform::ScriptedFileDialog>();
+            dialog = scripted.get();
+            editor->slotFiles.setDialog (std::move (scripted));
+        }
+
+        Observed observe()
+        {
+            Observed o;
+            processor.getStateInformation (o.state);
+            o.dialogs = dialog->requests.size();
+            for (size_t s = 0; s < 12; ++s)
+            {
+                o.browsed.push_back (editor->pads[s].popup.browsedCategory);
+                o.browsed.push_back (editor->sequencerWindows[s]->header.popup.browsedCategory);
+            }
+            return o;
+        }
+
+        // Opens the popup with a click on its opener (from the main page at the desktop size).
+        void open (const WindowPopup& popup)
+        {
+            if (dialog->isOpen())
+                dialog->cancel();
+            closeEverything (*editor);
+            editor->setSize (1024, 488);
+            if (popup.slot >= 0)
+                editor->showEditor (popup.slot);
+
+            auto& opener = popup.opener (*editor);
+            ASSERT_EQ (mouse.clickAt (inWindow (*editor, opener).getCentre()), &opener);
+            ASSERT_TRUE (popup.isOpen (*editor));
+        }
+    };
+}
+
+TEST (PluginEditor, APopupTellsTheRestOfTheDoubleClickThatOpenedItFromTheUsersNextClick)
+{
+    // On a slow machine the popup may take longer than the double-click time to show, and the
+    // second press of the double-click that opened it is handled only then. Made 150 ms after the
+    // first at the same place, it is still the rest of the double-click: nothing is chosen. A
+    // click elsewhere 100 ms after the one that opened the popup is a click of its own, the user's:
+    // it chooses.
+    Window w;
+    for (const auto& c : onePopupOfEachKind())
+    {
+        SCOPED_TRACE (c.popup.name.toStdString());
+        w.open (c.popup);
+        const auto before = w.observe();
+        juce::Thread::sleep (juce::MouseEvent::getDoubleClickTimeout() + 100);
+
+        w.mouse.clickAt (inWindow (*w.editor, c.popup.opener (*w.editor)).getCentre(), 150);
+        ASSERT_EQ (w.mouse.lastClicks(), 2);
+        EXPECT_TRUE (c.popup.isOpen (*w.editor));
+        EXPECT_TRUE (w.observe() == before) << "the rest of the double-click chose something";
+
+        w.open (c.popup);
+        const auto opened = w.observe();
+        ASSERT_NE (w.mouse.clickAt (c.choice (*w.editor), 100), nullptr);
+        ASSERT_EQ (w.mouse.lastClicks(), 1);
+        EXPECT_TRUE (w.observe() != opened || ! c.popup.isOpen (*w.editor)) << "the click chose nothing";
+    }
+}
+
+TEST (PluginEditor, APressHeldWhileAPopupClosesChoosesNothingOnItsRelease)
+{
+    // A resize closes every popup, maybe between a press in one and its release. The same press
+    // and release in the open popup do choose (or, for the humanize card's sliders, which change on
+    // drags, choose nothing either way).
+    struct Held
+    {
+        juce::String name;
+        WindowPopup popup;
+        Where before;   // where the user clicks first, if anywhere (a category, to show its titles)
+        Where at;
+        bool releaseChooses;
+    };
+
+    const auto n = " " + juce::String ((int) slot);
+    const auto padLists = [] (E& e) -> ZQPresetList& { return e.pads[slot].popup.categoryList; };
+    const auto headerLists = [] (E& e) -> ZQPresetList& { return e.sequencerWindows[slot]->header.popup.categoryList; };
+    std::vector<Held> cases;
+    for (const auto& c : onePopupOfEachKind())
+        if (c.popup.name.contains ("list"))
+            cases.push_back ({ c.popup.name + " row", c.popup, {}, c.choice, true });
+
+    const Held more[] {
+        { "pad factory popup category", popupNamed ("pad factory popup" + n), {}, categoryOf (padPopup), true },
+        { "pad factory popup title", popupNamed ("pad factory popup" + n), categoryOf (padPopup), titleOf (padPopup), true },
+        { "pad factory popup Load", popupNamed ("pad factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return padLists (e).loadButton; }), true },
+        { "pad factory popup Save", popupNamed ("pad factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return padLists (e).saveButton; }), true },
+        { "header factory popup category", popupNamed ("header factory popup" + n), {}, categoryOf (headerPopup), true },
+        { "header factory popup title", popupNamed ("header factory popup" + n), categoryOf (headerPopup), titleOf (headerPopup), true },
+        { "header factory popup Load", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).loadButton; }), true },
+        { "header factory popup Save", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).saveButton; }), true },
+        { "header factory popup New", popupNamed ("header factory popup" + n), {}, buttonOf ([=] (E& e) -> ZQButton& { return headerLists (e).newButton; }), true },
+        { "humanize card slider", popupNamed ("humanize card" + n), {},
+          [] (E& e) { return inWindow (e, e.slotViews[slot].humanizeEditor.sliders[1]).getCentre(); }, false },
+    };
+    cases.insert (cases.end(), std::begin (more), std::end (more));
+
+    Window w;
+    for (const auto& c : cases)
+    {
+        for (const bool closes : { true, false })
+        {
+            SCOPED_TRACE ((c.name + (closes ? ", closed under the press" : ", left open")).toStdString());
+            w.open (c.popup);
+            if (c.before)
+                w.mouse.clickAt (c.before (*w.editor));
+
+            ASSERT_NE (w.mouse.pressAt (c.at (*w.editor)), nullptr);
+            if (closes)
+            {
+                w.editor->setSize (1100, 500);
+                ASSERT_FALSE (c.popup.isOpen (*w.editor));
+            }
+
+            const auto before = w.observe();
+            w.mouse.release();
+            EXPECT_EQ (w.observe() != before, ! closes && c.releaseChooses);
+        }
+    }
 }

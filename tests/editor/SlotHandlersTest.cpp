@@ -366,13 +366,11 @@ TEST (SlotHandlers, MasterListsSetTheProcessorAndFollowThePull)
     TizzoAudioProcessor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
-    TestSupport::ManualPopupClock clock;
 
     // "Bright Large" through the list's popup.
     auto& reverb = editor->reverbTypeList;
     click (reverb.revealButton);
     ASSERT_TRUE (reverb.isOpen);
-    clock.letDoubleClickTimePass();
     EXPECT_EQ (reverb.getBounds(), juce::Rectangle<int> (705, 75, 145, 210));
     const float rowH = (float) (reverb.getHeight() - 34) / 9.0f;
     const juce::Point<float> row5 (50.0f, 17.0f + rowH * 5.5f);

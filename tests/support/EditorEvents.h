@@ -4,11 +4,12 @@
 #pragma once
 
 #include "slot/SlotPad.h"
-#include "support/PopupClock.h"
 #include "widgets/ParameterWidget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,89 @@ namespace TestSupport
 
         return target;
     }
+
+    // The mouse as the framework drives the components of `top`, which stands for the screen: the
+    // test says when and where each press is made, and the press is counted as a further click of
+    // the ones before it just as MouseInputSource counts it, by the events' own times and places
+    // (within MouseEvent::getDoubleClickTimeout() of the previous press, twice that of the one
+    // before, and less than 8 pixels from them). Press and release go to the component under the
+    // pointer at the press, and after the release of a further click its double-click follows.
+    // When a component handles an event does not come into it.
+    class Mouse
+    {
+    public:
+        explicit Mouse (juce::Component& screen) : top (screen) {}
+
+        // A press at p (in top's coordinates) made `afterMs` after the previous press; returns the
+        // component it reached (null: none).
+        juce::Component* pressAt (juce::Point<int> p, int afterMs = 1000)
+        {
+            now += juce::RelativeTime::milliseconds (afterMs);
+            for (size_t i = presses.size() - 1; i > 0; --i)
+                presses[i] = presses[i - 1];
+            presses[0] = { p, now };
+            ++pressesMade;
+
+            clicks = 1;
+            for (size_t i = 1; i < presses.size() && (int) i < pressesMade; ++i)
+            {
+                const auto limit = juce::MouseEvent::getDoubleClickTimeout() * juce::jmin ((int) i, 2);
+                if ((now - presses[i].time).inMilliseconds() >= limit
+                    || std::abs (p.x - presses[i].at.x) >= 8 || std::abs (p.y - presses[i].at.y) >= 8)
+                    break;
+                ++clicks;
+            }
+
+            auto* target = top.getComponentAt (p);
+            pressed = target;
+            if (target == nullptr)
+                return nullptr;
+
+            local = target->getLocalPoint (&top, p).toFloat();
+            target->mouseDown (event (*target, left()));
+            return target;
+        }
+
+        // The release of the last press, where it was made, to the component the press reached.
+        void release()
+        {
+            now += juce::RelativeTime::milliseconds (60);
+            if (pressed != nullptr)
+                pressed->mouseUp (event (*pressed, left()));
+            if (pressed != nullptr && clicks >= 2)
+                pressed->mouseDoubleClick (event (*pressed, {}));
+        }
+
+        juce::Component* clickAt (juce::Point<int> p, int afterMs = 1000)
+        {
+            auto* target = pressAt (p, afterMs);
+            release();
+            return target;
+        }
+
+        // The click count the framework gave the last press.
+        int lastClicks() const noexcept { return clicks; }
+
+    private:
+        static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
+
+        juce::MouseEvent event (juce::Component& c, juce::ModifierKeys mods) const
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &c, &c, now, local, presses[0].time, clicks, false);
+        }
+
+        struct Press { juce::Point<int> at; juce::Time time; };
+
+        juce::Component& top;
+        juce::Time now { (juce::int64) 1700000000000 };
+        std::array<Press, 4> presses {};
+        int pressesMade = 0;
+        int clicks = 0;
+        juce::Component::SafePointer<juce::Component> pressed;
+        juce::Point<float> local;
+    };
 
     // The window as a pad sees it: writes down the pad's requests and answers value queries from
     // `values` (0 for an id not in it).

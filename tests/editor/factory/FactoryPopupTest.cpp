@@ -16,10 +16,11 @@ namespace
 {
     using TestSupport::mouseAt;
 
-    void click (juce::Component& c, float x, float y)
+    // `clicks` is the count the framework gave the press: 2 for the second press of a double-click.
+    void click (juce::Component& c, float x, float y, int clicks = 1)
     {
-        c.mouseDown (mouseAt (c, x, y));
-        c.mouseUp (mouseAt (c, x, y));
+        c.mouseDown (mouseAt (c, x, y, {}, clicks));
+        c.mouseUp (mouseAt (c, x, y, {}, clicks));
     }
 
     std::vector<juce::String> categories()
@@ -72,7 +73,6 @@ namespace
     // A popup set up the way both owners do it, laid over a host of the main page's size.
     struct Fixture
     {
-        TestSupport::ManualPopupClock clock;
         juce::Component host;
         ZQPopupFactoryList popup;
         Owner owner;
@@ -86,18 +86,12 @@ namespace
             host.setBounds (0, 0, 1024, 488);
         }
 
-        // Opens the popup as its owners do; the user's next press comes after the double-click time.
-        void open (juce::Rectangle<int> anchor = { 100, 50, 168, 144 })
-        {
-            openAndPressAtOnce (anchor);
-            clock.letDoubleClickTimePass();
-        }
-
-        void openAndPressAtOnce (juce::Rectangle<int> anchor = { 100, 50, 168, 144 })
+        // Opens the popup as its owners do, from an opener at the host's top left corner.
+        void open (juce::Rectangle<int> opener = { 10, 10, 24, 24 })
         {
             popup.hidePresetsIfNoneIsSet();
-            popup.titleButton.setBounds (anchor);
-            popup.showOn (host);
+            popup.titleButton.setBounds (100, 50, 168, 144);
+            popup.showOn (host, opener);
         }
 
         bool isOpen() const { return popup.getParentComponent() == &host; }
@@ -267,8 +261,7 @@ TEST (FactoryPopup, PanelsKeepOffTheOpener)
     {
         SCOPED_TRACE (c.name);
         Fixture f;
-        f.popup.opener = c.opener;
-        f.open();
+        f.open (c.opener);
         EXPECT_EQ (f.popup.categoryList.getPosition(), c.catAt);
         EXPECT_EQ (f.popup.titleList.getPosition(), c.catAt + juce::Point<int> (150, 7));
         for (auto* panel : { &f.popup.categoryList, &f.popup.titleList })
@@ -276,32 +269,39 @@ TEST (FactoryPopup, PanelsKeepOffTheOpener)
     }
 }
 
-TEST (FactoryPopup, APressWithinTheDoubleClickTimeOfTheOpeningDoesNothing)
+TEST (FactoryPopup, TheRestOfTheClickThatOpenedItDoesNothing)
 {
-    // Whatever the second press of a double-click on the opener reaches (a title, a category,
-    // Load, Save, New or the transparent layer), it does nothing; from the double-click time on
-    // the same press does its work.
-    const int limit = juce::MouseEvent::getDoubleClickTimeout();
-    struct Press { const char* name; std::function<void (Fixture&)> press; std::vector<juce::String> calls; bool closes; };
+    // Whatever the second press of a double-click on the opener (or the third of a triple-click)
+    // reaches (a title, a category, Load, Save, New or the transparent layer), it does nothing; a
+    // single click does its work at once, also after the rest of a double-click. The presses are
+    // told by the click counts the framework gives them, in order.
+    struct Press { const char* name; std::function<void (Fixture&, int)> press; std::vector<juce::String> calls; bool closes; };
     const Press presses[] = {
-        { "title", [] (Fixture& f) { click (*f.popup.titleList.rows[4], 5, 5); }, { "preset 0 4" }, false },
-        { "category", [] (Fixture& f) { click (*f.popup.categoryList.rows[6], 5, 5); }, {}, false },
-        { "Load", [] (Fixture& f) { click (f.popup.categoryList.loadButton, 5, 5); }, { "import" }, true },
-        { "Save", [] (Fixture& f) { click (f.popup.categoryList.saveButton, 5, 5); }, { "export" }, true },
-        { "New", [] (Fixture& f) { click (f.popup.categoryList.newButton, 5, 5); }, { "new" }, true },
-        { "layer", [] (Fixture& f) { f.popup.mouseDown (mouseAt (f.popup, 900, 400)); }, {}, true },
+        { "title", [] (Fixture& f, int n) { click (*f.popup.titleList.rows[4], 5, 5, n); }, { "preset 0 4" }, false },
+        { "category", [] (Fixture& f, int n) { click (*f.popup.categoryList.rows[6], 5, 5, n); }, {}, false },
+        { "Load", [] (Fixture& f, int n) { click (f.popup.categoryList.loadButton, 5, 5, n); }, { "import" }, true },
+        { "Save", [] (Fixture& f, int n) { click (f.popup.categoryList.saveButton, 5, 5, n); }, { "export" }, true },
+        { "New", [] (Fixture& f, int n) { click (f.popup.categoryList.newButton, 5, 5, n); }, { "new" }, true },
+        { "layer", [] (Fixture& f, int n) { f.popup.mouseDown (mouseAt (f.popup, 900, 400, {}, n)); }, {}, true },
+    };
+    struct Clicks { const char* name; std::vector<int> counts; bool acts; };
+    const Clicks series[] = {
+        { "the second click", { 2 }, false },
+        { "the second and third clicks", { 2, 3 }, false },
+        { "a single click", { 1 }, true },
+        { "a single click after the rest of the double-click", { 2, 1 }, true },
     };
 
     for (const auto& p : presses)
     {
-        for (const int waited : { 0, limit - 1, limit })
+        for (const auto& s : series)
         {
-            SCOPED_TRACE (juce::String (p.name) + " after " + juce::String (waited) + " ms");
-            const bool acts = waited >= limit;
+            SCOPED_TRACE (juce::String (p.name) + ", " + s.name);
+            const bool acts = s.acts;
             Fixture f (true);
-            f.openAndPressAtOnce();
-            f.clock.advance (waited);
-            p.press (f);
+            f.open();
+            for (const int n : s.counts)
+                p.press (f, n);
 
             EXPECT_EQ (f.owner.calls, acts ? p.calls : std::vector<juce::String>());
             EXPECT_EQ (f.isOpen(), ! (acts && p.closes));

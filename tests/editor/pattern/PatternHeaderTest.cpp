@@ -2,7 +2,6 @@
 // and what each control's user action tells the window.
 #include "pattern/PatternHeader.h"
 #include "PatternTestSupport.h"
-#include "support/PopupClock.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,6 @@ struct Recorder : SEQHeader::Delegate
 
 struct Toolbar
 {
-    TestSupport::ManualPopupClock clock;
     juce::Component slotPage;
     Recorder recorder;
     SEQHeader header;
@@ -60,7 +58,6 @@ struct Toolbar
     {
         click (header.snapList.revealButton, { 10, 10 });
         ASSERT_TRUE (header.snapList.isOpen);
-        clock.letDoubleClickTimePass();
         auto& list = header.snapList;
         for (float y = 0; y < (float) list.getHeight(); y += 1.0f)
             if (list.rowAt ({ 20.0f, y }) == row)

@@ -254,23 +254,23 @@ TEST (PatternWindow, HeldKeysActWithinOneTick)
     p.editModeAlt = editModePitch;
 
     w.keys.held = alternateModeKey();
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_TRUE (p.altModeActive);
     EXPECT_EQ (p.effectiveEditMode(), editModePitch);
     w.keys.held = {};
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_FALSE (p.altModeActive);
     EXPECT_EQ (p.effectiveEditMode(), editModeVelocity);
 
     // The snap-off key suspends snapping while held and the magnet shows off.
     ASSERT_TRUE (p.snapOn);
     w.keys.held = snapOffKey();
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_FALSE (p.snapActive);
     EXPECT_FALSE (w.window->header.magnetSwitch.state);
     EXPECT_NEAR (p.geometry().tolerance(), 5.1f, 1.0e-6f);
     w.keys.held = {};
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_TRUE (p.snapActive);
     EXPECT_TRUE (w.window->header.magnetSwitch.state);
     EXPECT_NEAR (p.geometry().tolerance(), 31.68f, 0.01f);
@@ -279,7 +279,7 @@ TEST (PatternWindow, HeldKeysActWithinOneTick)
     Window::click (w.window->header.magnetSwitch);
     ASSERT_FALSE (p.snapOn);
     w.keys.held = snapOffKey();
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_FALSE (p.snapActive);
     EXPECT_FALSE (w.window->header.magnetSwitch.state);
     EXPECT_FALSE (w.window->shiftDown);
@@ -287,10 +287,10 @@ TEST (PatternWindow, HeldKeysActWithinOneTick)
     // A state pull while the key is held: the next tick suspends snapping again.
     Window held;
     held.keys.held = snapOffKey();
-    held.window->tick();
+    held.window->tick (true);
     held.window->syncValuesWithDSP();
     EXPECT_TRUE (held.window->pattern.snapActive);
-    held.window->tick();
+    held.window->tick (true);
     EXPECT_FALSE (held.window->pattern.snapActive);
     EXPECT_FALSE (held.window->header.magnetSwitch.state);
 }
@@ -328,12 +328,12 @@ TEST (PatternWindow, PlayBarFollowsTheEngine)
     w.seq.beatPosition = 0.2;
     w.seq.bpm = 120.0f;
     w.seq.isPlaying = 0;
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_FALSE (bar.isPlaying);
     EXPECT_EQ (render().getPixelAt (100, 0).getAlpha(), 0) << "stopped: empty";
 
     w.seq.isPlaying = 1;
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_NEAR (bar.position, 0.958f, 1.0e-3f);
     const auto image = render();
     const int end = 15 + (int) (994.0f * 0.958f);   // 967
@@ -346,7 +346,7 @@ TEST (PatternWindow, PlayBarFollowsTheEngine)
     w.seq.length = 1;
     w.seq.bpm = 900.0f;
     w.seq.beatPosition = 0.05;
-    w.window->tick();
+    w.window->tick (true);
     EXPECT_GE (bar.position, 0.0f);
     EXPECT_LT (bar.position, 1.0f);
 }

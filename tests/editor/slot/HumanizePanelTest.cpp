@@ -35,7 +35,6 @@ namespace
 
     struct Fixture
     {
-        TestSupport::ManualPopupClock clock;
         juce::Component page;
         Owner owner;
         HumanizeEditor popup;
@@ -128,15 +127,16 @@ TEST (HumanizePanel, OpensOnTopAndClosesOnAPressOutside)
         EXPECT_TRUE (c == &f.popup || f.popup.isParentOf (c)) << p.toString();
     }
 
-    // Outside, the plate catches it: within the double-click time of the opening (the rest of a
-    // double-click on the humanize button) the popup stays, from then on it closes.
+    // Outside, the plate catches it: the rest of a double-click (or triple-click) on the humanize
+    // button leaves the popup open, a single click closes it.
     auto* outside = hit (f.page, { 100, 50 });
     ASSERT_EQ (outside, &f.popup.plate);
-    f.clock.advance (juce::MouseEvent::getDoubleClickTimeout() - 1);
-    outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f));
-    EXPECT_TRUE (f.popup.isOpen());
-    f.clock.advance (1);
-    outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f));
+    for (const int clicks : { 2, 3 })
+    {
+        outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f, WidgetEvents::left(), clicks));
+        EXPECT_TRUE (f.popup.isOpen()) << clicks;
+    }
+    outside->mouseDown (WidgetEvents::at (*outside, 100.0f, 50.0f, WidgetEvents::left()));
     EXPECT_FALSE (f.popup.isOpen());
     EXPECT_EQ (f.popup.plate.getParentComponent(), nullptr);
     EXPECT_EQ (f.page.getNumChildComponents(), 1);

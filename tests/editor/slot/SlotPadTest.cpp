@@ -371,7 +371,6 @@ TEST (SlotPad, InstrumentListThroughItsPanel)
     // Through the real list: a release on a new row reports it and the pad closes the popup; a
     // release on the selected row closes it and reports nothing (the list's rule).
     Page page;
-    TestSupport::ManualPopupClock clock;
     auto& pad = page.pads[4];
     auto& list = pad.instrumentList;
     pad.instrumentList.setItemIndex (0);
@@ -379,7 +378,6 @@ TEST (SlotPad, InstrumentListThroughItsPanel)
     list.revealButtonClicked (&list.revealButton);
     ASSERT_TRUE (list.isOpen);
     EXPECT_EQ (list.getBounds(), juce::Rectangle<int> (pad.getX() + 90, pad.getY() - 30, 230, 155));
-    clock.letDoubleClickTimePass();
     list.mouseDown (mouseAt (list, 150, 80));
     list.mouseUp (mouseAt (list, 150, 80));
     EXPECT_FALSE (list.isOpen);
@@ -387,7 +385,6 @@ TEST (SlotPad, InstrumentListThroughItsPanel)
 
     list.revealButtonClicked (&list.revealButton);
     ASSERT_TRUE (list.isOpen);
-    clock.letDoubleClickTimePass();
     list.mouseDown (mouseAt (list, 150, 80));
     list.mouseUp (mouseAt (list, 150, 80));
     EXPECT_FALSE (list.isOpen);

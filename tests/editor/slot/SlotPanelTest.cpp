@@ -195,13 +195,11 @@ TEST (SlotPanel, SyncTooltipOverEachButton)
 TEST (SlotPanel, TambourineFromTheListSwitchesTheOverlay)
 {
     Page p (488, 4);
-    TestSupport::ManualPopupClock clock;
     EXPECT_EQ (p.panel.overlayInstrument, 0);
 
     p.click (p.panel.instrumentList.revealButton);
     auto& list = p.panel.instrumentList;
     ASSERT_TRUE (list.isOpen);
-    clock.letDoubleClickTimePass();
     // The popup lies over the slot page at the desktop rectangle.
     EXPECT_EQ (list.getBounds(), Rect (55, 198, 230, 155));
     EXPECT_EQ (list.backgroundPlate.getParentComponent(), &p.page);

@@ -229,7 +229,7 @@ TEST (ZQButton, APressTheOwnerRefusesDoesNothingNorDoesItsRelease)
     struct Refusing : Clicks
     {
         bool refuse = true;
-        bool buttonAcceptsPress (juce::Component*) override { return ! refuse; }
+        bool buttonAcceptsPress (juce::Component*, const juce::MouseEvent&) override { return ! refuse; }
     } owner;
 
     ZQButton b;

@@ -37,7 +37,6 @@ namespace
 
     struct Bench
     {
-        TestSupport::ManualPopupClock clock;
         juce::Component host;
         Owner owner;
         ZQList list;
@@ -57,18 +56,14 @@ namespace
             list.revealButton.setBounds (10, 10, 120, 25);
         }
 
-        // Opens the popup; the user's next press comes after the double-click time.
-        void open()
-        {
-            openAndPressAtOnce();
-            clock.letDoubleClickTimePass();
-        }
+        void open() { list.revealButtonClicked (&list.revealButton); }
 
-        void openAndPressAtOnce() { list.revealButtonClicked (&list.revealButton); }
-
-        void click (float x, float y) { press (x, y); release (x, y); }
-        void press (float x, float y) { list.mouseDown (at (list, x, y, left())); }
-        void release (float x, float y) { list.mouseUp (at (list, x, y)); }
+        // `clicks` is the count the framework gave the press: 2 for the second press of a
+        // double-click.
+        void click (float x, float y, int clicks = 1) { press (x, y, clicks); release (x, y, clicks); }
+        void press (float x, float y, int clicks = 1) { list.mouseDown (at (list, x, y, left(), clicks)); }
+        void release (float x, float y, int clicks = 1) { list.mouseUp (at (list, x, y, {}, clicks)); }
+        void pressThePlate (int clicks) { list.backgroundPlate.mouseDown (at (list.backgroundPlate, 5, 5, left(), clicks)); }
     };
 }
 
@@ -187,32 +182,50 @@ TEST (ZQList, ChoiceReportsAndLeavesClosingToTheOwner)
     EXPECT_EQ (b.list.revealButton.title, "Natural Booth");
 }
 
-TEST (ZQList, APressWithinTheDoubleClickTimeOfTheOpeningDoesNothing)
+TEST (ZQList, TheRestOfTheClickThatOpenedItDoesNothing)
 {
-    // The second press of a double-click on the face lands on the panel over it, or beside it on
-    // the plate: the popup neither chooses nor closes. From the double-click time on, the same
-    // press chooses (a row) or closes (the plate).
-    struct Case { const char* name; int waited; bool chooses; };
-    const int limit = juce::MouseEvent::getDoubleClickTimeout();
-    const Case cases[] = { { "at once", 0, false }, { "just before the time", limit - 1, false },
-                           { "at the time", limit, true } };
+    // The second press of a double-click on the face (and the third of a triple-click) lands on
+    // the panel over it, or beside it on the plate: the popup neither chooses nor closes. A single
+    // click chooses (a row) or closes (the plate), however soon after the opening it comes. The
+    // presses are told by the click counts the framework gives them, in order.
+    struct Case { const char* name; std::vector<int> clicks; bool acts; };
+    const Case cases[] = {
+        { "the second click", { 2 }, false },
+        { "the second and third clicks", { 2, 3 }, false },
+        { "a single click", { 1 }, true },
+        { "a single click after the rest of the double-click", { 2, 1 }, true },
+    };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
-        b.openAndPressAtOnce();
-        b.clock.advance (c.waited);
-        b.click (60, 50);
-        EXPECT_EQ (b.owner.changes.size(), c.chooses ? 1u : 0u);
-        EXPECT_EQ (b.list.selectedIndex, c.chooses ? 1 : 0);
+        b.open();
+        for (const int clicks : c.clicks)
+            b.click (60, 50, clicks);
+        EXPECT_EQ (b.owner.changes.size(), c.acts ? 1u : 0u);
+        EXPECT_EQ (b.list.selectedIndex, c.acts ? 1 : 0);
 
         b.list.closePopup();
-        b.openAndPressAtOnce();
-        b.clock.advance (c.waited);
-        b.list.backgroundPlate.mouseDown (at (b.list.backgroundPlate, 5, 5, left()));
-        EXPECT_EQ (b.list.isOpen, ! c.chooses);
+        b.open();
+        for (const int clicks : c.clicks)
+            b.pressThePlate (clicks);
+        EXPECT_EQ (b.list.isOpen, ! c.acts);
     }
+}
+
+TEST (ZQList, ADoubleClickInThePopupIsTheUsers)
+{
+    // After a single click in the popup, a further click is a double-click made in it: the second
+    // press on the row just chosen (now the selected one) closes the popup.
+    Bench b (roomTitles, 4, 0, { 705, 225, 145, 145 });
+    b.open();
+    b.click (60, 50);
+    ASSERT_EQ (b.owner.changes.size(), 1u);
+    ASSERT_TRUE (b.list.isOpen);
+    b.click (60, 50, 2);
+    EXPECT_FALSE (b.list.isOpen);
+    EXPECT_EQ (b.owner.changes.size(), 1u);
 }
 
 TEST (ZQList, APressHeldWhileThePopupClosesChoosesNothingOnItsRelease)
