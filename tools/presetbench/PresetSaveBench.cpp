@@ -1,8 +1,9 @@
 // The host's view of a preset save: while the preset screen saves (Save, and Save as... with
 // Overwrite) into a user folder of 1000 presets, a host thread asks for the plug-in state again and
 // again, as a host saving its project would. The counters are the longest and the mean time one
-// getStateInformation call took during the saves (its wait for the whole-state lock included), beside
-// the same call's time with no save running.
+// getStateInformation call took during the saves (its wait for the whole-state lock included), and
+// the median over the saves of the longest call during each; NoSave gives the same with the window
+// idle, which is what the machine's own scheduling adds.
 //
 // Needs no display: the screen is driven through its own handlers and never shown.
 #include "PluginEditor.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -93,9 +95,12 @@ namespace
                       block.reset();
                       const auto start = Clock::now();
                       p.getStateInformation (block);
-                      const auto took = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-                      longest = std::max (longest, took);
-                      total += took;
+                      const auto took = (int64_t) std::chrono::duration_cast<std::chrono::microseconds> (Clock::now() - start).count();
+                      auto longest = longestSinceTaken.load();
+
+                      while (took > longest && ! longestSinceTaken.compare_exchange_weak (longest, took)) {}
+
+                      totalUs += took;
                       ++calls;
                   }
               })
@@ -103,6 +108,9 @@ namespace
         }
 
         ~HostSaves() { finish(); }
+
+        // The longest call since the last time this was asked, in milliseconds.
+        double takeLongestMs() { return (double) longestSinceTaken.exchange (0) * 1.0e-3; }
 
         void finish()
         {
@@ -112,27 +120,35 @@ namespace
                 thread.join();
         }
 
-        double longestMs() const { return longest; }
-        double meanMs() const { return calls > 0 ? total / (double) calls : 0.0; }
+        double meanMs() const { return calls > 0 ? (double) totalUs * 1.0e-3 / (double) calls : 0.0; }
 
     private:
         std::atomic<bool> stop { false };
-        double longest = 0.0, total = 0.0;   // the host thread's until finish() joined it
-        int64_t calls = 0;
+        std::atomic<int64_t> longestSinceTaken { 0 };   // microseconds
+        int64_t totalUs = 0, calls = 0;                 // the host thread's until finish() joined it
         std::thread thread;
     };
 
+    // The host's longest call over all saves, and the median over the saves of the longest call
+    // during each: the maximum shows the worst case, the median what a save typically costs the
+    // host without the machine's rare stalls.
     template <typename Save>
     void measureSaves (benchmark::State& state, Save&& save)
     {
         auto& r = rig();
         HostSaves host (*r.processor);
+        std::vector<double> longestPerSave;
 
         for (auto _ : state)
+        {
             save (r);
+            longestPerSave.push_back (host.takeLongestMs());
+        }
 
         host.finish();
-        state.counters["host_longest_ms"] = host.longestMs();
+        std::sort (longestPerSave.begin(), longestPerSave.end());
+        state.counters["host_longest_ms"] = longestPerSave.empty() ? 0.0 : longestPerSave.back();
+        state.counters["host_median_of_longest_ms"] = longestPerSave.empty() ? 0.0 : longestPerSave[longestPerSave.size() / 2];
         state.counters["host_mean_ms"] = host.meanMs();
     }
 
@@ -156,6 +172,13 @@ namespace
         });
     }
 
+    // The same host thread while the window only waits, as long as a save takes: what the machine's
+    // own scheduling adds to the longest call.
+    void NoSave (benchmark::State& state)
+    {
+        measureSaves (state, [] (Rig&) { std::this_thread::sleep_for (std::chrono::milliseconds (50)); });
+    }
+
     // The host's call alone, for comparison.
     void HostCallAlone (benchmark::State& state)
     {
@@ -173,6 +196,7 @@ namespace
 
 BENCHMARK (PlainSave)->Unit (benchmark::kMillisecond)->Iterations (40);
 BENCHMARK (SaveAsOverwrite)->Unit (benchmark::kMillisecond)->Iterations (40);
+BENCHMARK (NoSave)->Unit (benchmark::kMillisecond)->Iterations (40);
 BENCHMARK (HostCallAlone)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
