@@ -116,6 +116,17 @@ namespace
             return check.getParameterByIndex (4)->get();
         }
 
+        // The host's project as saved after the window loaded a listed preset through its row.
+        juce::MemoryBlock projectWithPreset (PresetManagerView& view, int category, int row)
+        {
+            view.revealButtonClicked();
+            view.userSelectedListItem (0, category);
+            click (*view.presetList.getItem (row));
+            juce::MemoryBlock project;
+            processor->getStateInformation (project);
+            return project;
+        }
+
         // A host's restore from its own thread, made at once if nothing holds the plug-in's state
         // now; false, with nothing done, while something does.
         bool hostRestoresNow (const juce::MemoryBlock& project)
@@ -357,12 +368,8 @@ TEST_F (WiringTest, AHostRestoreDuringASaveComesAfterIt)
     const int user = processor->presetModel.getNumCategories() - 1;
 
     // The host's project: factory preset c1 loaded.
-    view.revealButtonClicked();
-    view.userSelectedListItem (0, 1);
-    click (*view.presetList.getItem (0));
+    const auto project = projectWithPreset (view, 1, 0);
     ASSERT_NEAR (volume(), 0.3f, 1.0e-6f);
-    juce::MemoryBlock project;
-    processor->getStateInformation (project);
 
     processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
     view.panelSaveAsClicked();
@@ -450,12 +457,8 @@ TEST_F (WiringTest, ASaveAsAfterAHostRestoreSavesWhatPlaysUnderTheNameItSelects)
     const int user = processor->presetModel.getNumCategories() - 1;
 
     // The project: factory preset a2 at its volume 0.2.
-    view.revealButtonClicked();
-    view.userSelectedListItem (0, 0);
-    click (*view.presetList.getItem (1));
+    const auto project = projectWithPreset (view, 0, 1);
     ASSERT_NEAR (volume(), 0.2f, 1.0e-6f);
-    juce::MemoryBlock project;
-    processor->getStateInformation (project);
 
     struct Case
     {
