@@ -428,9 +428,13 @@ TEST_F (WiringTest, AHostRestoreDuringASaveComesAfterIt)
         pumpMessages();
 
         if (c.when == When::takingTheState)
+        {
             EXPECT_TRUE (heldWhileTaking) << "the host could have restored between the selection and the state";
+        }
         else
+        {
             EXPECT_TRUE (restoredWhileReading) << "the host had to wait while the Save read the folder";
+        }
 
         EXPECT_NEAR (volumeIn (user, 1), c.savedVolume, 1.0e-6f);
 

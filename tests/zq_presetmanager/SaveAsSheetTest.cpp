@@ -376,7 +376,9 @@ TEST_F (SheetTest, OverwriteNamesThePresetItReplaces)
         EXPECT_EQ (sheet().replacesLabel.isVisible(), c.replaced.isNotEmpty());
 
         if (c.replaced.isNotEmpty())
+        {
             EXPECT_EQ (sheet().replacesLabel.getText(), "Replaces \"" + c.replaced + "\"");
+        }
 
         view().saveAsCanceled();
     }
