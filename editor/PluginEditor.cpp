@@ -350,13 +350,7 @@ bool TizzoAudioProcessorEditor::setCurrentPresetState (const void* data, int siz
 
 std::unique_ptr<PresetManagerView::StateHold> TizzoAudioProcessorEditor::holdState()
 {
-    struct Hold final : public PresetManagerView::StateHold
-    {
-        explicit Hold (TizzoAudioProcessor::WholeStateLock l) : lock (std::move (l)) {}
-        TizzoAudioProcessor::WholeStateLock lock;
-    };
-
-    return std::make_unique<Hold> (processor.lockWholeState());
+    return std::make_unique<PresetManagerView::WholeStateHold<TizzoAudioProcessor::WholeStateLock>> (processor.lockWholeState());
 }
 
 //==============================================================================

@@ -600,6 +600,15 @@ TizzoAudioProcessor::WholeStateLock TizzoAudioProcessor::lockWholeState()
     return WholeStateLock (*this);
 }
 
+TizzoAudioProcessor::WholeStateLock TizzoAudioProcessor::tryLockWholeState()
+{
+    if (! wholeStateMutex.try_lock())
+        return {};
+
+    ++wholeStateDepth;
+    return WholeStateLock (*this);
+}
+
 void TizzoAudioProcessor::releaseWholeState()
 {
     const bool announce = --wholeStateDepth == 0 && std::exchange (restoreToAnnounce, false);
@@ -634,6 +643,11 @@ void TizzoAudioProcessor::WholeStateLock::unlock()
 {
     if (auto* p = std::exchange (owner, nullptr))
         p->releaseWholeState();
+}
+
+uint32_t TizzoAudioProcessor::WholeStateLock::stateGeneration() const noexcept
+{
+    return owner != nullptr ? owner->stateGeneration.load() : 0;
 }
 
 void TizzoAudioProcessor::getStateInformation (juce::MemoryBlock& destData, bool isPreset)
@@ -720,6 +734,7 @@ bool TizzoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     }
 
     restoreToAnnounce = true;
+    ++stateGeneration;
     wholeState.unlock();
     return true;
 }

@@ -86,6 +86,14 @@ public:
 
         void unlock();
 
+        // False for a lock that holds nothing (released, moved from, or a try that failed).
+        explicit operator bool() const noexcept { return owner != nullptr; }
+
+        // How many times the whole state has been replaced (host restores and preset loads alike)
+        // since the processor was made. While held, only this thread's own restores move it: a
+        // state taken earlier with the same count is still the one playing. 0 for an empty lock.
+        uint32_t stateGeneration() const noexcept;
+
     private:
         friend class TizzoAudioProcessor;
         explicit WholeStateLock (TizzoAudioProcessor& p) noexcept : owner (&p) {}
@@ -106,6 +114,10 @@ public:
     // announces to the host (parameter values, the change message) waits until the outermost hold
     // is released, so no host code ever runs under it.
     [[nodiscard]] WholeStateLock lockWholeState();
+
+    // The same without waiting: an empty lock when another thread holds it. What tests use to see
+    // from another thread whether an operation holds the state at a given point.
+    [[nodiscard]] WholeStateLock tryLockWholeState();
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -178,6 +190,7 @@ private:
     std::recursive_mutex wholeStateMutex;
     int wholeStateDepth = 0;             // guarded by wholeStateMutex: holds of the thread owning it
     bool restoreToAnnounce = false;      // guarded by wholeStateMutex: a restore under the hold waits to be announced
+    std::atomic<uint32_t> stateGeneration { 0 }; // moved under wholeStateMutex by every applied setStateInformation
 
     // Output stage.
 

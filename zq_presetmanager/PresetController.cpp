@@ -36,8 +36,8 @@ bool PresetManagerController::userSelectedPreset (int category, int index)
     if (! dataProvider->setCurrentPresetState (state->getData(), (int) state->getSize()))
         return false;
 
-    if (afterLoadApplied)
-        afterLoadApplied();
+    if (testHooks.afterLoadApplied)
+        testHooks.afterLoadApplied();
 
     model->setSelectedPreset (category, index);
     return true;
@@ -82,8 +82,8 @@ void PresetManagerController::importFile (const juce::File& file)
         if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
             return;
 
-        if (afterLoadApplied)
-            afterLoadApplied();
+        if (testHooks.afterLoadApplied)
+            testHooks.afterLoadApplied();
 
         // The imported file is not listed: the selection shows its name but names no preset.
         model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));

@@ -67,11 +67,18 @@ public:
     void importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& fileData);
 
-    // Called by every load (a row, an arrow, Load...) after the plug-in took the state and before
-    // the catalogue's selection is set, with the whole state held: tests put a host's restore there.
-    std::function<void()> afterLoadApplied;
+    // A point inside the controller's loads where a test can act; never set by the product.
+    struct TestHooks
+    {
+        // Every load (a row, an arrow, Load...): the plug-in took the state, the catalogue's
+        // selection is not set yet, the whole state is held.
+        std::function<void()> afterLoadApplied;
+    };
+
+    void setTestHooks (TestHooks hooks) { testHooks = std::move (hooks); }
 
 private:
+    TestHooks testHooks;
     PresetDataProvider* dataProvider;
     PresetManagerModel* model;
     std::unique_ptr<tizzo::platform::FileDialog> dialog;

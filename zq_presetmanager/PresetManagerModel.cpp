@@ -181,37 +181,44 @@ bool PresetManagerModel::reloadCategory (int category)
         info.folderName = c.folderName;
     }
 
-    // Listing and validating read the disk: never under the lock, so a state save or restore on
-    // the host's thread is not held up by a slow folder.
+    // Listing and validating read the disk: never under the catalogue's lock, and no caller holds
+    // the plug-in's whole-state lock around a rescan (a save reads the folder in prepareSave, before
+    // it takes that lock), so a state save or restore on the host's thread is not held up by a slow
+    // folder.
     const auto folder = folderFor (info);
 
     if (folder.getFullPathName().isEmpty() || ! folder.exists())
         return false;
 
+    if (testHooks.beforeFolderListing)
+        testHooks.beforeFolderListing();
+
     auto presets = listPresets (folder, category, info.isUser);
 
     const std::lock_guard<std::mutex> lock (mutex);
-    auto& target = categories.getReference (category);
-    target.presets.swapWith (presets);
+    categories.getReference (category).presets.swapWith (presets);
     ++generation;
-
-    if (selectedPreset.valid && selectedPreset.categoryIndex == category)
-    {
-        // Follow the selection by title (to the last file carrying it); when the title has gone,
-        // the selection no longer names a listed preset.
-        const Preset* match = nullptr;
-
-        for (const auto& p : target.presets)
-            if (p.title == selectedPreset.title)
-                match = &p;
-
-        if (match != nullptr)
-            selectedPreset = *match;
-        else
-            selectedPreset.valid = false;
-    }
-
+    followSelectionLocked (category);
     return true;
+}
+
+void PresetManagerModel::followSelectionLocked (int category)
+{
+    if (! selectedPreset.valid || selectedPreset.categoryIndex != category)
+        return;
+
+    // Follow the selection by title (to the last file carrying it); when the title has gone, the
+    // selection no longer names a listed preset.
+    const Preset* match = nullptr;
+
+    for (const auto& p : categories.getReference (category).presets)
+        if (p.title == selectedPreset.title)
+            match = &p;
+
+    if (match != nullptr)
+        selectedPreset = *match;
+    else
+        selectedPreset.valid = false;
 }
 
 juce::Array<PresetManagerModel::Category> PresetManagerModel::getCategories() const
@@ -236,18 +243,30 @@ int PresetManagerModel::getNumCategories() const
     return categories.size();
 }
 
-bool PresetManagerModel::doesTitleExist (int category, const juce::String& title) const
+PresetManagerModel::Preset PresetManagerModel::findPresetTitled (int category, const juce::String& title) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
     if (! juce::isPositiveAndBelow (category, categories.size()))
-        return false;
+        return {};
+
+    const Preset* inAnotherCase = nullptr;
 
     for (const auto& p : categories.getReference (category).presets)
-        if (p.title.equalsIgnoreCase (title))
-            return true;
+    {
+        if (p.title == title)
+            return p;
 
-    return false;
+        if (inAnotherCase == nullptr && p.title.equalsIgnoreCase (title))
+            inAnotherCase = &p;
+    }
+
+    return inAnotherCase != nullptr ? *inAnotherCase : Preset();
+}
+
+bool PresetManagerModel::doesTitleExist (int category, const juce::String& title) const
+{
+    return findPresetTitled (category, title).valid;
 }
 
 //==============================================================================
@@ -493,34 +512,21 @@ bool PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juc
     return createPreset (state, title, category, SaveMode::overwrite) == SaveResult::saved;
 }
 
-const PresetManagerModel::Preset* PresetManagerModel::findPreset (const juce::Array<Preset>& presets, const juce::File& file,
-                                                                  const juce::String& title, bool anyLetterCase)
-{
-    // Ranks of preference; the first preset of the best rank wins.
-    constexpr int none = 3;
-    const Preset* found = nullptr;
-    int foundRank = none;
-
-    for (const auto& p : presets)
-    {
-        const int rank = file != juce::File() && juce::File (p.path) == file ? 0
-                       : p.title == title                                    ? 1
-                       : anyLetterCase && p.title.equalsIgnoreCase (title)   ? 2
-                                                                             : none;
-
-        if (rank < foundRank)
-        {
-            found = &p;
-            foundRank = rank;
-        }
-    }
-
-    return found;
-}
-
 PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::MemoryBlock& state, const juce::String& title,
                                                                  int category, SaveMode mode)
 {
+    // An empty state would make a header-only file, which no scan accepts: refuse it up front
+    // rather than leave an unlisted file behind.
+    if (state.getSize() == 0)
+        return SaveResult::failed;
+
+    return publishSave (prepareSave (title, category, mode), state, true);
+}
+
+PresetManagerModel::SaveTarget PresetManagerModel::prepareSave (const juce::String& title, int category, SaveMode mode)
+{
+    SaveTarget target;
+    target.category = category;
     juce::String folderName;
 
     {
@@ -528,20 +534,13 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
 
         // Factory categories are never written.
         if (! juce::isPositiveAndBelow (category, categories.size()) || ! categories.getReference (category).isUser)
-            return SaveResult::failed;
+            return target;
 
         folderName = categories.getReference (category).folderName;
     }
 
-    // An empty state would make a header-only file, which no scan accepts: refuse it up front
-    // rather than leave an unlisted file behind.
-    if (! isValidPresetTitle (title) || state.getSize() == 0)
-        return SaveResult::failed;
-
-    juce::MemoryBlock fileData;
-
-    if (! PresetFile::makeFileData (state.getData(), state.getSize(), settings.headerWord, fileData))
-        return SaveResult::failed;
+    if (! isValidPresetTitle (title))
+        return target;
 
     auto folder = fileManager.userDataFolder;
     bool folderOk = folder.getFullPathName().isNotEmpty();
@@ -570,44 +569,44 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
 
     // The preset of that title, exact or else in another letter case: on a case-insensitive volume
     // both name one file; elsewhere the user would otherwise end up with two presets that look alike.
-    juce::String existingPath, existingTitle;
+    const auto existing = findPresetTitled (category, title);
+    const bool replaces = existing.valid && (mode == SaveMode::overwrite || (mode == SaveMode::ownFile && existing.title == title));
 
+    if (existing.valid && ! replaces)
     {
-        const std::lock_guard<std::mutex> lock (mutex);
-
-        if (const auto* existing = findPreset (categories.getReference (category).presets, {}, title, true))
-        {
-            existingPath = existing->path;
-            existingTitle = existing->title;
-        }
+        target.result = SaveResult::titleExists;
+        return target;
     }
 
-    const bool replaces = existingPath.isNotEmpty() && (mode == SaveMode::overwrite || (mode == SaveMode::ownFile && existingTitle == title));
-
-    if (existingPath.isNotEmpty() && ! replaces)
-        return SaveResult::titleExists;
-
     // Not getChildFile: it reads a leading "~" as a home folder, and "~Take" is a fine title.
-    const juce::File target = existingPath.isNotEmpty()
-                                  ? juce::File (existingPath)
-                                  : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
+    target.file = existing.valid ? juce::File (existing.path)
+                                 : juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + title + "." + settings.fileExtension);
 
     // A Save whose file has gone makes it anew, exclusively: whatever appeared at the name since
     // (another instance's save) is not replaced unasked.
-    const auto writeMode = replaces || mode == SaveMode::overwrite ? tizzo::platform::WriteMode::replace
-                                                                   : tizzo::platform::WriteMode::createNew;
+    target.writeMode = replaces || mode == SaveMode::overwrite ? tizzo::platform::WriteMode::replace
+                                                               : tizzo::platform::WriteMode::createNew;
 
     // The title check above keeps the target a direct child of the user folder; this only guards
     // against a future change of that check.
-    auto result = tizzo::platform::WriteResult::failed;
+    if (folderOk && target.file.getParentDirectory() == folder)
+        target.result = SaveResult::saved;
 
-    if (folderOk && target.getParentDirectory() == folder)
-        result = tizzo::platform::writeFileAtomically (target, fileData.getData(), fileData.getSize(), writeMode);
+    return target;
+}
 
-    reloadCategory (category);
+PresetManagerModel::SaveResult PresetManagerModel::publishSave (const SaveTarget& target, const juce::MemoryBlock& state, bool select)
+{
+    if (target.result != SaveResult::saved)
+        return target.result;
 
-    // A save that wrote nothing leaves the selection alone (the rescan only follows it by title).
-    switch (result)
+    juce::MemoryBlock fileData;
+
+    if (state.getSize() == 0 || ! PresetFile::makeFileData (state.getData(), state.getSize(), settings.headerWord, fileData))
+        return SaveResult::failed;
+
+    // A save that wrote nothing leaves the listing and the selection alone.
+    switch (tizzo::platform::writeFileAtomically (target.file, fileData.getData(), fileData.getSize(), target.writeMode))
     {
         case tizzo::platform::WriteResult::ok:             break;
         case tizzo::platform::WriteResult::exists:         return SaveResult::titleExists;
@@ -616,14 +615,44 @@ PresetManagerModel::SaveResult PresetManagerModel::createPreset (const juce::Mem
         default:                                           return SaveResult::failed;
     }
 
+    // Listed from what was written rather than by a rescan: prepareSave has just read the folder,
+    // and the caller may hold a lock that a rescan must not run under.
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto* match = findPreset (categories.getReference (category).presets, target, title, true);
+    auto& category = categories.getReference (target.category);
+    auto& presets = category.presets;
+    int index = -1;
 
-    // Written, but not listed (the file vanished again at once): nothing to select.
-    if (match == nullptr)
-        return SaveResult::failed;
+    for (int i = 0; i < presets.size() && index < 0; ++i)
+        if (juce::File (presets.getReference (i).path) == target.file)
+            index = i;
 
-    selectedPreset = *match;
+    if (index < 0)
+    {
+        // Where a rescan would list it: sorted by path as the file manager sorts.
+        Preset p;
+        p.valid = true;
+        p.title = getTitle (target.file.getFileName(), category.isUser);
+        p.categoryIndex = target.category;
+        p.isUser = category.isUser;
+        p.path = target.file.getFullPathName();
+
+        index = 0;
+
+        while (index < presets.size() && ZQFilemanager::comparePaths (presets.getReference (index).path, p.path) < 0)
+            ++index;
+
+        presets.insert (index, p);
+
+        for (int i = index; i < presets.size(); ++i)
+            presets.getReference (i).presetIndex = i;
+
+        ++generation;
+        followSelectionLocked (target.category);
+    }
+
+    if (select)
+        selectedPreset = presets.getReference (index);
+
     return SaveResult::saved;
 }
 

@@ -13,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -87,8 +88,12 @@ public:
     // within that category, or loses its validity when the title is no longer there.
     bool reloadCategory (int category);
 
-    // Whether a preset of that title is listed in the category, in any letter case: titles that
-    // differ only in case name the same file on a case-insensitive volume.
+    // The listed preset a save under `title` would replace: the one of exactly that title, else the
+    // first whose title differs only in letter case (titles that differ only in case name the same
+    // file on a case-insensitive volume). Not valid when there is none, or for an unknown category.
+    Preset findPresetTitled (int category, const juce::String& title) const;
+
+    // Whether findPresetTitled finds one.
     bool doesTitleExist (int category, const juce::String& title) const;
 
     // Counts up with every rescan of any category, so that a view can tell whether what it shows
@@ -200,13 +205,31 @@ public:
     // another letter case) in its own file. Replacing happens only after a complete write, and
     // never to a file its owner cannot write (writeProtected).
     //
-    // After a save the category is rescanned and the written preset selected. On every failure the
-    // selection stays as it was. failed, with nothing written, for a factory or unknown category, a
+    // After a save the written preset is listed and selected. On every failure the selection stays
+    // as it was. failed, with nothing written, for a factory or unknown category, a
     // title isValidPresetTitle refuses or an empty state.
     SaveResult createPreset (const juce::MemoryBlock& state, const juce::String& title, int category, SaveMode mode);
 
     // createPreset with SaveMode::overwrite: true when saved.
     bool createPreset (const juce::MemoryBlock& state, const juce::String& title, int category);
+
+    // Where a save goes, as prepareSave decided it from the folder.
+    struct SaveTarget
+    {
+        SaveResult result = SaveResult::failed;   // saved while the write may go ahead; otherwise the outcome
+        int category = -1;
+        juce::File file;
+        tizzo::platform::WriteMode writeMode = tizzo::platform::WriteMode::createNew;
+    };
+
+    // createPreset in two steps, for a caller that holds a lock of its own around the state it saves
+    // (the plug-in's whole-state lock, which a host's save and restore wait for): only the second
+    // step needs to run under it. prepareSave reads the disk: it makes the user folder when it is
+    // missing, rescans the category and decides, by the rules of createPreset, which file the save
+    // writes, or why it writes none. publishSave writes `state` there, lists the written preset and,
+    // with `select`, makes it the selection, reading no folder; when it fails, the selection stays.
+    SaveTarget prepareSave (const juce::String& title, int category, SaveMode mode);
+    SaveResult publishSave (const SaveTarget& target, const juce::MemoryBlock& state, bool select);
 
     // Deletes preset `index` of a user category and rescans it. When it was the selected preset, the
     // selection loses its validity once the file is gone. False for factory categories (never
@@ -220,18 +243,22 @@ public:
 
     const ZQFilemanager& getFileManager() const noexcept { return fileManager; }
 
-private:
-    // The preset a save under `title` concerns, by preference: the one listed at `file` (when not
-    // juce::File()), the one of exactly that title, then, with anyLetterCase, one whose title
-    // differs only in letter case. Null when there is none.
-    static const Preset* findPreset (const juce::Array<Preset>& presets, const juce::File& file,
-                                     const juce::String& title, bool anyLetterCase);
+    // A point inside the catalogue's work where a test can act; never set by the product. Set it
+    // before the catalogue is used from other threads.
+    struct TestHooks
+    {
+        std::function<void()> beforeFolderListing;   // a category's folder is about to be read
+    };
 
+    void setTestHooks (TestHooks hooks) { testHooks = std::move (hooks); }
+
+private:
     void scanAll();
     juce::Array<Preset> listPresets (const juce::File& folder, int category, bool isUser) const;
     juce::File folderFor (const Category& category) const;
 
     // Helpers that expect `mutex` to be held.
+    void followSelectionLocked (int category);
     bool setSelectedPresetLocked (int category, int index);
     bool canSelectNextPresetLocked() const;
     int numPresetsLocked (int category) const;
@@ -242,6 +269,7 @@ private:
     std::atomic<uint32_t> generation { 0 };
     juce::Array<Category> categories;  // guarded by mutex
     Preset selectedPreset;             // guarded by mutex
+    TestHooks testHooks;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManagerModel)
 };

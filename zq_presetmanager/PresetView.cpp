@@ -394,11 +394,11 @@ void PresetManagerView::panelSaveClicked()
     using SaveResult = PresetManagerModel::SaveResult;
     PresetManagerModel::Preset selection;
     std::unique_ptr<juce::MemoryBlock> state;
-    auto result = SaveResult::failed;
+    uint32_t generation = 0;
 
     {
-        // The selection, the state and the file it goes to from one moment: a host restore in
-        // between would write its state into the file of the preset selected before it.
+        // The selection and the state it is saved with, from one moment: a host restore in between
+        // would write its state into the file of the preset selected before it.
         const auto hold = delegate->holdState();
         selection = model->getSelectedPreset();
 
@@ -406,9 +406,22 @@ void PresetManagerView::panelSaveClicked()
             return;
 
         state = delegate->getStateForSave();
+        generation = hold->stateGeneration();
+    }
 
-        if (state != nullptr)
-            result = model->createPreset (*state, selection.title, selection.categoryIndex, PresetManagerModel::SaveMode::ownFile);
+    if (state == nullptr)
+        return;
+
+    // The folder is read without the hold: a host saving or restoring meanwhile does not wait for it.
+    const auto target = model->prepareSave (selection.title, selection.categoryIndex, PresetManagerModel::SaveMode::ownFile);
+    auto result = target.result;
+
+    if (result == SaveResult::saved)
+    {
+        // A host restore since the state was taken came after this Save, as if it had waited for
+        // it: the preset gets the state it was saved with, and the selection stays the restore's.
+        const auto hold = delegate->holdState();
+        result = model->publishSave (target, *state, hold->stateGeneration() == generation);
     }
 
     // The save rescanned the category: the rows follow.
@@ -419,13 +432,10 @@ void PresetManagerView::panelSaveClicked()
         // This preset's file went, and another instance saved the title in another letter case:
         // nothing was written. As after a Save as... that finds its title taken, the sheet offers
         // Overwrite (or another title) for the same state.
-        juce::String existing = selection.title;
+        const auto found = model->findPresetTitled (selection.categoryIndex, selection.title);
+        const auto existing = found.valid ? found.title : selection.title;
 
-        for (const auto& p : model->getCategory (selection.categoryIndex).presets)
-            if (p.title.equalsIgnoreCase (selection.title))
-                existing = p.title;
-
-        openSaveAsSheet (std::move (state), selection.title);
+        openSaveAsSheet (std::move (state), generation, selection.title);
         tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existing
                                                                        + "\" already exists. Nothing was saved.");
         return;
@@ -445,17 +455,19 @@ void PresetManagerView::panelSaveAsClicked()
 
     juce::String title;
     std::unique_ptr<juce::MemoryBlock> state;
+    uint32_t generation = 0;
 
     {
         const auto hold = delegate->holdState();
         title = model->getSelectedPreset().title;
         state = delegate->getStateForSave();
+        generation = hold->stateGeneration();
     }
 
-    openSaveAsSheet (std::move (state), title);
+    openSaveAsSheet (std::move (state), generation, title);
 }
 
-void PresetManagerView::openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title)
+void PresetManagerView::openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, uint32_t generation, const juce::String& title)
 {
     int target = -1;
     const auto categories = model->getCategories();
@@ -469,7 +481,7 @@ void PresetManagerView::openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> stat
         }
     }
 
-    saveAsSheet.setState (std::move (state), target);
+    saveAsSheet.setState (std::move (state), generation, target);
     saveAsSheet.textInput().setText (title, true);
     saveAsSheet.validateTextAndSetStates();
 
@@ -492,9 +504,9 @@ void PresetManagerView::panelExportClicked()
 }
 
 //==============================================================================
-bool PresetManagerView::doesTitleExist (int category, juce::String title)
+juce::String PresetManagerView::existingTitle (int category, juce::String title)
 {
-    return model != nullptr && model->doesTitleExist (category, title);
+    return model != nullptr ? model->findPresetTitled (category, title).title : juce::String();
 }
 
 bool PresetManagerView::isTitleAcceptable (juce::String title)
@@ -507,18 +519,33 @@ void PresetManagerView::saveAsCanceled()
     removeChildComponent (&saveAsSheet);
 }
 
-bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting)
+bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, uint32_t stateGeneration,
+                                        bool replaceExisting)
 {
     using SaveResult = PresetManagerModel::SaveResult;
     auto result = SaveResult::failed;
 
     if (model != nullptr && state != nullptr && delegate != nullptr)
     {
-        // Written and selected as one: a host restore between the two would leave its state
-        // paired with the new preset's name.
-        const auto hold = delegate->holdState();
-        result = model->createPreset (*state, title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
-                                                                               : PresetManagerModel::SaveMode::asNew);
+        // The folder first, without the hold.
+        const auto target = model->prepareSave (title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
+                                                                                 : PresetManagerModel::SaveMode::asNew);
+        result = target.result;
+
+        if (result == SaveResult::saved)
+        {
+            // Written and selected as one: a host restore between the two would leave its state
+            // paired with the new preset's name. One that came since the sheet took its state (an
+            // undo, a snapshot) has replaced that state: selected over the sounds playing now, the
+            // new preset must hold those, so they are what is saved.
+            const auto hold = delegate->holdState();
+            std::unique_ptr<juce::MemoryBlock> playing;
+
+            if (hold->stateGeneration() != stateGeneration)
+                playing = delegate->getStateForSave();
+
+            result = model->publishSave (target, playing != nullptr ? *playing : *state, true);
+        }
     }
 
     if (result == SaveResult::titleExists)

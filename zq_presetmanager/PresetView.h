@@ -40,6 +40,24 @@ public:
     {
     public:
         virtual ~StateHold() = default;
+
+        // Counts every time the plug-in's state was replaced as a whole (a host's restore, a
+        // preset load). A state taken under an earlier hold is still the one playing when the count
+        // has not moved since; while this hold lives, only its own thread can move it.
+        virtual uint32_t stateGeneration() const = 0;
+    };
+
+    // The StateHold of a plug-in whose whole-state lock is a movable object that answers
+    // stateGeneration(): keeps that lock for its lifetime.
+    template <typename WholeStateLock>
+    class WholeStateHold final : public StateHold
+    {
+    public:
+        explicit WholeStateHold (WholeStateLock l) : lock (std::move (l)) {}
+        uint32_t stateGeneration() const override { return lock.stateGeneration(); }
+
+    private:
+        WholeStateLock lock;
     };
 
     // What the screen asks of its owner.
@@ -53,7 +71,8 @@ public:
         virtual bool userSelectedPreset (int category, int index) = 0;
         // The current state, to be saved (never null).
         virtual std::unique_ptr<juce::MemoryBlock> getStateForSave() = 0;
-        // See StateHold. A save holds it from reading the selection to selecting what it wrote.
+        // See StateHold. A save holds it while it takes the state and the selection, and again
+        // while it writes the file and selects it; it reads the folder in between, without it.
         virtual std::unique_ptr<StateHold> holdState() = 0;
         virtual void importPreset() = 0;
         virtual void exportPreset() = 0;
@@ -102,10 +121,11 @@ public:
     void panelImportClicked() override;
     void panelExportClicked() override;
 
-    bool doesTitleExist (int category, juce::String title) override;
+    juce::String existingTitle (int category, juce::String title) override;
     bool isTitleAcceptable (juce::String title) override;
     void saveAsCanceled() override;
-    bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting) override;
+    bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, uint32_t stateGeneration,
+                         bool replaceExisting) override;
 
     void modalViewResponse (int dialogueId, int response, int category, int index) override;
 
@@ -123,7 +143,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void stepTo (int direction);
     void showSelectionInPresetList();
-    void openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, const juce::String& title);
+    void openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, uint32_t stateGeneration, const juce::String& title);
     void reportSaveFailure (const juce::String& title, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();

@@ -21,6 +21,16 @@ PMSaveAs::PMSaveAs()
         addAndMakeVisible (b);
     }
 
+    // In the panel's free corner left of the buttons, two lines at most; a long title ends in an
+    // ellipsis.
+    replacesLabel.setFont (PMResources::regularFont (11.0f));
+    replacesLabel.setColour (juce::Label::textColourId, juce::Colour (0xffdcdcdc));
+    replacesLabel.setJustificationType (juce::Justification::centredLeft);
+    replacesLabel.setBorderSize ({});
+    replacesLabel.setMinimumHorizontalScale (1.0f);
+    replacesLabel.setInterceptsMouseClicks (false, false);
+    addChildComponent (replacesLabel);
+
     validateTextAndSetStates();
 }
 
@@ -68,9 +78,10 @@ juce::String PMSaveAs::currentText() const
     return field != nullptr ? field->getText() : juce::String();
 }
 
-void PMSaveAs::setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory)
+void PMSaveAs::setState (std::unique_ptr<juce::MemoryBlock> newState, uint32_t generation, int targetCategory)
 {
     state = std::move (newState);
+    stateGeneration = generation;
     category = targetCategory;
 }
 
@@ -83,6 +94,7 @@ void PMSaveAs::validateTextAndSetStates()
 {
     const auto text = currentText();
     const bool wasEnabled = saveButton.enabled;
+    juce::String replaced;
 
     // Titles the catalogue would refuse as file names look like titles that are too short: Save
     // stays grey, so a save can never fail on the title.
@@ -92,7 +104,7 @@ void PMSaveAs::validateTextAndSetStates()
         overwriteButton.setVisible (false);
         saveButton.enabled = false;
     }
-    else if (delegate->doesTitleExist (category, text))
+    else if (replaced = delegate->existingTitle (category, text); replaced.isNotEmpty())
     {
         overwriteButton.setVisible (true);
         saveButton.setVisible (false);
@@ -104,6 +116,11 @@ void PMSaveAs::validateTextAndSetStates()
         saveButton.setVisible (true);
         saveButton.enabled = true;
     }
+
+    // Titles that differ only in letter case are one file on some volumes and two on others: say
+    // which preset Overwrite replaces.
+    replacesLabel.setText (replaced.isNotEmpty() ? "Replaces \"" + replaced + "\"" : juce::String(), juce::dontSendNotification);
+    replacesLabel.setVisible (replaced.isNotEmpty());
 
     if (saveButton.enabled != wasEnabled)
         saveButton.repaint();
@@ -143,6 +160,7 @@ void PMSaveAs::resized()
     saveButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
     overwriteButton.setBounds ((int) (x0 + 200.0f - 56.0f), buttonsY, 56, 24);
     cancelButton.setBounds ((int) (x0 + 200.0f - 48.0f - 56.0f - 8.0f), buttonsY, 48, 24);
+    replacesLabel.setBounds ((int) x0, buttonsY, 80, 24);
 }
 
 void PMSaveAs::textEditorTextChanged (juce::TextEditor&)
@@ -174,7 +192,7 @@ void PMSaveAs::buttonClick (PMSimpleButton* button)
         auto block = std::move (state);
         const bool replace = button == &overwriteButton;
 
-        if (delegate != nullptr && ! delegate->saveAsSaveFile (category, currentText(), block.get(), replace)
+        if (delegate != nullptr && ! delegate->saveAsSaveFile (category, currentText(), block.get(), stateGeneration, replace)
             && state == nullptr)
         {
             state = std::move (block);

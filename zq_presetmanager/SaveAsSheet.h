@@ -28,16 +28,19 @@ public:
     {
     public:
         virtual ~Delegate() = default;
-        // Whether saving under this title would replace a preset (Overwrite is offered then).
-        virtual bool doesTitleExist (int category, juce::String title) = 0;
+        // The title of the preset that saving under this title would replace, empty when none
+        // (Overwrite is offered, naming it, when there is one).
+        virtual juce::String existingTitle (int category, juce::String title) = 0;
         // Whether a preset may be saved under this title at all (the catalogue's rule for file names).
         virtual bool isTitleAcceptable (juce::String title) = 0;
         virtual void saveAsCanceled() = 0;
-        // Save (replaceExisting false: only as a new preset) or Overwrite. The block stays the
-        // sheet's. True when the sheet is done (saved, or failed and reported): the block is freed
-        // after this returns. False when the title turned out to exist after all: the sheet keeps
-        // its block and checks the title again, so it offers Overwrite.
-        virtual bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, bool replaceExisting) = 0;
+        // Save (replaceExisting false: only as a new preset) or Overwrite, of the state handed to
+        // the sheet with its generation (see setState). The block stays the sheet's. True when the
+        // sheet is done (saved, or failed and reported): the block is freed after this returns.
+        // False when the title turned out to exist after all: the sheet keeps its block and checks
+        // the title again, so it offers Overwrite.
+        virtual bool saveAsSaveFile (int category, juce::String title, juce::MemoryBlock* state, uint32_t stateGeneration,
+                                     bool replaceExisting) = 0;
     };
 
     PMSaveAs();
@@ -49,12 +52,14 @@ public:
     PMTextInput& textInput();
     bool hasTextInput() const noexcept { return field != nullptr; }
 
-    // Hands over the state to save (a block still held is freed) and the target category.
-    void setState (std::unique_ptr<juce::MemoryBlock> newState, int targetCategory);
+    // Hands over the state to save (a block still held is freed), the plug-in's state generation
+    // it was taken at (passed back with it on Save) and the target category.
+    void setState (std::unique_ptr<juce::MemoryBlock> newState, uint32_t generation, int targetCategory);
     // Frees the held block, if any.
     void releaseState();
 
-    // Shows Save (enabled only for a title that is long enough and acceptable) or Overwrite.
+    // Shows Save (enabled only for a title that is long enough and acceptable) or Overwrite, with
+    // the title of the preset it replaces beside it.
     void validateTextAndSetStates();
 
     void paint (juce::Graphics&) override;
@@ -69,7 +74,9 @@ public:
     juce::Image captionImage;
     Delegate* delegate = nullptr;
     std::unique_ptr<juce::MemoryBlock> state;
+    uint32_t stateGeneration = 0;
     PMSimpleButton cancelButton, saveButton, overwriteButton;
+    juce::Label replacesLabel;   // which preset Overwrite replaces, shown with it
     int category = -1;
 
 private:

@@ -126,6 +126,7 @@ TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
 // stored, never the category of one with the index of the other (here (8, 17) would name no pattern).
 TEST (ProcessorStateThreads, FactorySelectionsAreReadAsWholePairs)
 {
+    ScopedRecordingNotifier notices;   // without the sound set the start-up reports missing files
     TizzoAudioProcessor p;
     ASSERT_TRUE (getFactoryPattern (0, 17).isValid());
     ASSERT_TRUE (getFactoryPattern (8, 3).isValid());
@@ -385,32 +386,25 @@ TEST (ProcessorStateThreads, AHostRestoreWaitsForALoadAndItsSelection)
         ASSERT_EQ (view.revealButton.preset.title, "PA");
 
         std::thread host;
-        std::atomic<bool> restored { false };
-        bool restoredBetween = true;
+        bool heldBetween = false;
 
-        controller.afterLoadApplied = [&]
+        controller.setTestHooks ({ [&]
         {
-            host = std::thread ([&]
-            {
-                p.setStateInformation (hostA.getData(), (int) hostA.getSize());
-                restored = true;
-            });
+            // Between the load and its selection no other thread can take the whole state...
+            std::thread other ([&] { heldBetween = ! p.tryLockWholeState(); });
+            other.join();
 
-            // A restore free to run here is done long before this wait ends; one that has to wait
-            // for the load's hold cannot be.
-            for (int i = 0; i < 20 && ! restored.load(); ++i)
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-            restoredBetween = restored.load();
-        };
+            // ...so a host's restore made now waits for both.
+            host = std::thread ([&] { p.setStateInformation (hostA.getData(), (int) hostA.getSize()); });
+        } });
 
         way.loadPB();
-        controller.afterLoadApplied = nullptr;
+        controller.setTestHooks ({});
         ASSERT_TRUE (host.joinable()) << "loaded nothing";
         host.join();
         pmtest::pumpMessages();
 
-        EXPECT_FALSE (restoredBetween);
+        EXPECT_TRUE (heldBetween);
 
         // The host's restore came last: its sounds with its own preset, in the state and on the
         // screen.

@@ -738,6 +738,60 @@ TEST_F (PresetCatalogueTest, SaveModesTable)
     }
 }
 
+// A save lists what it wrote without reading the folder again: the listing, and the selection when
+// the save does not take it, end as a rescan would make them. New titles land before, between and
+// after the listed ones, upper and lower case mixed; the same title, or one in another letter
+// case, replaces a listed preset, which keeps its row.
+TEST_F (PresetCatalogueTest, APublishedSaveIsListedAsARescanWouldListIt)
+{
+    buildStandardTree();
+    writePreset (user ("take.2.tizzopreset"));
+    auto model = makeModel();
+    const int userCat = 3;
+    ASSERT_TRUE (model->setSelectedPreset (userCat, 1));   // Take.1
+    ASSERT_EQ (model->getSelectedPreset().title, "Take.1");
+
+    for (const juce::String title : { "Zebra", "Alpha", "TAKE.1", "take.1", "Mine", "middle", "Take.1" })
+    {
+        SCOPED_TRACE (title.toStdString());
+        const auto target = model->prepareSave (title, userCat, Model::SaveMode::overwrite);
+        ASSERT_EQ (target.result, Model::SaveResult::saved);
+        ASSERT_EQ (model->publishSave (target, makeState (80, 1), false), Model::SaveResult::saved);
+
+        const auto published = model->getCategory (userCat).presets;
+        const auto selection = model->getSelectedPreset();
+
+        ASSERT_TRUE (model->reloadCategory (userCat));
+        const auto rescanned = model->getCategory (userCat).presets;
+        ASSERT_EQ (published.size(), rescanned.size());
+
+        for (int i = 0; i < rescanned.size(); ++i)
+        {
+            EXPECT_EQ (published[i].title, rescanned[i].title);
+            EXPECT_EQ (published[i].path, rescanned[i].path);
+            EXPECT_EQ (published[i].presetIndex, i);
+            EXPECT_TRUE (published[i].valid);
+            EXPECT_TRUE (published[i].isUser);
+            EXPECT_EQ (published[i].categoryIndex, userCat);
+        }
+
+        EXPECT_TRUE (selection.valid);
+        EXPECT_EQ (selection.title, "Take.1");
+        EXPECT_EQ (selection.presetIndex, model->getSelectedPreset().presetIndex);
+        EXPECT_EQ (selection.path, user ("Take.1.tizzopreset").getFullPathName());
+    }
+
+    // Selected, it is the written file.
+    const auto target = model->prepareSave ("Beta", userCat, Model::SaveMode::asNew);
+    ASSERT_EQ (model->publishSave (target, makeState (80, 2), true), Model::SaveResult::saved);
+    const auto selection = model->getSelectedPreset();
+    EXPECT_EQ (selection.title, "Beta");
+    EXPECT_EQ (selection.path, user ("Beta.tizzopreset").getFullPathName());
+    const auto loaded = model->loadPresetState (userCat, selection.presetIndex);
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (*loaded, makeState (80, 2));
+}
+
 TEST_F (PresetCatalogueTest, CreatePresetNeverWritesAFactoryCategory)
 {
     buildStandardTree();

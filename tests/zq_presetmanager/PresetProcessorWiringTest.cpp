@@ -50,13 +50,7 @@ namespace
 
         std::unique_ptr<PresetManagerView::StateHold> holdState() override
         {
-            struct Hold final : public PresetManagerView::StateHold
-            {
-                explicit Hold (TizzoAudioProcessor::WholeStateLock l) : lock (std::move (l)) {}
-                TizzoAudioProcessor::WholeStateLock lock;
-            };
-
-            return std::make_unique<Hold> (processor.lockWholeState());
+            return std::make_unique<PresetManagerView::WholeStateHold<TizzoAudioProcessor::WholeStateLock>> (processor.lockWholeState());
         }
 
         juce::Component* getParentComponentForPresetButton() override { return &page; }
@@ -109,6 +103,52 @@ namespace
         }
 
         float volume() const { return processor->getParameterByIndex (4)->get(); }
+
+        // The output volume a listed preset's file holds.
+        float volumeIn (int category, int index) const
+        {
+            const auto state = processor->presetModel.loadPresetState (category, index);
+            TizzoAudioProcessor check (catalogue.folders);
+
+            if (state == nullptr || ! check.setStateInformation (state->getData(), (int) state->getSize(), true))
+                return -1.0f;
+
+            return check.getParameterByIndex (4)->get();
+        }
+
+        // The host's project as saved after the window loaded a listed preset through its row.
+        juce::MemoryBlock projectWithPreset (PresetManagerView& view, int category, int row)
+        {
+            view.revealButtonClicked();
+            view.userSelectedListItem (0, category);
+            click (*view.presetList.getItem (row));
+            juce::MemoryBlock project;
+            processor->getStateInformation (project);
+            return project;
+        }
+
+        // A host's restore from its own thread, made at once if nothing holds the plug-in's state
+        // now; false, with nothing done, while something does.
+        bool hostRestoresNow (const juce::MemoryBlock& project)
+        {
+            bool restored = false;
+            std::thread host ([&]
+            {
+                if (const auto free = processor->tryLockWholeState())
+                    restored = processor->setStateInformation (project.getData(), (int) project.getSize(), false);
+            });
+            host.join();
+            return restored;
+        }
+
+        // Whether another thread, such as a host's, could take the plug-in's state now.
+        bool stateIsFree()
+        {
+            bool free = false;
+            std::thread host ([&] { free = static_cast<bool> (processor->tryLockWholeState()); });
+            host.join();
+            return free;
+        }
 
         TempCatalogue catalogue;
         tizzo::platform::RecordingAlertNotifier alerts;
@@ -316,22 +356,20 @@ TEST_F (WiringTest, APlainSaveWritesOnlyItsOwnPresetsFile)
     EXPECT_NEAR (second.getParameterByIndex (4)->get(), 0.5f, 1.0e-6f);
 }
 
-// Save reads the selection, takes the state and writes it under one hold: a host restore that comes
-// meanwhile waits, so the selected preset's file gets the state it was saved with, never the
-// restored one.
-TEST_F (WiringTest, AHostRestoreWaitsForASave)
+// Save takes the selection and the state under one hold, and writes and selects under another,
+// reading the folder in between without it. A host's restore that comes while the Save runs is
+// ordered after it, wherever it lands: the preset's file gets the state the Save took, and the
+// restored sounds play under the restore's own preset, never under the saved one.
+TEST_F (WiringTest, AHostRestoreDuringASaveComesAfterIt)
 {
     processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
     WindowLike window (*processor);
     auto& view = window.controller->view;
+    const int user = processor->presetModel.getNumCategories() - 1;
 
     // The host's project: factory preset c1 loaded.
-    view.revealButtonClicked();
-    view.userSelectedListItem (0, 1);
-    click (*view.presetList.getItem (0));
+    const auto project = projectWithPreset (view, 1, 0);
     ASSERT_NEAR (volume(), 0.3f, 1.0e-6f);
-    juce::MemoryBlock project;
-    processor->getStateInformation (project);
 
     processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
     view.panelSaveAsClicked();
@@ -340,40 +378,217 @@ TEST_F (WiringTest, AHostRestoreWaitsForASave)
     click (view.saveAsSheet.saveButton);
     ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "Mine");
 
-    std::thread host;
-    std::atomic<bool> restored { false };
-    bool restoredWhileSaving = true;
+    enum class When { takingTheState, readingTheFolder };
 
-    window.whileTakingState = [&]
+    struct Case
     {
-        host = std::thread ([&]
-        {
-            processor->setStateInformation (project.getData(), (int) project.getSize());
-            restored = true;
-        });
-
-        // A restore free to run here is done long before this wait ends; one that has to wait
-        // for the save's hold cannot be.
-        for (int i = 0; i < 20 && ! restored.load(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-        restoredWhileSaving = restored.load();
+        const char* name;
+        When when;
+        float savedVolume;
     };
 
-    click (view.panel.saveButton);
-    window.whileTakingState = nullptr;
-    host.join();
-    pumpMessages();
+    for (const auto& c : { Case { "while the Save takes the state", When::takingTheState, 0.7f },
+                           Case { "while the Save reads the folder", When::readingTheFolder, 0.8f } })
+    {
+        SCOPED_TRACE (c.name);
+        view.userSelectedListItem (0, user);
+        ASSERT_EQ (view.presetList.getItem (1)->title, "Mine");
+        view.userSelectedListItem (1, 1);
+        ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "Mine");
+        processor->getParameterByIndex (4)->setValueNotifyingHost (c.savedVolume);
 
-    EXPECT_FALSE (restoredWhileSaving);
+        std::thread host;
+        bool heldWhileTaking = false, restoredWhileReading = false;
+
+        if (c.when == When::takingTheState)
+        {
+            window.whileTakingState = [&]
+            {
+                // The host cannot have the state now, so a restore made now waits for the Save.
+                heldWhileTaking = ! stateIsFree();
+                host = std::thread ([&] { processor->setStateInformation (project.getData(), (int) project.getSize()); });
+            };
+        }
+        else
+        {
+            processor->presetModel.setTestHooks ({ [&]
+            {
+                if (! std::exchange (restoredWhileReading, true))
+                    restoredWhileReading = hostRestoresNow (project);
+            } });
+        }
+
+        click (view.panel.saveButton);
+        window.whileTakingState = nullptr;
+        processor->presetModel.setTestHooks ({});
+
+        if (host.joinable())
+            host.join();
+
+        pumpMessages();
+
+        if (c.when == When::takingTheState)
+        {
+            EXPECT_TRUE (heldWhileTaking) << "the host could have restored between the selection and the state";
+        }
+        else
+        {
+            EXPECT_TRUE (restoredWhileReading) << "the host had to wait while the Save read the folder";
+        }
+
+        EXPECT_NEAR (volumeIn (user, 1), c.savedVolume, 1.0e-6f);
+
+        // The host's restore came last, with its own preset.
+        EXPECT_NEAR (volume(), 0.3f, 1.0e-6f);
+        const auto sel = processor->presetModel.getSelectedPreset();
+        EXPECT_TRUE (sel.valid);
+        EXPECT_EQ (sel.title, "c1");
+        EXPECT_EQ (view.revealButton.preset.title, "c1");
+    }
+}
+
+// The host restores its project while the save-as sheet is open (an undo, a snapshot): the state
+// the sheet took when it opened no longer plays. Its Save or Overwrite then saves what does play,
+// so that the preset it selects over those sounds holds them, and the host's next save records
+// that preset's name with its own sounds. Whether the sheet came from Save as... or from a Save
+// that found its title taken in another letter case.
+TEST_F (WiringTest, ASaveAsAfterAHostRestoreSavesWhatPlaysUnderTheNameItSelects)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+    auto& sheet = view.saveAsSheet;
     const int user = processor->presetModel.getNumCategories() - 1;
-    const auto mine = processor->presetModel.loadPresetState (user, 1);
-    ASSERT_NE (mine, nullptr);
-    TizzoAudioProcessor check (catalogue.folders);
-    ASSERT_TRUE (check.setStateInformation (mine->getData(), (int) mine->getSize(), true));
-    EXPECT_NEAR (check.getParameterByIndex (4)->get(), 0.6f, 1.0e-6f);
 
-    // The host's restore came last, with its own preset.
-    EXPECT_NEAR (volume(), 0.3f, 1.0e-6f);
-    EXPECT_EQ (view.revealButton.preset.title, "c1");
+    // The project: factory preset a2 at its volume 0.2.
+    const auto project = projectWithPreset (view, 0, 1);
+    ASSERT_NEAR (volume(), 0.2f, 1.0e-6f);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> openSheet;   // with the title typed, the state at 0.6
+        juce::String title;
+        PMSimpleButton& button;
+    };
+
+    const Case cases[] = {
+        { "Save as...",
+          [&]
+          {
+              processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
+              click (view.panel.saveAsButton);
+              sheet.textInput().setText ("Mine", true);
+              pumpMessages();
+          },
+          "Mine", sheet.saveButton },
+        { "a Save whose title was taken",
+          [&]
+          {
+              // "Mine" selected; its file goes, another instance saves "MINE".
+              view.userSelectedListItem (0, user);
+              click (*view.presetList.getItem (1));
+              ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "Mine");
+              ASSERT_TRUE (catalogue.user ("Mine.tizzopreset").moveFileTo (catalogue.user ("MINE.tizzopreset")));
+              processor->getParameterByIndex (4)->setValueNotifyingHost (0.6f);
+              click (view.panel.saveButton);
+              ASSERT_EQ (sheet.getParentComponent(), &view);
+              pumpMessages();
+          },
+          "MINE", sheet.overwriteButton },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.openSheet();
+        ASSERT_TRUE (c.button.isVisible());
+
+        ASSERT_TRUE (hostRestoresNow (project));
+        pumpMessages();
+        ASSERT_NEAR (volume(), 0.2f, 1.0e-6f);
+
+        click (c.button);
+        pumpMessages();
+
+        EXPECT_NE (sheet.getParentComponent(), &view);
+        const auto sel = processor->presetModel.getSelectedPreset();
+        EXPECT_TRUE (sel.valid);
+        EXPECT_EQ (sel.title, c.title);
+        EXPECT_EQ (view.revealButton.preset.title, c.title);
+        EXPECT_NEAR (volume(), 0.2f, 1.0e-6f);
+        EXPECT_NEAR (volumeIn (user, sel.presetIndex), 0.2f, 1.0e-6f) << "the selected preset holds other sounds than play";
+
+        // The preset's file holds the whole state that plays, not only its volume.
+        const auto saved = processor->presetModel.loadPresetState (user, sel.presetIndex);
+        juce::MemoryBlock playing;
+        processor->getStateInformation (playing, true);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_TRUE (*saved == playing);
+    }
+}
+
+// No save reads the user folder while it holds the plug-in's state: a host saving or restoring
+// its project meanwhile does not wait for a folder of any size.
+TEST_F (WiringTest, SavesReadTheFolderWithoutHoldingTheState)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+    auto& sheet = view.saveAsSheet;
+    view.revealButtonClicked();
+
+    int listings = 0, listingsHoldingTheState = 0;
+    processor->presetModel.setTestHooks ({ [&]
+    {
+        ++listings;
+        if (! stateIsFree())
+            ++listingsHoldingTheState;
+    } });
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> save;
+        const char* file;   // written by it
+    };
+
+    const Way ways[] = {
+        { "Save as..., Save",
+          [&] { click (view.panel.saveAsButton); sheet.textInput().setText ("Mine", true); pumpMessages(); click (sheet.saveButton); },
+          "Mine.tizzopreset" },
+        { "Save", [&] { click (view.panel.saveButton); }, "Mine.tizzopreset" },
+        { "Save as..., Overwrite",
+          [&] { click (view.panel.saveAsButton); sheet.textInput().setText ("Mine", true); pumpMessages(); click (sheet.overwriteButton); },
+          "Mine.tizzopreset" },
+        { "Save, its title taken, Overwrite",
+          [&]
+          {
+              ASSERT_TRUE (catalogue.user ("Mine.tizzopreset").moveFileTo (catalogue.user ("MINE.tizzopreset")));
+              click (view.panel.saveButton);
+              pumpMessages();
+              click (sheet.overwriteButton);
+          },
+          "MINE.tizzopreset" },
+    };
+
+    float newVolume = 0.4f;
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        const auto listingsBefore = listings;
+        juce::MemoryBlock before, after;
+        catalogue.user (way.file).loadFileAsData (before);
+        processor->getParameterByIndex (4)->setValueNotifyingHost (newVolume += 0.1f);
+
+        way.save();
+
+        ASSERT_TRUE (catalogue.user (way.file).loadFileAsData (after));
+        EXPECT_FALSE (after == before) << "saved nothing";
+        EXPECT_GT (listings, listingsBefore);
+    }
+
+    processor->presetModel.setTestHooks ({});
+    EXPECT_EQ (listingsHoldingTheState, 0) << "of " << listings << " listings";
 }

@@ -76,6 +76,7 @@ namespace pmtest
                 return false;
 
             currentTag = tagOf (data, size);
+            ++stateGeneration;
             return true;
         }
 
@@ -85,11 +86,21 @@ namespace pmtest
         {
             struct Hold final : public PresetManagerView::StateHold
             {
-                explicit Hold (std::recursive_mutex& m) : lock (m) {}
+                explicit Hold (FakeProvider& p) : provider (p), lock (p.wholeState) {}
+                uint32_t stateGeneration() const override { return provider.stateGeneration; }
+                FakeProvider& provider;
                 std::lock_guard<std::recursive_mutex> lock;
             };
 
-            return std::make_unique<Hold> (wholeState);
+            return std::make_unique<Hold> (*this);
+        }
+
+        // What a host's restore does to the plug-in, on any thread.
+        void hostRestores (const juce::String& tag)
+        {
+            const std::lock_guard<std::recursive_mutex> lock (wholeState);
+            currentTag = tag;
+            ++stateGeneration;
         }
 
         juce::Component* getParentComponentForPresetButton() override { return &host; }
@@ -107,6 +118,7 @@ namespace pmtest
         bool accept = true;
         int stateRequests = 0;
         std::recursive_mutex wholeState;
+        uint32_t stateGeneration = 0;   // under wholeState
     };
 
     // A temporary product: machine-wide factory tree and per-user folder under one root.

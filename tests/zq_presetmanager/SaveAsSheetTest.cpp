@@ -347,3 +347,70 @@ TEST_F (SheetTest, ASaveOfANewTitleNeverReplacesAFileThatAppearedMeanwhile)
 
     EXPECT_EQ (catalogue.user ("").findChildFiles (juce::File::findFiles, false).size(), 5) << "no temporary file left";
 }
+
+// "Foo" and "foo" are two presets on a case-sensitive volume. A title names the one of exactly that
+// title, else the first listed in another letter case; the sheet says which one Overwrite replaces
+// before the click, and the click replaces that one and no other. A Save whose own file has gone
+// and whose title is taken that way names the same one.
+TEST_F (SheetTest, OverwriteNamesThePresetItReplaces)
+{
+    writePreset (catalogue.user ("Foo.tizzopreset"), "Foo");
+    writePreset (catalogue.user ("foo.tizzopreset"), "foo");
+
+    struct Case
+    {
+        juce::String title;
+        juce::String replaced;   // empty: a new preset
+    };
+
+    const Case cases[] = {
+        { "FOO", "Foo" }, { "fOo", "Foo" }, { "foo", "foo" }, { "Foo", "Foo" }, { "U1", "u1" }, { "Food", "" }, { "F", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title.toStdString());
+        openSheet();
+        type (c.title);
+        EXPECT_EQ (sheet().overwriteButton.isVisible(), c.replaced.isNotEmpty());
+        EXPECT_EQ (sheet().replacesLabel.isVisible(), c.replaced.isNotEmpty());
+
+        if (c.replaced.isNotEmpty())
+        {
+            EXPECT_EQ (sheet().replacesLabel.getText(), "Replaces \"" + c.replaced + "\"");
+        }
+
+        view().saveAsCanceled();
+    }
+
+    screen->provider.currentTag = "mine";
+    openSheet();
+    type ("FOO");
+    click (sheet().overwriteButton);
+    auto tagIn = [this] (const char* file)
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (catalogue.user (file).loadFileAsData (data));
+        return data.getSize() > PresetFile::headerSize ? tagOf (static_cast<const char*> (data.getData()) + PresetFile::headerSize, (int) (data.getSize() - PresetFile::headerSize)) : juce::String();
+    };
+    EXPECT_EQ (tagIn ("Foo.tizzopreset"), "mine");
+    EXPECT_EQ (tagIn ("foo.tizzopreset"), "foo");
+    EXPECT_EQ (screen->model->getSelectedPreset().title, "Foo");
+
+    // "FOO" selected; its file goes: Save offers the sheet for the same preset "Foo".
+    writePreset (catalogue.user ("FOO.tizzopreset"), "FOO");
+    view().revealButtonClicked();
+    view().userSelectedListItem (1, 0);
+    ASSERT_EQ (screen->model->getSelectedPreset().title, "FOO");
+    ASSERT_TRUE (catalogue.user ("FOO.tizzopreset").deleteFile());
+    const auto alertsBefore = alerts.getAlerts().size();
+
+    click (view().panel.saveButton);
+    pumpMessages();
+
+    ASSERT_TRUE (sheetShown());
+    EXPECT_EQ (sheet().textInput().getText(), "FOO");
+    EXPECT_EQ (sheet().replacesLabel.getText(), "Replaces \"Foo\"");
+    ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
+    EXPECT_TRUE (alerts.getAlerts().back().message.contains ("\"Foo\"")) << alerts.getAlerts().back().message;
+}
