@@ -46,29 +46,26 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
     if (! sequencer.setState (bytes + SlotPattern::parameterBytes, size - SlotPattern::parameterBytes))
         return false;
 
+    // The host is told once the outermost hold is released, this one or one a caller holds around
+    // it: telling it runs its own code, which must never run under the lock.
     for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
     {
         if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+        {
             p->setValue (pattern.parameters[(size_t) k]);
+            wholeState.announceParameterOnRelease (zqSlotParamIndex (slot, k));
+        }
     }
 
     // The samples of the old pattern stop at the start of the next block, on the audio thread.
     processor.synth.requestSlotSilence (slot);
-    wholeState.unlock();
-
-    // The host is told outside the lock: its own code runs in there.
-    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
-    {
-        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
-            p->sendValueChangedMessageToListeners (p->getValue());
-    }
-
     return true;
 }
 }
 
 //==============================================================================
-SlotFileDialogs::SlotFileDialogs (std::unique_ptr<platform::FileDialog> d)
+SlotFileDialogs::SlotFileDialogs (std::unique_ptr<platform::FileDialog> d, juce::Component* w)
+    : window (w)
 {
     setDialog (std::move (d));
 }
