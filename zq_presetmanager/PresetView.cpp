@@ -427,7 +427,8 @@ void PresetManagerView::panelSaveClicked()
 
         openSaveAsSheet (std::move (state), selection.title);
         tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existing
-                                                                       + "\" already exists. Nothing was saved.");
+                                                                       + "\" already exists. Nothing was saved.",
+                                                    hostComponent);
         return;
     }
 
@@ -527,7 +528,8 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         // stays with its state and now offers Overwrite.
         updateCategory (selectedCategory);
         tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + title
-                                                                       + "\" already exists. Nothing was saved.");
+                                                                       + "\" already exists. Nothing was saved.",
+                                                    hostComponent);
         return false;
     }
 
@@ -548,5 +550,6 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
 {
     tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
-                                                                   + (writeProtected ? " The file is write-protected." : ""));
+                                                                   + tizzo::platform::writeProtectedNote (writeProtected),
+                                                hostComponent);
 }
