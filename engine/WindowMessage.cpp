@@ -163,7 +163,9 @@ void WindowMessage::paint (juce::Graphics& g)
 // closes it.
 void WindowMessage::mouseDown (const juce::MouseEvent& e)
 {
-    grabKeyboardFocus();
+    if (isShowing())
+        grabKeyboardFocus();
+
     okPressed = okButton.contains (e.getPosition());
     repaint (okButton);
 }
