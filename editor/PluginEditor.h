@@ -199,7 +199,8 @@ public:
 
     std::array<SlotParameterView, 12> slotViews;
     // The slot file dialogs; destroyed with the window, so an answer after it closed reaches nobody.
-    SlotFileDialogs slotFiles;
+    // Their messages show over the window.
+    SlotFileDialogs slotFiles { nullptr, this };
 
 private:
     void setUpSlotPage();

@@ -46,29 +46,26 @@ bool apply (TizzoAudioProcessor& processor, int slot, const void* data, size_t s
     if (! sequencer.setState (bytes + SlotPattern::parameterBytes, size - SlotPattern::parameterBytes))
         return false;
 
+    // The host is told once the outermost hold is released, this one or one a caller holds around
+    // it: telling it runs its own code, which must never run under the lock.
     for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
     {
         if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
+        {
             p->setValue (pattern.parameters[(size_t) k]);
+            wholeState.announceParameterOnRelease (zqSlotParamIndex (slot, k));
+        }
     }
 
     // The samples of the old pattern stop at the start of the next block, on the audio thread.
     processor.synth.requestSlotSilence (slot);
-    wholeState.unlock();
-
-    // The host is told outside the lock: its own code runs in there.
-    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
-    {
-        if (juce::AudioProcessorParameter* p = processor.getParameterByIndex (zqSlotParamIndex (slot, k)))
-            p->sendValueChangedMessageToListeners (p->getValue());
-    }
-
     return true;
 }
 }
 
 //==============================================================================
-SlotFileDialogs::SlotFileDialogs (std::unique_ptr<platform::FileDialog> d)
+SlotFileDialogs::SlotFileDialogs (std::unique_ptr<platform::FileDialog> d, juce::Component* w)
+    : window (w)
 {
     setDialog (std::move (d));
 }
@@ -88,7 +85,7 @@ bool SlotFileDialogs::save (juce::MemoryBlock slotBytes)
 
     // The callback owns what it needs; the dialog, owned here, drops it unanswered when this object
     // (and with it the window) goes away. A bare name gets ".tizzoslot", so that Load Slot lists it.
-    return platform::openSaveDialog (*dialog, request, [bytes = std::move (slotBytes)] (const juce::File& chosen)
+    return platform::openSaveDialog (*dialog, request, [this, bytes = std::move (slotBytes)] (const juce::File& chosen)
     {
         if (chosen != juce::File())
             saveFile (chosen, bytes);
@@ -105,34 +102,34 @@ bool SlotFileDialogs::load (Apply apply)
     request.title = SlotFiles::loadTitle;
     request.wildcard = SlotFiles::wildcard;
 
-    return dialog->open (request, [apply = std::move (apply)] (const juce::File& chosen)
+    return dialog->open (request, [this, apply = std::move (apply)] (const juce::File& chosen)
     {
         if (chosen != juce::File())
             loadFile (chosen, apply);
     });
 }
 
-bool SlotFileDialogs::loadFile (const juce::File& file, const Apply& apply)
+bool SlotFileDialogs::loadFile (const juce::File& file, const Apply& apply) const
 {
     juce::MemoryBlock bytes;
     const auto result = platform::readWholeFile (file, SlotFiles::maxFileBytes, bytes);
 
     if (result != platform::ReadResult::ok)
     {
-        platform::getAlertNotifier().notify (SlotFiles::loadTitle, refusalMessage (file, result));
+        platform::getAlertNotifier().notify (SlotFiles::loadTitle, refusalMessage (file, result), window);
         return false;
     }
 
     if (! SlotPattern::isValid (bytes.getData(), bytes.getSize()) || ! apply || ! apply (bytes.getData(), bytes.getSize()))
     {
-        platform::getAlertNotifier().notify (SlotFiles::loadTitle, invalidMessage (file));
+        platform::getAlertNotifier().notify (SlotFiles::loadTitle, invalidMessage (file), window);
         return false;
     }
 
     return true;
 }
 
-bool SlotFileDialogs::saveFile (const juce::File& file, const juce::MemoryBlock& slotBytes)
+bool SlotFileDialogs::saveFile (const juce::File& file, const juce::MemoryBlock& slotBytes) const
 {
     const auto result = slotBytes.getSize() >= SlotPattern::headerBytes
                             ? platform::writeFileAtomically (file, slotBytes.getData(), slotBytes.getSize(), platform::WriteMode::replace)
@@ -141,7 +138,7 @@ bool SlotFileDialogs::saveFile (const juce::File& file, const juce::MemoryBlock&
     if (result == platform::WriteResult::ok)
         return true;
 
-    platform::getAlertNotifier().notify (SlotFiles::saveTitle, saveFailedMessage (file, result == platform::WriteResult::writeProtected));
+    platform::getAlertNotifier().notify (SlotFiles::saveTitle, saveFailedMessage (file, result == platform::WriteResult::writeProtected), window);
     return false;
 }
 
@@ -169,6 +166,6 @@ juce::String SlotFileDialogs::invalidMessage (const juce::File& file)
 juce::String SlotFileDialogs::saveFailedMessage (const juce::File& file, bool writeProtected)
 {
     return "The slot could not be saved to \"" + file.getFullPathName() + "\"."
-           + (writeProtected ? " The file is write-protected." : "")
+           + platform::writeProtectedNote (writeProtected)
            + " Any file already there was left as it was.";
 }

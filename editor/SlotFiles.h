@@ -42,8 +42,9 @@ public:
     // Applies the bytes of a chosen file; false when they were refused (nothing changed).
     using Apply = std::function<bool (const void* data, size_t size)>;
 
-    // Without a dialog, the system's own.
-    explicit SlotFileDialogs (std::unique_ptr<tizzo::platform::FileDialog> dialog = {});
+    // Without a dialog, the system's own. The messages of the dialogs' operations show over
+    // `window`, the window that owns this object (on their own without one).
+    explicit SlotFileDialogs (std::unique_ptr<tizzo::platform::FileDialog> dialog = {}, juce::Component* window = nullptr);
 
     // Replaces the dialog (tests hand in a scripted one). A dialog still open is closed unanswered.
     void setDialog (std::unique_ptr<tizzo::platform::FileDialog> dialog);
@@ -67,10 +68,11 @@ public:
 
     // Once the dialog is answered: reads and applies, or writes, and reports. Public so that the
     // file handling can be exercised without a dialog.
-    static bool loadFile (const juce::File& file, const Apply& apply);
-    static bool saveFile (const juce::File& file, const juce::MemoryBlock& slotBytes);
+    bool loadFile (const juce::File& file, const Apply& apply) const;
+    bool saveFile (const juce::File& file, const juce::MemoryBlock& slotBytes) const;
 
 private:
     // An answer that comes after this object is gone reaches nobody (the dialog drops it).
     std::unique_ptr<tizzo::platform::FileDialog> dialog;
+    juce::Component* window = nullptr;
 };

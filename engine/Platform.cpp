@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "WindowMessage.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -544,17 +546,28 @@ void SystemAlertNotifier::writeLine (const juce::String& title, const juce::Stri
     *hooks.errorStream << (title + ": " + message).replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
 }
 
-void SystemAlertNotifier::notify (const juce::String& title, const juce::String& message)
+void SystemAlertNotifier::notify (const juce::String& title, const juce::String& message, juce::Component* window)
 {
+    // A window is only ever named from the message thread, where it can be watched safely.
+    jassert (window == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+
     if (hooks.hasWindowSystem())
     {
         // The notifier may be gone when the message arrives (a process-wide one outlives this, a
-        // test's may not), so the message carries what it needs by value.
+        // test's may not), so the message carries what it needs by value. A window closed before
+        // then is never touched: the message shows on its own instead.
         auto show = hooks.showBox;
         auto* stream = hooks.errorStream;
+        const juce::Component::SafePointer<juce::Component> target (window);
 
-        const bool posted = juce::MessageManager::callAsync ([show, stream, title, message]
+        const bool posted = juce::MessageManager::callAsync ([show, stream, title, message, target]
         {
+            if (auto* w = target.getComponent())
+            {
+                WindowMessage::show (*w, title, message);
+                return;
+            }
+
             if (! show (title, message))
                 *stream << (title + ": " + message).replaceCharacters ("\r\n", "  ").toStdString() << std::endl;
         });
@@ -567,16 +580,21 @@ void SystemAlertNotifier::notify (const juce::String& title, const juce::String&
 }
 
 //==============================================================================
-void RecordingAlertNotifier::notify (const juce::String& title, const juce::String& message)
+void RecordingAlertNotifier::notify (const juce::String& title, const juce::String& message, juce::Component* window)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    alerts.push_back ({ title, message });
+    alerts.push_back ({ title, message, window });
 }
 
 std::vector<RecordingAlertNotifier::Alert> RecordingAlertNotifier::getAlerts() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return alerts;
+}
+
+juce::String writeProtectedNote (bool writeProtected)
+{
+    return writeProtected ? " The file is write-protected." : "";
 }
 
 //==============================================================================

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+namespace juce { class Component; }
+
 namespace tizzo::platform
 {
 
@@ -126,11 +128,23 @@ class AlertNotifier
 {
 public:
     virtual ~AlertNotifier() = default;
-    virtual void notify (const juce::String& title, const juce::String& message) = 0;
+
+    // A message that belongs to no window (the processor's start-up, a host's thread).
+    void notify (const juce::String& title, const juce::String& message) { notify (title, message, nullptr); }
+
+    // A message about what the user did in `window` (a save from the plug-in's window): shown over
+    // that window and inside it. A window is given on the message thread only; null is no window.
+    virtual void notify (const juce::String& title, const juce::String& message, juce::Component* window) = 0;
 };
 
-// The real notifier: an asynchronous message box when a window system is up (a message manager
-// exists and a display can be had), otherwise one line "title: message" on standard error.
+// What a failed save's message adds when the file was write-protected by its owner (with its
+// leading space), and nothing otherwise: every way of saving says it in the same words.
+juce::String writeProtectedNote (bool writeProtected);
+
+// The real notifier. The message arrives later, on the message thread: over its window, as a sheet
+// inside it (see WindowMessage) when it has one that still exists then; otherwise an asynchronous
+// message box on its own when a window system is up (a message manager exists and a display can be
+// had), or else one line "title: message" on standard error.
 class SystemAlertNotifier final : public AlertNotifier
 {
 public:
@@ -147,7 +161,8 @@ public:
     SystemAlertNotifier();
     explicit SystemAlertNotifier (Hooks hooks);
 
-    void notify (const juce::String& title, const juce::String& message) override;
+    using AlertNotifier::notify;
+    void notify (const juce::String& title, const juce::String& message, juce::Component* window) override;
 
 private:
     void writeLine (const juce::String& title, const juce::String& message);
@@ -164,9 +179,11 @@ public:
     {
         juce::String title;
         juce::String message;
+        const juce::Component* window = nullptr;   // which window it was for; compared, never used
     };
 
-    void notify (const juce::String& title, const juce::String& message) override;
+    using AlertNotifier::notify;
+    void notify (const juce::String& title, const juce::String& message, juce::Component* window) override;
     std::vector<Alert> getAlerts() const;
 
 private:

@@ -611,11 +611,25 @@ TizzoAudioProcessor::WholeStateLock TizzoAudioProcessor::tryLockWholeState()
 
 void TizzoAudioProcessor::releaseWholeState()
 {
-    const bool announce = --wholeStateDepth == 0 && std::exchange (restoreToAnnounce, false);
+    const bool outermost = --wholeStateDepth == 0;
+    const bool restored = outermost && std::exchange (restoreToAnnounce, false);
+    const auto single = outermost ? std::exchange (parametersToAnnounce, {}) : decltype (parametersToAnnounce) {};
     wholeStateMutex.unlock();
 
-    if (announce)
+    if (restored)
+    {
         announceRestoredState();
+        return;
+    }
+
+    for (int i = 0; i < ZQ_NUM_PARAMS; ++i)
+    {
+        if (single[(size_t) i])
+        {
+            juce::AudioProcessorParameter* parameter = parameterList[(size_t) i];
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        }
+    }
 }
 
 // Every parameter is announced, also when its value did not change; with its value as it is now,
@@ -637,6 +651,14 @@ TizzoAudioProcessor::WholeStateLock& TizzoAudioProcessor::WholeStateLock::operat
     }
 
     return *this;
+}
+
+void TizzoAudioProcessor::WholeStateLock::announceParameterOnRelease (int index)
+{
+    jassert (owner != nullptr);
+
+    if (owner != nullptr && juce::isPositiveAndBelow (index, ZQ_NUM_PARAMS))
+        owner->parametersToAnnounce.set ((size_t) index);
 }
 
 void TizzoAudioProcessor::WholeStateLock::unlock()

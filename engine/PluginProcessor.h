@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -94,6 +95,10 @@ public:
         // state taken earlier with the same count is still the one playing. 0 for an empty lock.
         uint32_t stateGeneration() const noexcept;
 
+        // Tells the host of parameter `index`'s value once the outermost hold is released, as a
+        // restore's announcements are: its value as it is then. Only while this hold is held.
+        void announceParameterOnRelease (int index);
+
     private:
         friend class TizzoAudioProcessor;
         explicit WholeStateLock (TizzoAudioProcessor& p) noexcept : owner (&p) {}
@@ -111,8 +116,9 @@ public:
     // Recursive, so that one whole-state operation can be made of others on the same thread: a
     // preset load holds it across the state reader (which takes it again) and the catalogue's
     // selection, a preset save across the state writer and the file it writes. What a restore
-    // announces to the host (parameter values, the change message) waits until the outermost hold
-    // is released, so no host code ever runs under it.
+    // announces to the host (parameter values, the change message), and any value announced
+    // through WholeStateLock::announceParameterOnRelease, waits until the outermost hold is
+    // released, so no host code ever runs under it.
     [[nodiscard]] WholeStateLock lockWholeState();
 
     // The same without waiting: an empty lock when another thread holds it. What tests use to see
@@ -191,6 +197,7 @@ private:
     int wholeStateDepth = 0;             // guarded by wholeStateMutex: holds of the thread owning it
     bool restoreToAnnounce = false;      // guarded by wholeStateMutex: a restore under the hold waits to be announced
     std::atomic<uint32_t> stateGeneration { 0 }; // moved under wholeStateMutex by every applied setStateInformation
+    std::bitset<ZQ_NUM_PARAMS> parametersToAnnounce;   // guarded by wholeStateMutex: single values waiting the same way
 
     // Output stage.
 

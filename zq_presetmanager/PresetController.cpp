@@ -129,8 +129,8 @@ bool PresetManagerController::exportTo (const juce::File& file, const juce::Memo
 
     tizzo::platform::getAlertNotifier().notify ("Export Preset",
                                                 "The preset could not be written to \"" + file.getFullPathName() + "\"."
-                                                    + (result == tizzo::platform::WriteResult::writeProtected
-                                                           ? " The file is write-protected." : ""));
+                                                    + tizzo::platform::writeProtectedNote (result == tizzo::platform::WriteResult::writeProtected),
+                                                dataProvider->getMainComponent());
     return false;
 }
 

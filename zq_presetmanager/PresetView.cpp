@@ -437,7 +437,8 @@ void PresetManagerView::panelSaveClicked()
 
         openSaveAsSheet (std::move (state), generation, selection.title);
         tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existing
-                                                                       + "\" already exists. Nothing was saved.");
+                                                                       + "\" already exists. Nothing was saved.",
+                                                    hostComponent);
         return;
     }
 
@@ -554,7 +555,8 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         // stays with its state and now offers Overwrite.
         updateCategory (selectedCategory);
         tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + title
-                                                                       + "\" already exists. Nothing was saved.");
+                                                                       + "\" already exists. Nothing was saved.",
+                                                    hostComponent);
         return false;
     }
 
@@ -575,5 +577,6 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
 {
     tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
-                                                                   + (writeProtected ? " The file is write-protected." : ""));
+                                                                   + tizzo::platform::writeProtectedNote (writeProtected),
+                                                hostComponent);
 }

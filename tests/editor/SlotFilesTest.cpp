@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include "support/FileSizeLimit.h"
@@ -390,6 +393,51 @@ TEST (SlotFiles, SlotOutsideTheTwelveIsRefused)
     EXPECT_FALSE (SlotFiles::apply (p, 12, bytes.getData(), bytes.getSize()));
     EXPECT_FALSE (SlotFiles::apply (p, -1, bytes.getData(), bytes.getSize()));
     EXPECT_EQ (SlotFiles::capture (p, 12).getSize(), 0u);
+}
+
+// Applying a slot file inside a longer whole-state operation tells the host nothing until that
+// operation lets go: the host's listeners run its own code, which must never run under the lock.
+// Then it hears of each of the eleven values once, as they are.
+TEST (SlotFiles, InsideAnOuterHoldTheHostHearsOfTheValuesOnlyAtTheOuterRelease)
+{
+    TizzoAudioProcessor p;
+    shape (p, 3, 1);
+    const auto bytes = slotState (p, 3);
+    std::array<float, ZQ_NUM_SLOT_PARAMS> saved {};
+    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+        saved[(size_t) k] = param (p, 3, k);
+    shape (p, 3, 5);
+
+    struct Host final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard.push_back ({ index, value }); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> heard;
+    } host;
+    p.addListener (&host);
+
+    {
+        auto outer = p.lockWholeState();
+        ASSERT_TRUE (SlotFiles::apply (p, 3, bytes.getData(), bytes.getSize()));
+        EXPECT_TRUE (host.heard.empty()) << host.heard.size() << " values announced under the outer hold";
+
+        // Nested holds let go: still inside the outer one.
+        p.lockWholeState().unlock();
+        EXPECT_TRUE (host.heard.empty());
+    }
+
+    ASSERT_EQ (host.heard.size(), (size_t) ZQ_NUM_SLOT_PARAMS);
+    for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+    {
+        EXPECT_EQ (host.heard[(size_t) k].first, zqSlotParamIndex (3, k));
+        EXPECT_FLOAT_EQ (host.heard[(size_t) k].second, saved[(size_t) k]);
+    }
+
+    // Without an outer hold it is told as soon as the apply is done.
+    host.heard.clear();
+    ASSERT_TRUE (SlotFiles::apply (p, 3, bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (host.heard.size(), (size_t) ZQ_NUM_SLOT_PARAMS);
+    p.removeListener (&host);
 }
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD

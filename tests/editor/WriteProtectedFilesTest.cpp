@@ -94,7 +94,7 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
               controller.exportTo (exported, fileData);
           },
           "Export Preset", "The preset could not be written to \"" + exported.getFullPathName() + "\"." },
-        { "Save Slot", slotFile, [&] { SlotFileDialogs::saveFile (slotFile, SlotFiles::capture (p, 3)); },
+        { "Save Slot", slotFile, [&] { window->slotFiles.saveFile (slotFile, SlotFiles::capture (p, 3)); },
           SlotFiles::saveTitle, "The slot could not be saved to \"" + slotFile.getFullPathName() + "\"." },
     };
 

@@ -126,7 +126,9 @@ TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
 // stored, never the category of one with the index of the other (here (8, 17) would name no pattern).
 TEST (ProcessorStateThreads, FactorySelectionsAreReadAsWholePairs)
 {
-    ScopedRecordingNotifier notices;   // without the sound set the start-up reports missing files
+    // Builds without the instrument archives (the ThreadSanitizer build) report them missing; a
+    // box left queued would open under a later test.
+    ScopedRecordingNotifier notices;
     TizzoAudioProcessor p;
     ASSERT_TRUE (getFactoryPattern (0, 17).isValid());
     ASSERT_TRUE (getFactoryPattern (8, 3).isValid());

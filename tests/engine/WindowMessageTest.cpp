@@ -1,0 +1,224 @@
+// A message about a window shows inside that window: whole and centred at every size the window can
+// take, following its resizes, above everything in it, closed by OK, Return or Escape, gone with the
+// window. The system notifier puts a window's message there when it arrives, and a window closed
+// before that is never touched.
+#include "Platform.h"
+#include "WindowMessage.h"
+
+#include "support/AlertProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+using tizzo::platform::WindowMessage;
+
+namespace
+{
+    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {},
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, p.toFloat(), now, 1, false);
+    }
+
+    // A press and a release at p (the window's coordinates) on whatever lies there.
+    void clickAt (juce::Component& window, juce::Point<int> p)
+    {
+        if (auto* target = window.getComponentAt (p))
+        {
+            const auto local = target->getLocalPoint (&window, p);
+            juce::Component::SafePointer<juce::Component> reached (target);
+            target->mouseDown (mouseAt (*target, local));
+
+            if (reached != nullptr)
+                reached->mouseUp (mouseAt (*reached, local));
+        }
+    }
+
+    void pump()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+       #endif
+    }
+
+    // A path long enough to need several lines, with no space to break at.
+    juce::String longPath()
+    {
+        juce::String path;
+        for (int i = 0; i < 12; ++i)
+            path << "/a-rather-long-folder-name-" << i;
+        return path;
+    }
+
+    juce::String longText()
+    {
+        return "The slot could not be saved to \"" + longPath() + "/Groove.tizzoslot\"."
+               " The file is write-protected. Any file already there was left as it was.";
+    }
+
+    // The box lies inside the window with the margin kept, centred, with OK inside it.
+    void expectPlacedInside (const WindowMessage& m, const juce::Component& window)
+    {
+        const auto box = m.getBoxBounds();
+        const auto inner = window.getLocalBounds().reduced (WindowMessage::margin);
+        SCOPED_TRACE ("window " + window.getLocalBounds().toString().toStdString() + ", box " + box.toString().toStdString());
+
+        EXPECT_EQ (m.getBounds(), window.getLocalBounds()) << "the plate covers the window";
+        EXPECT_FALSE (box.isEmpty());
+        EXPECT_TRUE (inner.contains (box));
+        EXPECT_LE (std::abs (box.getCentreX() - window.getWidth() / 2), 1);
+        EXPECT_LE (std::abs (box.getCentreY() - window.getHeight() / 2), 1);
+        EXPECT_TRUE (box.contains (m.getOkBounds()));
+    }
+}
+
+TEST (WindowMessage, StaysWholeAndCentredInsideTheWindowThroughEveryResize)
+{
+    const juce::Point<int> sizes[] = { { 1024, 488 }, { 1024, 335 }, { 1600, 900 }, { 3840, 2400 },
+                                       { 1024, 2400 }, { 3840, 335 }, { 1024, 488 } };
+
+    for (const auto& text : { juce::String ("The preset \"Mine\" could not be saved. The file is write-protected."), longText() })
+    {
+        juce::Component window;
+        window.setSize (1024, 488);
+        auto& m = WindowMessage::show (window, "Save Slot", text);
+
+        for (const auto& size : sizes)
+        {
+            window.setSize (size.x, size.y);
+            expectPlacedInside (m, window);
+        }
+
+        // Under the whole height at the smallest size: the long text is fitted, not cut by the window.
+        window.setSize (1024, 335);
+        EXPECT_LE (m.getBoxBounds().getHeight(), 335 - 2 * WindowMessage::margin);
+    }
+}
+
+TEST (WindowMessage, LiesAboveEverythingInTheWindowAndTakesItsClicks)
+{
+    juce::Component window, page, laterSheet;
+    window.setSize (1024, 488);
+    window.setVisible (true);
+    window.addAndMakeVisible (page);
+    page.setBounds (window.getLocalBounds());
+
+    auto& m = WindowMessage::show (window, "Export Preset", "The preset could not be written.");
+    // A sheet or popup opened after the message still lies under it.
+    window.addAndMakeVisible (laterSheet);
+    laterSheet.setBounds (window.getLocalBounds());
+
+    EXPECT_EQ (window.getChildren().getLast(), &m);
+    EXPECT_EQ (window.getComponentAt (5, 5), &m);
+    EXPECT_EQ (window.getComponentAt (m.getBoxBounds().getCentre()), &m);
+}
+
+TEST (WindowMessage, ClosesWithOKReturnOrEscapeAndOnlyThose)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void (WindowMessage&)> act;
+        bool closes;
+    };
+
+    const Way ways[] = {
+        { "OK clicked", [] (WindowMessage& m) { clickAt (*m.getParentComponent(), m.getOkBounds().getCentre()); }, true },
+        { "Return", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, true },
+        { "Escape", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, true },
+        { "plate clicked", [] (WindowMessage& m) { clickAt (*m.getParentComponent(), { 3, 3 }); }, false },
+        { "box clicked beside OK", [] (WindowMessage& m) { clickAt (*m.getParentComponent(), m.getBoxBounds().getTopLeft() + juce::Point<int> (4, 4)); }, false },
+        { "pressed on OK, released outside",
+          [] (WindowMessage& m)
+          {
+              m.mouseDown (mouseAt (m, m.getOkBounds().getCentre()));
+              m.mouseUp (mouseAt (m, { 3, 3 }));
+          },
+          false },
+        { "another key", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress ('a')); }, false },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        juce::Component window;
+        window.setSize (1024, 488);
+        window.setVisible (true);
+        auto& m = WindowMessage::show (window, "Load Slot", "\"x.tizzoslot\" is not a valid slot pattern.");
+
+        way.act (m);
+
+        EXPECT_EQ (WindowMessage::findIn (window).size(), way.closes ? 0 : 1);
+    }
+}
+
+TEST (WindowMessage, GoesWithItsWindow)
+{
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (1024, 488);
+    WindowMessage::show (*window, "Save Preset", "First.");
+    WindowMessage::show (*window, "Save Preset", "Second.");
+
+    const auto shown = WindowMessage::findIn (*window);
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_EQ (shown[0]->getMessageText(), "First.");
+    EXPECT_EQ (shown[1]->getMessageText(), "Second.");
+
+    // The leak detector reports a message left behind.
+    window.reset();
+}
+
+//==============================================================================
+TEST (AlertNotifier, AWindowsMessageArrivesInsideThatWindow)
+{
+    TestSupport::AlertProbe probe;
+    juce::Component window, other;
+    window.setSize (1600, 900);
+    other.setSize (1024, 488);
+
+    probe.notifier->notify ("Save Preset", "The preset \"Mine\" could not be saved.", &window);
+    EXPECT_TRUE (WindowMessage::findIn (window).isEmpty()) << "it arrives later, not from inside notify";
+
+    pump();
+
+    const auto shown = WindowMessage::findIn (window);
+    ASSERT_EQ (shown.size(), 1);
+    EXPECT_EQ (shown[0]->getTitleText(), "Save Preset");
+    EXPECT_EQ (shown[0]->getMessageText(), "The preset \"Mine\" could not be saved.");
+    expectPlacedInside (*shown[0], window);
+    EXPECT_TRUE (WindowMessage::findIn (other).isEmpty());
+    EXPECT_TRUE (probe.boxes.empty()) << "no box of its own on the desktop";
+    EXPECT_TRUE (probe.err.str().empty());
+}
+
+TEST (AlertNotifier, AWindowClosedBeforeItsMessageArrivesIsNeverTouched)
+{
+    TestSupport::AlertProbe probe;
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (1024, 488);
+
+    probe.notifier->notify ("Save Slot", "The slot could not be saved.", window.get());
+    window.reset();
+    // Something else may now live where the window was.
+    auto successor = std::make_unique<juce::Component>();
+    successor->setSize (1024, 488);
+
+    pump();
+
+    EXPECT_TRUE (WindowMessage::findIn (*successor).isEmpty());
+    ASSERT_EQ (probe.boxes.size(), 1u) << "the user still hears of it, on its own";
+    EXPECT_EQ (probe.boxes[0], "Save Slot|The slot could not be saved.");
+}
