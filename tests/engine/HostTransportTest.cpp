@@ -328,8 +328,10 @@ TEST (HostTransport, HostTimesNearTheEndsOfTheRangeNeitherOverflowNorJump)
     }
     EXPECT_TRUE (std::isfinite (t.next (positionWith ({}, edge - 1, 120.0, true), 8192, 120.0, true).ppq));
 
-    // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative), then a
-    // report at the high end: a relocation to that time, not an overflowing comparison.
+    // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative, the
+    // carried time is the report), then a report at the high end: the widest gap there can be
+    // between a report and the carried time, 2^63 - 2, which still fits (the sanitized build fails
+    // on an overflow). A relocation to that time.
     {
         auto low = prepared();
         low.next (positionWith ({}, -edge + 2, 120.0, true), 0, 120.0, false);
