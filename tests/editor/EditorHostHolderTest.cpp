@@ -3,7 +3,6 @@
 
 #include "PluginProcessor.h"
 #include "support/OpenWindow.h"
-#include "support/WindowManagerAtoms.h"
 
 #include <memory>
 
@@ -12,9 +11,6 @@
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
     using TestSupport::openWindow;
 }

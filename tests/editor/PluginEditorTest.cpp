@@ -12,7 +12,6 @@
 #include "support/CountedKeys.h"
 #include "support/EditorEvents.h"
 #include "support/OpenWindow.h"
-#include "support/WindowManagerAtoms.h"
 
 #include <functional>
 #include <memory>
@@ -22,9 +21,6 @@
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
     using TestSupport::CountedKeys;
     using TestSupport::openWindow;
