@@ -7,6 +7,7 @@
 #include "support/OpenWindow.h"
 #include "support/PointerWarp.h"
 #include "support/RealWindows.h"
+#include "support/TestProcessor.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ protected:
 
 TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->addToDesktop (0);
     editor->setVisible (true);
@@ -45,7 +46,7 @@ TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
 // (the keys count as released) once it has left.
 TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->stopTimer();
     editor->setTopLeftPosition (0, 0);

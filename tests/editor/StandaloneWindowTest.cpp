@@ -9,6 +9,7 @@
 #include "StandaloneWindow.h"
 #include "support/MessagePump.h"
 #include "support/RealWindows.h"
+#include "support/TestProcessor.h"
 
 namespace
 {
@@ -19,7 +20,9 @@ TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
 {
     TIZZO_REQUIRE_REAL_WINDOW();
 
+    TestSupport::MissingSoundSetAlerts whileItBuildsItsProcessor;
     TizzoStandaloneWindow window ("Tizzo", juce::Colours::darkgrey, nullptr, false);
+    whileItBuildsItsProcessor.end();
     window.setTopLeftPosition (20, 20);
     window.setVisible (true);
     TestSupport::pumpMessages (200);

@@ -6,6 +6,7 @@
 #include "ProcessorFixtures.h"
 
 #include "HostTransport.h"
+#include "support/TestProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -484,7 +485,7 @@ constexpr int maxBlock = 8192;
 std::vector<Hit> renderHits (const std::vector<Stretch>& script, Reports reports, juce::int64 total,
                              const std::function<int (juce::int64)>& nextBlock)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         setSlotParam (p, s, ZQSlotParamHumanize, 0.0f);   // the generator is shared: no randomness
     setParam (p, ZQParamRoomLevel, 0.0f);
@@ -701,7 +702,7 @@ TEST (HostTransportRender, HostTimesNearTheEndsOfTheRangeRenderWithoutOverflow)
         for (bool everyBlock : { true, false })
         {
             SCOPED_TRACE (testing::Message() << "time " << time << (everyBlock ? ", every block" : ", once"));
-            TizzoAudioProcessor p;
+            TestSupport::Processor p;
             prepare (p, rate, 1024);
             FixedTime head;
             head.time = time;
