@@ -31,6 +31,14 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
         FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"
         ENVIRONMENT "TIZZO_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;TIZZO_SOUNDS_DIR=${CMAKE_BINARY_DIR}/sounds;TIZZO_SHARED_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/shared;TIZZO_USER_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/user"
         TIMEOUT 900)
+
+    # Tests of real windows (their files include support/RealWindows.h) map windows at fixed places
+    # and move the pointer: on a display they share, they run one at a time.
+    file(STRINGS "${file}" _real_windows REGEX "^#include \"support/RealWindows\\.h\"")
+    if (_real_windows)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TIZZO_DISPLAY_LOCK=1")
+    endif()
 endforeach()
 
 # The whole-state test's rounds (20000 by default) are what makes an interleaving likely in a plain

@@ -84,12 +84,13 @@ HostTransport::Block HostTransport::next (const juce::Optional<juce::AudioPlayHe
         }
         else if (time.hasValue())
         {
-            // Checked, so that the bound does not rest on where the carried time can lie (behind its
-            // anchor after a report a little behind it): a difference too large for 64 bits is no
-            // nearby time, only a relocation.
-            juce::int64 drift = 0;
-            const bool timeKnown = known && anchorTimeKnown
-                                   && ! __builtin_sub_overflow (*time, carriedTime(), &drift);
+            // Cannot overflow: the report lies strictly within usableTime of the origin, and so does
+            // the carried time, which is always a reported time (or one it was carried from) moved
+            // forward and held short of usableTime. Elapsed samples can go negative (a report a
+            // little behind the anchor), but the carried time is then that report. The difference
+            // is thus at most 2^63 - 2 either way.
+            const bool timeKnown = known && anchorTimeKnown;
+            const auto drift = timeKnown ? *time - carriedTime() : juce::int64 (0);
             const bool rolls = timeKnown && carriedPlaying && block.playing
                                && std::abs (drift) <= (juce::int64) std::max (numSamples, 1);
             const bool standsStill = timeKnown && drift == 0;

@@ -53,8 +53,8 @@ public:
     bool hasKnownPosition() const noexcept { return known; }
 
     // Host sample times this far from the origin or further count as not reported (about 3 million
-    // years at 48 kHz). Within it, the carried time cannot overflow; a report is compared with the
-    // carried time by a checked subtraction.
+    // years at 48 kHz). The carried time is kept within it too, so a report and the carried time
+    // differ by less than 2^63 and their difference cannot overflow.
     static constexpr juce::int64 usableTime = juce::int64 (1) << 62;
 
 private:

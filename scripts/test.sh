@@ -9,8 +9,9 @@ bash scripts/deps.sh
 jobs=$(nproc)
 root="${TIZZO_TEST_BUILD_DIR:-build-tests}"
 
-# TIZZO_TEST_DISPLAY=1 runs the suite on its own Xvfb display, so that the tests of real windows run
-# instead of skipping.
+# TIZZO_TEST_DISPLAY=1 runs the suite on its own Xvfb display, so that the tests of real windows run;
+# there one that finds no window fails (TIZZO_EXPECT_DISPLAY=1). Any other suite runs without a
+# display. Neither ever opens a window on the user's display.
 run_suite() {
     local name="$1"; shift
     local dir="$root/$name"
@@ -20,9 +21,10 @@ run_suite() {
     ninja -C "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; return 1; }
     echo "=== $name: test"
     if [ "${TIZZO_TEST_DISPLAY:-0}" = 1 ]; then
-        xvfb-run -a -s "-screen 0 4200x2800x24" ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+        xvfb-run -a -s "-screen 0 4200x2800x24" env TIZZO_EXPECT_DISPLAY=1 \
+            ctest --test-dir "$dir" -j "$jobs" --output-on-failure
     else
-        ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+        env -u DISPLAY ctest --test-dir "$dir" -j "$jobs" --output-on-failure
     fi
 }
 
@@ -49,10 +51,12 @@ prune_suite debug
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite asan -DTIZZO_SANITIZE=address,undefined
+# The real windows too: their popups, backdrops and teardown are where lifetimes go wrong.
+TIZZO_TEST_DISPLAY=1 run_suite asan -DTIZZO_SANITIZE=address,undefined
 prune_suite asan
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
+# No test of real windows is a concurrency test (none is built here), so no display.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_suite tsan -DTIZZO_SANITIZE=thread -DTIZZO_BUILD_PLUGIN=OFF
 prune_suite tsan

@@ -4,7 +4,6 @@
 #include "PaintColours.h"
 #include "PluginProcessor.h"
 #include "support/OpenWindow.h"
-#include "support/WindowManagerAtoms.h"
 
 #include <memory>
 
@@ -13,9 +12,6 @@
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
     using TestSupport::openWindow;
     using WrapperType = juce::AudioProcessor::WrapperType;

@@ -3,73 +3,39 @@
 
 #include "PluginProcessor.h"
 #include "support/CountedKeys.h"
+#include "support/MessagePump.h"
 #include "support/OpenWindow.h"
 #include "support/PointerWarp.h"
-#include "support/WindowManagerAtoms.h"
+#include "support/RealWindows.h"
+#include "support/TestProcessor.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
-
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    // The framework's own "dispatch what is queued" step: delivers posted messages without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
-
     using TestSupport::CountedKeys;
     using TestSupport::openWindow;
 }
 
 //==============================================================================
-//==============================================================================
-// Real windows on an X server; skipped where none can be opened.
+// Real windows on an X server; skipped where none can be opened and none was promised.
 class PluginEditorOnScreen : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (atomsInterned);
-
-        if (const auto reason = TestSupport::whyNoWindow(); ! reason.empty())
-            GTEST_SKIP() << reason;
-
-        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-            GTEST_SKIP() << "no display";
-    }
-
-    // Dispatches what the server sends for 300 ms: mapping, crossings, focus.
-    static void letTheServerAnswer()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (300);
-        while (std::chrono::steady_clock::now() < until)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-       #endif
-    }
+    void SetUp() override { TIZZO_REQUIRE_REAL_WINDOW(); }
 };
 
 TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->addToDesktop (0);
     editor->setVisible (true);
     ASSERT_NE (editor->getPeer(), nullptr);
 
-    letTheServerAnswer();
+    TestSupport::pumpMessages (300);   // the server answers: mapping, crossings, focus
 
     EXPECT_TRUE (editor->isShowing());
     editor->removeFromDesktop();
@@ -80,7 +46,7 @@ TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
 // (the keys count as released) once it has left.
 TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->stopTimer();
     editor->setTopLeftPosition (0, 0);
@@ -94,7 +60,7 @@ TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
     const auto moveThePointerTo = [&] (juce::Point<int> where)
     {
         ASSERT_TRUE (TestSupport::warpPointer (where.x, where.y));
-        letTheServerAnswer();
+        TestSupport::pumpMessages (300);
     };
 
     // From outside in, after the window is mapped: the server reports crossings, not places.

@@ -9,7 +9,6 @@
 #include "FactoryPatternTables.h"
 #include "support/EditorEvents.h"
 #include "support/OpenWindow.h"
-#include "support/WindowManagerAtoms.h"
 
 #include <functional>
 #include <memory>
@@ -20,9 +19,6 @@
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
     using TestSupport::openWindow;
 }

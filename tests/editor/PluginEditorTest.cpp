@@ -12,7 +12,7 @@
 #include "support/CountedKeys.h"
 #include "support/EditorEvents.h"
 #include "support/OpenWindow.h"
-#include "support/WindowManagerAtoms.h"
+#include "support/TestProcessor.h"
 
 #include <functional>
 #include <memory>
@@ -22,9 +22,6 @@
 namespace
 {
     using Rect = juce::Rectangle<int>;
-
-    // Before anything of the framework asks the server for its atoms (a bare Xvfb has none).
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
 
     using TestSupport::CountedKeys;
     using TestSupport::openWindow;
@@ -62,7 +59,7 @@ namespace
 //==============================================================================
 TEST (PluginEditor, HostGetsTheWindowFromTheProcessor)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     EXPECT_TRUE (p.hasEditor());
 
     auto editor = openWindow (p);
@@ -73,7 +70,7 @@ TEST (PluginEditor, HostGetsTheWindowFromTheProcessor)
 
 TEST (PluginEditor, ConstructionOrderOfChildrenAndStartState)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     // The editor's own children, bottom to top: the two pages, then the overlay on top.
@@ -115,7 +112,7 @@ TEST (PluginEditor, ConstructionOrderOfChildrenAndStartState)
 
 TEST (PluginEditor, MainPageChildrenStackInConstructionOrder)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     auto& page = editor->generalView;
 
@@ -154,7 +151,7 @@ TEST (PluginEditor, MainPageChildrenStackInConstructionOrder)
 
 TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     for (int s = 0; s < 12; ++s)
@@ -202,7 +199,7 @@ TEST (PluginEditor, PatternWindowsAreBuiltPerSlotAndWaitOffThePage)
 // over the window; the on-screen test below moves it in and out.)
 TEST (PluginEditor, TheTickReadsNoKeysWithThePointerAwayFromTheWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     CountedKeys keys;
 
@@ -220,7 +217,7 @@ TEST (PluginEditor, TheTickReadsNoKeysWithThePointerAwayFromTheWindow)
 
 TEST (PluginEditor, AChangeMessageFromTheProcessorPullsTheSlotsIntoTheViews)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     auto& sequencer = p.synth.slotSequencers[2];
@@ -241,7 +238,7 @@ TEST (PluginEditor, AChangeMessageFromTheProcessorPullsTheSlotsIntoTheViews)
 
 TEST (PluginEditor, SlotRequestsReachTheWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     editor->pads[4].seqRepClick();
@@ -256,7 +253,7 @@ TEST (PluginEditor, SlotRequestsReachTheWindow)
 
 TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     p.reverbType = 5;
     p.roomType = 2;
     auto editor = openWindow (p);
@@ -288,7 +285,7 @@ TEST (PluginEditor, ListsShowTheProcessorsChoiceAndSetIt)
 
 TEST (PluginEditor, TextDrawsWithTheEmbeddedOverpassByDefault)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     juce::Font plain (14.0f);
@@ -301,7 +298,7 @@ TEST (PluginEditor, TextDrawsWithTheEmbeddedOverpassByDefault)
 //==============================================================================
 TEST (PluginEditor, LayoutFollowsTheWindowSize)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     struct Case
@@ -367,7 +364,7 @@ TEST (PluginEditor, LayoutFollowsTheWindowSize)
 
 TEST (PluginEditor, UserAndHostMayResizeWithinTheLimitsInAnyAspectRatio)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     EXPECT_TRUE (editor->isResizable());
@@ -410,7 +407,7 @@ TEST (PluginEditor, UserAndHostMayResizeWithinTheLimitsInAnyAspectRatio)
 
 TEST (PluginEditor, ResizingToTheCompactSizeAndBackSwitchesEveryMember)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     namespace M = Layout::Main;
     namespace P = Layout::SlotPanel;
@@ -488,7 +485,7 @@ TEST (PluginEditor, ResizingToTheCompactSizeAndBackSwitchesEveryMember)
 TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)
 {
     ZQGraphics::setDisplayScaleOverride (1.0);
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     struct Probe { const char* what; int x, y; };
@@ -547,7 +544,7 @@ TEST (PluginEditor, ArtworkAtItsPlacesInBothDesigns)
 //==============================================================================
 TEST (PluginEditor, TickTakesTheOutputPeaksAndFadesTheOverlay)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     p.outputPeak[0] = 1.0f;
@@ -584,7 +581,7 @@ TEST (PluginEditor, TickTakesTheOutputPeaksAndFadesTheOverlay)
 
 TEST (PluginEditor, ConstructionClearsThePeaksAndRunsTheFirstTick)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     p.outputPeak[0] = 1.0f;
     p.outputPeak[1] = 1.0f;
 
@@ -597,7 +594,7 @@ TEST (PluginEditor, ConstructionClearsThePeaksAndRunsTheFirstTick)
 //==============================================================================
 TEST (PluginEditor, BridgeIgnoresIdsOutsideTheParameterList)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     HostRecorder host (p);
 
@@ -637,7 +634,7 @@ namespace
 
 TEST (PluginEditor, TheHostSeesUserChangesInsideGestures)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     struct Control { const char* what; EComponent* control; int id; };
@@ -736,7 +733,7 @@ TEST (PluginEditor, ClosingMidDragEndsTheGestureBeforeAnythingGoes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        TizzoAudioProcessor p;
+        TestSupport::Processor p;
         auto editor = openWindow (p);
         auto& w = c.control (*editor);
         ASSERT_TRUE (w.isShowing() || w.getParentComponent() != nullptr);
@@ -759,7 +756,7 @@ TEST (PluginEditor, ClosingMidDragEndsTheGestureBeforeAnythingGoes)
 
 TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     ASSERT_EQ (editor->masterControls.size(), 5u);
@@ -790,7 +787,7 @@ TEST (PluginEditor, MasterControlsFollowAutomationWithoutNotifying)
 // thread, and a second change after the first.
 TEST (PluginEditor, EveryControlFollowsAHostChangeOnTheTickAfterIdleOnes)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     struct Shown { const char* kind; EComponent* control; int id; };
@@ -836,7 +833,7 @@ TEST (PluginEditor, EveryControlFollowsAHostChangeOnTheTickAfterIdleOnes)
 // holds none (the preset screen's Save as... sheet makes its own only while it is open).
 TEST (PluginEditor, TheWindowAtRestHoldsNoTextField)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     std::function<int (juce::Component&)> countFields = [&] (juce::Component& c)
@@ -853,7 +850,7 @@ TEST (PluginEditor, TheWindowAtRestHoldsNoTextField)
 
 TEST (PluginEditor, BridgeNamesAndDefaults)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     EXPECT_EQ (editor->getParamName (0), "Room Level");
@@ -869,7 +866,7 @@ TEST (PluginEditor, BridgeNamesAndDefaults)
 
 TEST (PluginEditor, OverlayPlacement)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
 
     // A master control: centred over it, 22 pixels above.
@@ -908,7 +905,7 @@ TEST (PluginEditor, WindowsOfTwoInstancesShareTheFonts)
 {
     ASSERT_EQ (FontManager::instance(), nullptr) << "no window is open between tests";
 
-    TizzoAudioProcessor first, second;
+    TestSupport::Processor first, second;
     auto a = openWindow (first);
     auto* fonts = FontManager::instance();
     ASSERT_NE (fonts, nullptr);

@@ -8,6 +8,7 @@
 #include "ZQSequencer.h"
 
 #include "support/GeneratedData.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ namespace
 
 TEST (SlotFiles, SlotThreeSavedAndLoadedIntoSlotSeven)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     TempFolder tmp;
     Notices notices;
     shape (p, 3, 1);
@@ -139,7 +140,7 @@ TEST (SlotFiles, SlotThreeSavedAndLoadedIntoSlotSeven)
 
 TEST (SlotFiles, FileSizeAndZeroPadding)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     shape (p, 2, 0, 5);
     // Padding bytes hold whatever the engine's own records held; the file must show zeros.
     const auto bytes = slotState (p, 2);
@@ -155,7 +156,7 @@ TEST (SlotFiles, FileSizeAndZeroPadding)
 
 TEST (SlotFiles, ShortenedPatternStoresOnlyItsBeats)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     shape (p, 0, 0, 8);
     auto& seq = p.synth.slotSequencers[0];
     int inFirstTwo = 0;
@@ -177,7 +178,7 @@ TEST (SlotFiles, ShortenedPatternStoresOnlyItsBeats)
 
 TEST (SlotFiles, MalformedFilesAreRefusedWholeWithOneNotice)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     TempFolder tmp;
     shape (p, 1, 1, 4);
     shape (p, 5, 2, 3);
@@ -264,7 +265,7 @@ TEST (SlotFiles, SavedNamesGetTheExtensionAndAskBeforeReplacingWhatTheDialogDidN
         { "bare name exists, extended does not", "groove", "groove", Ask::notAsked, "groove.tizzoslot" },
     };
 
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     shape (p, 2, 4);
     const auto bytes = slotState (p, 2);
     const char oldBytes[] = { 'o', 'l', 'd', 0, '\xff', 'x' };
@@ -336,7 +337,7 @@ TEST (SlotFiles, SavedNamesGetTheExtensionAndAskBeforeReplacingWhatTheDialogDidN
 
 TEST (SlotFiles, CancelledDialogsChangeNothing)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     Notices notices;
     shape (p, 4, 0);
     const auto before = slotState (p, 4);
@@ -359,7 +360,7 @@ TEST (SlotFiles, CancelledDialogsChangeNothing)
 
 TEST (SlotFiles, AnEmptyPatternSilencesThePlayingSlotAtTheNextBlock)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     TIZZO_REQUIRE_GENERATED_DATA (p.allArchivesLoaded(), "the instrument sound set");
 
     shape (p, 9, 0);
@@ -388,7 +389,7 @@ TEST (SlotFiles, AnEmptyPatternSilencesThePlayingSlotAtTheNextBlock)
 
 TEST (SlotFiles, SlotOutsideTheTwelveIsRefused)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     const auto bytes = slotState (p, 0);
     EXPECT_FALSE (SlotFiles::apply (p, 12, bytes.getData(), bytes.getSize()));
     EXPECT_FALSE (SlotFiles::apply (p, -1, bytes.getData(), bytes.getSize()));
@@ -443,7 +444,7 @@ TEST (SlotFiles, InsideAnOuterHoldTheHostHearsOfTheValuesOnlyAtTheOuterRelease)
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 TEST (SlotFiles, FailedSaveKeepsTheOldFileAndIsReported)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     TempFolder tmp;
     Notices notices;
     shape (p, 6, 0, 16);

@@ -12,6 +12,7 @@
 #include "ZQSequencer.h"
 #include "editor/widgets/WidgetEvents.h"
 #include "support/OpenWindow.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ namespace
 //==============================================================================
 TEST (SlotHandlers, ThumbnailOpensTheSlotAndCloseReturnsWithTheEdits)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     auto& seq = p.synth.slotSequencers[4];
     clearSlot (seq);
@@ -146,7 +147,7 @@ TEST (SlotHandlers, ThumbnailOpensTheSlotAndCloseReturnsWithTheEdits)
 
 TEST (SlotHandlers, InstrumentFollowsBothWays)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     auto& seq = p.synth.slotSequencers[2];
     clearSlot (seq);
@@ -187,7 +188,7 @@ TEST (SlotHandlers, InstrumentFollowsBothWays)
 
 TEST (SlotHandlers, BothSyncGroupsFollowEitherOne)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     auto& seq = p.synth.slotSequencers[9];
 
@@ -211,7 +212,7 @@ TEST (SlotHandlers, BothSyncGroupsFollowEitherOne)
 //==============================================================================
 TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     p.getParameterByIndex (zqSlotParamIndex (5, 0))->setValueNotifyingHost (0.9f);
     const auto before = allSlots (p);
@@ -255,7 +256,7 @@ TEST (SlotHandlers, FactoryChoiceFromPadFiveLoadsOnlySlotFive)
 
 TEST (SlotHandlers, PairsOutsideTheTablesApplyNothing)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     const auto before = allSlots (p);
 
@@ -270,7 +271,7 @@ TEST (SlotHandlers, PairsOutsideTheTablesApplyNothing)
 
 TEST (SlotHandlers, NewPatternOnSlotTwo)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->pads[2].factoryPresetChange (1, 3);
     ASSERT_EQ (p.getSlotFactorySelection (2).category, 1);
@@ -298,7 +299,7 @@ TEST (SlotHandlers, NewPatternOnSlotTwo)
 
 TEST (SlotHandlers, SlotFilesThroughTheWindow)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     auto scripted = std::make_unique<tizzo::platform::ScriptedFileDialog>();
     auto* dialog = scripted.get();
@@ -348,7 +349,7 @@ TEST (SlotHandlers, AWindowClosedWhileItsDialogIsOpenIsNeverCalledBack)
         bool& destroyed;
     };
 
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     bool destroyed = false;
     {
         auto editor = openWindow (p);
@@ -363,7 +364,7 @@ TEST (SlotHandlers, AWindowClosedWhileItsDialogIsOpenIsNeverCalledBack)
 //==============================================================================
 TEST (SlotHandlers, MasterListsSetTheProcessorAndFollowThePull)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
 
@@ -385,7 +386,7 @@ TEST (SlotHandlers, MasterListsSetTheProcessorAndFollowThePull)
     EXPECT_EQ (p.roomType.load(), 3);
 
     // A state with another type and room: the lists show what now plays.
-    TizzoAudioProcessor other;
+    TestSupport::Processor other;
     other.reverbType = 7;
     other.roomType = 1;
     juce::MemoryBlock state;
@@ -402,7 +403,7 @@ TEST (SlotHandlers, PullShowsAWholeNewStateInEveryView)
 {
     // A state in which slot s plays instrument s % 8 in sync mode s % 3, with factory pairs that
     // include none.
-    TizzoAudioProcessor source;
+    TestSupport::Processor source;
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
     {
         auto& seq = source.synth.slotSequencers[(size_t) s];
@@ -420,7 +421,7 @@ TEST (SlotHandlers, PullShowsAWholeNewStateInEveryView)
     for (int openSlot : { -1, 6 })
     {
         SCOPED_TRACE (openSlot);
-        TizzoAudioProcessor p;
+        TestSupport::Processor p;
         auto editor = openWindow (p);
         if (openSlot >= 0)
             editor->showEditor (openSlot);

@@ -8,6 +8,7 @@
 #include "SlotFiles.h"
 #include "ZQParameters.h"
 #include "ZQSequencer.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ namespace
 
 TEST (SlotHandlersThread, HostRestoresWhileTheWindowPullsAndEdits)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     const juce::MemoryBlock states[2] { busyState (p, 1), busyState (p, 2) };
 
     std::unique_ptr<juce::AudioProcessorEditor> owned (p.createEditor());

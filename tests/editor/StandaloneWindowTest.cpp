@@ -1,4 +1,4 @@
-// The Standalone's window on a real X display (Xvfb; skipped where none can be had): every size
+// The Standalone's window on a real X display (Xvfb; skipped where none can be had or was promised): every size
 // asked of it, by a program or as a window manager's resize arrives, ends within the editor's limits
 // plus the window's title bar and frame, the second request of a size as well as the first.
 #include <gtest/gtest.h>
@@ -8,25 +8,21 @@
 #include "PluginEditor.h"
 #include "StandaloneWindow.h"
 #include "support/MessagePump.h"
-#include "support/WindowManagerAtoms.h"
-
-#include <cstdlib>
+#include "support/RealWindows.h"
+#include "support/TestProcessor.h"
 
 namespace
 {
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
-
     using Ed = TizzoAudioProcessorEditor;
 }
 
 TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
 {
-    const auto reason = TestSupport::whyNoWindow();
-    if (! reason.empty())
-        GTEST_SKIP() << reason;
-    ASSERT_TRUE (atomsInterned);
+    TIZZO_REQUIRE_REAL_WINDOW();
 
+    TestSupport::MissingSoundSetAlerts whileItBuildsItsProcessor;
     TizzoStandaloneWindow window ("Tizzo", juce::Colours::darkgrey, nullptr, false);
+    whileItBuildsItsProcessor.end();
     window.setTopLeftPosition (20, 20);
     window.setVisible (true);
     TestSupport::pumpMessages (200);

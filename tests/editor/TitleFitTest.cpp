@@ -9,6 +9,7 @@
 #include "factory/PatternNameList.h"
 #include "widgets/Buttons.h"
 #include "widgets/ListSelector.h"
+#include "support/SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +64,11 @@ namespace
         EXPECT_GT (changes.inside, 0) << "no text drawn";
         EXPECT_EQ (changes.outside, 0) << "text pixels outside " << area.toString() << " in " << changes.outsideBox.toString();
     }
-
-    struct Fonts
-    {
-        Fonts() { FontManager::retain(); }
-        ~Fonts() { FontManager::release(); }
-    };
 }
 
 TEST (TitleFit, HeaderDisplayWritesBetweenItsArrows)
 {
-    Fonts fonts;
+    TestSupport::SharedFonts fonts;
     PMRevealButton display (TizzoAudioProcessorEditor::presetDisplaySettings(), nullptr);
 
     for (const auto& size : { juce::Rectangle<int> (0, 0, 226, 31), juce::Rectangle<int> (0, 0, 228, 31) })
@@ -118,7 +113,7 @@ TEST (TitleFit, PresetScreenRowsStopBeforeTheirDeleteButton)
 
 TEST (TitleFit, PatternNameRowsKeepTheirLabelInTheRow)
 {
-    Fonts fonts;
+    TestSupport::SharedFonts fonts;
 
     // Category rows (whose highlight runs on into the title panel) and title rows of the factory
     // chooser and the pattern name lists.
@@ -140,7 +135,7 @@ TEST (TitleFit, PatternNameRowsKeepTheirLabelInTheRow)
 
 TEST (TitleFit, ListPopupRowsStayInTheirRowAndColumn)
 {
-    Fonts fonts;
+    TestSupport::SharedFonts fonts;
 
     struct NoDelegate final : public ZQList::Delegate
     {
@@ -194,7 +189,7 @@ TEST (TitleFit, ListPopupRowsStayInTheirRowAndColumn)
 
 TEST (TitleFit, DropDownFacesKeepTheirTitleOnTheFace)
 {
-    Fonts fonts;
+    TestSupport::SharedFonts fonts;
     juce::Image icon (juce::Image::ARGB, 32, 32, true);
 
     // Without a picture (the master lists), with one on the right (the pads) and on the left (the

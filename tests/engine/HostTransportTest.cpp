@@ -6,6 +6,7 @@
 #include "ProcessorFixtures.h"
 
 #include "HostTransport.h"
+#include "support/TestProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,8 +329,10 @@ TEST (HostTransport, HostTimesNearTheEndsOfTheRangeNeitherOverflowNorJump)
     }
     EXPECT_TRUE (std::isfinite (t.next (positionWith ({}, edge - 1, 120.0, true), 8192, 120.0, true).ppq));
 
-    // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative), then a
-    // report at the high end: a relocation to that time, not an overflowing comparison.
+    // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative, the
+    // carried time is the report), then a report at the high end: the widest gap there can be
+    // between a report and the carried time, 2^63 - 2, which still fits (the sanitized build fails
+    // on an overflow). A relocation to that time.
     {
         auto low = prepared();
         low.next (positionWith ({}, -edge + 2, 120.0, true), 0, 120.0, false);
@@ -482,7 +485,7 @@ constexpr int maxBlock = 8192;
 std::vector<Hit> renderHits (const std::vector<Stretch>& script, Reports reports, juce::int64 total,
                              const std::function<int (juce::int64)>& nextBlock)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         setSlotParam (p, s, ZQSlotParamHumanize, 0.0f);   // the generator is shared: no randomness
     setParam (p, ZQParamRoomLevel, 0.0f);
@@ -699,7 +702,7 @@ TEST (HostTransportRender, HostTimesNearTheEndsOfTheRangeRenderWithoutOverflow)
         for (bool everyBlock : { true, false })
         {
             SCOPED_TRACE (testing::Message() << "time " << time << (everyBlock ? ", every block" : ", once"));
-            TizzoAudioProcessor p;
+            TestSupport::Processor p;
             prepare (p, rate, 1024);
             FixedTime head;
             head.time = time;

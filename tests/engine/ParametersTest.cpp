@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ZQParameters.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST (Parameters, HostParametersMatchTheTableRowByRow)
 
     ASSERT_EQ (expected.size(), 137u);
 
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 137);
 
@@ -102,7 +103,7 @@ TEST (Parameters, ReverbRowsTypesRangesAndOptionTitles)
 // set moves it, on any thread, and reading values or the state does not.
 TEST (Parameters, EveryWayOfSettingAValueMovesTheChangeCount)
 {
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
     const int slotGain = zqSlotParamIndex (3, ZQSlotParamGain);
 
     juce::MemoryBlock saved;

@@ -3,6 +3,7 @@
 // thread is counted while a flag of that thread is set. In a sanitizer build the sanitizer owns
 // malloc; its allocation hooks count there instead.
 #include "ProcessorFixtures.h"
+#include "support/TestProcessor.h"
 
 #include <cstdlib>
 #include <new>
@@ -261,7 +262,7 @@ TEST (ProcessorAllocation, AMidiCopyInsideTheRenderIsCaught)
 
 TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, 48000.0, 512);
 
     // Blocks of the announced size and of other sizes, up to ones far longer than the buffers.
@@ -298,7 +299,7 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterWarmUp)
 // are automated: sizes below, at and above the rooms' partitions, in an irregular order.
 TEST (ProcessorAllocation, SmallAndVaryingBlocksUnderALargeAnnouncedBlockAllocateNothing)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, 48000.0, 8192);
 
     std::vector<juce::AudioBuffer<float>> buffers;
@@ -318,7 +319,7 @@ TEST (ProcessorAllocation, SmallAndVaryingBlocksUnderALargeAnnouncedBlockAllocat
 // handing out zeros, and the block in which a note wakes it all up again.
 TEST (ProcessorAllocation, SilenceAndTheBlockThatEndsItAllocateNothing)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         setSlotParam (p, s, ZQSlotParamReverb, 0.0f);
     setParam (p, ZQParamRoomLevel, 1.0f);

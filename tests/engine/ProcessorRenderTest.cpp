@@ -5,6 +5,7 @@
 
 #include "ShakerVoice.h"
 #include "ZQReverb.h"
+#include "support/TestProcessor.h"
 
 #include <cmath>
 #include <random>
@@ -94,7 +95,7 @@ namespace
     juce::AudioBuffer<float> renderWith (const OutputSettings& o, int total, int block,
                                          std::unique_ptr<TizzoAudioProcessor>* keep = nullptr)
     {
-        auto p = std::make_unique<TizzoAudioProcessor>();
+        auto p = std::make_unique<TestSupport::Processor>();
         withoutHumanize (*p);
         setParam (*p, ZQParamHiShelf, o.hiShelf);
         setParam (*p, ZQParamOutputVolume, o.volume);
@@ -114,7 +115,7 @@ namespace
 //==============================================================================
 TEST (ProcessorRender, OnlyNoteOnAndNoteOffReachTheSlots)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, testRate, 512);
 
     struct Case { const char* what; juce::MidiMessage message; };
@@ -169,7 +170,7 @@ TEST (ProcessorRender, OnlyNoteOnAndNoteOffReachTheSlots)
 
 TEST (ProcessorRender, MidiOutsideTheBlockStillCounts)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, testRate, 256);
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -190,7 +191,7 @@ TEST (ProcessorRender, MidiOutsideTheBlockStillCounts)
 // note-offs, all in one block.
 TEST (ProcessorRender, NoteOffsAtTheEndOfACrowdedBlockStopTheirSlots)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, testRate, 512);
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -215,7 +216,7 @@ TEST (ProcessorRender, NoteOffsAtTheEndOfACrowdedBlockStopTheirSlots)
 
 TEST (ProcessorRender, PanLaw)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, testRate, 64);
 
     struct Case { float pan, left, right; };
@@ -258,7 +259,7 @@ TEST (ProcessorRender, SlotValuesReachTheEngineEachBlock)
     for (const char* route : { "notifying", "setValue", "restore" })
     {
         SCOPED_TRACE (route);
-        TizzoAudioProcessor p;
+        TestSupport::Processor p;
         prepare (p, testRate, 64);
 
         juce::AudioBuffer<float> buffer (2, 64);
@@ -267,7 +268,7 @@ TEST (ProcessorRender, SlotValuesReachTheEngineEachBlock)
 
         if (juce::String (route) == "restore")
         {
-            TizzoAudioProcessor saved;
+            TestSupport::Processor saved;
             setAll (saved, true);
             juce::MemoryBlock state;
             saved.getStateInformation (state);
@@ -300,7 +301,7 @@ TEST (ProcessorRender, SlotValuesReachTheEngineEachBlock)
 
 TEST (ProcessorRender, HostPositionWithAndWithoutPlayHead)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     prepare (p, testRate, 128);
 
     TestPlayHead head;
@@ -324,7 +325,7 @@ TEST (ProcessorRender, HostPositionWithAndWithoutPlayHead)
     EXPECT_EQ (p.synth.hostIsPlaying.load(), 1) << "playing flag keeps its last value";
 
     // A host that never gave a position: position 0, tempo and playing flag as they were.
-    TizzoAudioProcessor fresh;
+    TestSupport::Processor fresh;
     prepare (fresh, testRate, 128);
     fresh.processBlock (buffer, midi);
     EXPECT_EQ (fresh.synth.hostPpqPosition.load(), 0.0);
@@ -397,7 +398,7 @@ TEST (ProcessorRender, HighShelfAndOutputGainRampOverOneBlock)
 
     auto renderSteps = [&] (bool steps, std::unique_ptr<TizzoAudioProcessor>& p)
     {
-        p = std::make_unique<TizzoAudioProcessor>();
+        p = std::make_unique<TestSupport::Processor>();
         withoutHumanize (*p);
         setParam (*p, ZQParamRoomLevel, 0.0f);
         setParam (*p, ZQParamReverbLevel, 0.0f);
@@ -542,7 +543,7 @@ TEST (ProcessorRender, ReverbShareIsTheReverbOfTheSlotSends)
 
     auto renderAt = [&] (float reverbLevel, std::unique_ptr<TizzoAudioProcessor>* keep)
     {
-        auto p = std::make_unique<TizzoAudioProcessor>();
+        auto p = std::make_unique<TestSupport::Processor>();
         withoutHumanize (*p);
         for (int s = 0; s < ZQ_NUM_SLOTS; ++s)
         {
@@ -604,7 +605,7 @@ TEST (ProcessorRender, AnyBlockLengthAndChannelCountRendersSafely)
 {
     for (int prepared : { 512, 32768 })
     {
-        TizzoAudioProcessor p;
+        TestSupport::Processor p;
         prepare (p, testRate, prepared);
 
         juce::MidiBuffer notes;
@@ -646,7 +647,7 @@ TEST (ProcessorRender, AnyBlockLengthAndChannelCountRendersSafely)
 
 TEST (ProcessorRender, RenderingBeforePrepareGivesSilence)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.applyGain (0.0f);
     for (int i = 0; i < 256; ++i)
@@ -707,7 +708,7 @@ static void expectOutputIndependentOfBlockCuts (double bpm)
             if (! playing && v.prepared == 2048)
                 continue;
 
-            TizzoAudioProcessor p;
+            TestSupport::Processor p;
             withoutHumanize (p);
             prepare (p, rate, v.prepared);
 
@@ -741,7 +742,7 @@ TEST (ProcessorRender, OutputDoesNotDependOnBlockSizesOrMidiSplits)
 
 TEST (ProcessorRender, NewlySelectedRoomStartsFromSilence)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     withoutHumanize (p);
     setParam (p, ZQParamReverbLevel, 0.0f);
     setParam (p, ZQParamRoomLevel, 1.0f);
@@ -798,7 +799,7 @@ TEST (ProcessorRender, LowHostRatesRunAtTheHostRate)
         return log.hits;
     };
 
-    TizzoAudioProcessor full, half;
+    TestSupport::Processor full, half;
     const auto atFull = hitsAt (44100.0, full);
     const auto atHalf = hitsAt (22050.0, half);
     ASSERT_GT (atFull.size(), 12u);
@@ -814,7 +815,7 @@ TEST (ProcessorRender, LowHostRatesRunAtTheHostRate)
         EXPECT_EQ (sampler.getSampleRate(), 22050.0f);
 
     // Still finite at a telephone rate.
-    TizzoAudioProcessor low;
+    TestSupport::Processor low;
     prepare (low, 8000.0, 128);
     TestPlayHead head;
     EXPECT_TRUE (allFinite (render (low, &head, 8000, [] (int) { return 128; }, allNotesOn())));

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ using Set = juce::AudioChannelSet;
 
 TEST (Processor, BusLayoutRuleLooksOnlyAtTheMainOutput)
 {
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
 
     struct Case { const char* what; juce::Array<Set> inputs, outputs; bool supported; };
     const Case cases[] = {
@@ -31,7 +32,7 @@ TEST (Processor, BusLayoutRuleLooksOnlyAtTheMainOutput)
 
 TEST (Processor, HostInterface)
 {
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
 
     EXPECT_EQ (processor.getName(), "Tizzo");
     EXPECT_TRUE (processor.acceptsMidi());
@@ -60,7 +61,7 @@ TEST (Processor, HostInterface)
 
 TEST (Processor, EditorOpensAtItsSize)
 {
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1024);
@@ -72,7 +73,7 @@ TEST (Processor, EditorOpensAtItsSize)
 
 TEST (Processor, RendersAfterReleaseAndPrepareAgain)
 {
-    TizzoAudioProcessor processor;
+    TestSupport::Processor processor;
     processor.setPlayConfigDetails (0, 2, 48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
     processor.releaseResources();

@@ -4,6 +4,7 @@
 // sounds after the dry sum stopped, after the tail died away, and when a note comes after a long
 // silence, at its exact sample.
 #include "ProcessorFixtures.h"
+#include "support/TestProcessor.h"
 
 using namespace proctest;
 
@@ -86,7 +87,7 @@ TEST (RoomSilence, SkippingSilenceChangesNoSample)
     for (const auto& s : cases)
     {
         SCOPED_TRACE (s.what);
-        TizzoAudioProcessor skipping, reference;
+        TestSupport::Processor skipping, reference;
         configure (skipping, s);
         configure (reference, s);
         reference.setSkipsSilence (false);
@@ -142,7 +143,7 @@ TEST (RoomSilence, ARoomWithSilentInputRingsOutItsTailThenGoesIdle)
     // The room alone (no reverb, a flat output): once the instruments have stopped, what is left
     // is the room's tail, as long as the response, and then the room does no more work.
     const Settings s { "bright room", 1, 1.0f, 0.0f, 0.0f, 256 };
-    TizzoAudioProcessor withRoom, dryOnly;
+    TestSupport::Processor withRoom, dryOnly;
     configure (withRoom, s);
     auto drySettings = s;
     drySettings.roomLevel = 0.0f;

@@ -1,17 +1,69 @@
 // Entry point of every test executable: one JUCE GUI initialiser for the whole process, so that
 // message-thread objects, timers and images work the way they do in a host.
+#include "Platform.h"
+#include "support/WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace
+{
+    // An alert is part of what a test checks: a test that can raise one installs a
+    // tizzo::platform::RecordingAlertNotifier while it runs and looks at what it took. Any other
+    // alert fails the running test, and never reaches the real notifier, which on a display posts a
+    // message box (a window on a display that window tests share) and elsewhere writes a line to
+    // the error stream that nobody reads.
+    class UnexpectedAlerts final : public tizzo::platform::AlertNotifier,
+                                   public ::testing::EmptyTestEventListener
+    {
+    public:
+        void notify (const juce::String& title, const juce::String& message) override
+        {
+            ADD_FAILURE() << "an alert no test expected: \"" << title << "\": \"" << message
+                          << "\" (a test that expects one installs a RecordingAlertNotifier and checks it)";
+        }
+
+        void install() { tizzo::platform::setAlertNotifier (this); }
+
+    private:
+        // Installed again after every test: a test that installs its own notifier puts back none
+        // (the real one) when done.
+        void OnTestEnd (const ::testing::TestInfo&) override
+        {
+            // Only compared, never called: a notifier left behind may have gone with the test.
+            if (auto* installed = &tizzo::platform::getAlertNotifier(); installed != this && installed != systemNotifier)
+                ADD_FAILURE() << "the test left its own alert notifier installed";
+            install();
+        }
+
+        // With none installed, the process's notifier is this one.
+        tizzo::platform::AlertNotifier* const systemNotifier = &tizzo::platform::getAlertNotifier();
+    };
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Before anything of the framework asks the X server for its atoms (a bare Xvfb has none); does
+    // nothing without a display.
+    TestSupport::internWindowManagerAtoms();
+
+    UnexpectedAlerts alerts;
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append (&alerts);
+    alerts.install();
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
+
+    listeners.Release (&alerts);
+    tizzo::platform::setAlertNotifier (nullptr);
+
     // The leak detector reports when the statics above are torn down; its text fails the test.
     return result;
 }

@@ -1,53 +1,9 @@
 #include "support/WindowManagerAtoms.h"
 
+#include "support/X11Connection.h"
+
 #include <cstdlib>
 #include <initializer_list>
-
-#if defined (__linux__) || defined (__FreeBSD__)
- #include <dlfcn.h>
-#endif
-
-namespace
-{
-   #if defined (__linux__) || defined (__FreeBSD__)
-    // The few libX11 functions the tests need, looked up at run time so that the tests link without it.
-    struct X11
-    {
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        using Flush = int (*) (void*);
-
-        OpenDisplay open = nullptr;
-        InternAtom intern = nullptr;
-        Flush flush = nullptr;
-
-        bool isLoaded() const noexcept { return open != nullptr && intern != nullptr && flush != nullptr; }
-    };
-
-    const X11& x11()
-    {
-        static const X11 functions = []
-        {
-            X11 f;
-            if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            {
-                f.open = (X11::OpenDisplay) dlsym (library, "XOpenDisplay");
-                f.intern = (X11::InternAtom) dlsym (library, "XInternAtom");
-                f.flush = (X11::Flush) dlsym (library, "XFlush");
-            }
-            return f;
-        }();
-        return functions;
-    }
-
-    // One connection of our own that stays open, so that the server keeps the atoms it interned.
-    void* connection()
-    {
-        static void* display = x11().isLoaded() ? x11().open (nullptr) : nullptr;
-        return display;
-    }
-   #endif
-}
 
 void TestSupport::internWindowManagerAtoms()
 {
@@ -57,7 +13,7 @@ void TestSupport::internWindowManagerAtoms()
 
     static const bool interned = []
     {
-        auto* display = connection();
+        auto* display = X11::connection();
         if (display == nullptr)
             return false;
 
@@ -65,8 +21,8 @@ void TestSupport::internWindowManagerAtoms()
                             "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
                             "_NET_WM_STATE_HIDDEN", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE_NORMAL",
                             "_NET_WM_NAME", "_NET_WM_ICON", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS" })
-            x11().intern (display, name, 0);
-        x11().flush (display);
+            X11::functions().intern (display, name, 0);
+        X11::functions().flush (display);
         return true;
     }();
     (void) interned;
@@ -80,12 +36,12 @@ std::string TestSupport::whyNoWindow()
         return "no display";
 
    #if defined (__linux__) || defined (__FreeBSD__)
-    auto* display = connection();
+    auto* display = X11::connection();
     if (display == nullptr)
         return "the display cannot be opened";
 
     for (const char* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
-        if (x11().intern (display, atom, 1) == 0)
+        if (X11::functions().intern (display, atom, 1) == 0)
             return std::string ("the X server lacks the atom ") + atom;
 
     return {};

@@ -7,8 +7,8 @@
 namespace TestSupport
 {
     // Interns the atoms from a connection of our own that stays open, so the server keeps them.
-    // Call before anything of the framework opens the display; does nothing without DISPLAY or
-    // libX11. Safe to call more than once.
+    // Call before anything of the framework opens the display (every test executable's main does);
+    // does nothing without DISPLAY or libX11. Safe to call more than once.
     void internWindowManagerAtoms();
 
     // Why a real window cannot be opened here (no display, a display that does not open, or one

@@ -3,6 +3,7 @@
 #include "factory/PatternNameList.h"
 #include "FontManager.h"
 #include "support/EditorEvents.h"
+#include "support/SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,6 @@ namespace
         void prevPresetClicked() override { calls.push_back ("prev"); }
         bool hasNextPreset() override { return true; }
         bool hasPrevPreset() override { return true; }
-    };
-
-    struct SharedFonts
-    {
-        SharedFonts() { FontManager::retain(); }
-        ~SharedFonts() { FontManager::release(); }
     };
 }
 
@@ -161,7 +156,7 @@ TEST (PatternNameList, UpdateContentReplacesEveryRow)
 
 TEST (PatternNameList, RowFontHeights)
 {
-    SharedFonts fonts;
+    TestSupport::SharedFonts fonts;
     struct Case { int rowHeight; float fontHeight; };
     const Case cases[] = { { 18, 14.0f }, { 24, 20.0f }, { 25, 20.0f }, { 30, 20.0f } };
     for (const auto& c : cases)

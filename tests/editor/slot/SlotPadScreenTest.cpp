@@ -1,28 +1,24 @@
 // The twelve pads on a real window with one pad's factory popup open: a smoke test that runs only
 // where an X display can be had (Xvfb). With TIZZO_SCREENSHOT_DIR set it leaves a picture of the
 // main page there.
-//
-// The toolkit names the window-manager atoms without creating them, and a bare X server has none:
-// they are interned before the framework opens the display; should that fail, the test skips.
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "slot/SlotPad.h"
-#include "FontManager.h"
 #include "ImageHelpers.h"
 #include "ZQSequencer.h"
 #include "support/EditorEvents.h"
-#include "support/WindowManagerAtoms.h"
+#include "support/RealWindows.h"
+#include "support/SharedFonts.h"
 
 #include <cstdlib>
 #include <map>
 
 namespace
 {
-    const bool atomsInterned = [] { TestSupport::internWindowManagerAtoms(); return true; }();
-
     using TestSupport::FakeWindow;
+    using TestSupport::SharedFonts;
 
     struct MainPage : juce::Component
     {
@@ -34,19 +30,11 @@ namespace
                 g.drawImage (art, getLocalBounds().toFloat());
         }
     };
-
-    struct SharedFonts
-    {
-        SharedFonts() { FontManager::retain(); }
-        ~SharedFonts() { FontManager::release(); }
-    };
 }
 
 TEST (SlotPadScreen, TwelvePadsWithThePopupOpen)
 {
-    const auto reason = TestSupport::whyNoWindow();
-    if (! reason.empty())
-        GTEST_SKIP() << reason;
+    TIZZO_REQUIRE_REAL_WINDOW();
 
     SharedFonts fonts;
     MainPage mainPage;

@@ -2,9 +2,9 @@
 // window, and how it shows its slot's pattern and knobs.
 #include "slot/SlotPad.h"
 #include "ZQSequencer.h"
-#include "FontManager.h"
 #include "ImageHelpers.h"
 #include "support/EditorEvents.h"
+#include "support/SharedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +59,6 @@ namespace
             for (int s = 0; s < 12; ++s)
                 pads[s].setBounds (padBounds (s, editor.getWidth(), editor.getHeight()));
         }
-    };
-
-    struct SharedFonts
-    {
-        SharedFonts() { FontManager::retain(); }
-        ~SharedFonts() { FontManager::release(); }
     };
 }
 
@@ -344,7 +338,7 @@ TEST (SlotPad, TickMovesThePlayhead)
 
 TEST (SlotPad, SnapshotOfAPadWithAKnownPattern)
 {
-    SharedFonts fonts;
+    TestSupport::SharedFonts fonts;
     Page page;
     auto& seq = page.sequencers[0];
     seq.length = 4;
@@ -397,7 +391,7 @@ TEST (SlotPad, ArtProbes)
     ASSERT_TRUE (ZQGraphics::GetImage ("knob_front_xxs").isValid()) << "the pad's pictures are missing from this build";
     ASSERT_TRUE (ZQGraphics::GetImage ("button_patterns_default").isValid()) << "the pad's pictures are missing from this build";
 
-    SharedFonts fonts;
+    TestSupport::SharedFonts fonts;
     ZQGraphics::setDisplayScaleOverride (1.0);
     Page page;
     auto& pad = page.pads[0];

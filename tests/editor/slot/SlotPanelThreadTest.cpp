@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "ZQParameters.h"
 #include "ZQSequencer.h"
+#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ namespace
 
 TEST (SlotPanelThread, HostRestoresWhileTheWindowPullsSavesLoadsAndEdits)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     const juce::MemoryBlock states[2] { busyState (p, 1), busyState (p, 2) };
 
     juce::Component page;
