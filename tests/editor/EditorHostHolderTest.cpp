@@ -3,6 +3,7 @@
 
 #include "PaintColours.h"
 #include "PluginProcessor.h"
+#include "support/TestProcessor.h"
 #include "support/OpenWindow.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ namespace
     std::unique_ptr<TizzoAudioProcessor> processorLoadedAs (WrapperType type)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-        auto p = std::make_unique<TizzoAudioProcessor>();
+        auto p = std::make_unique<TestSupport::Processor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         return p;
     }
@@ -70,7 +71,7 @@ namespace
 //==============================================================================
 TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->setSize (1100, 520);
 
@@ -207,8 +208,7 @@ TEST (PluginEditor, RoomAHostGivesBeyondTheWindowIsDarkGrey)
             for (const auto band : { backdrop->rightBand(), backdrop->bandBelow() })
             {
                 EXPECT_FALSE (band.intersects (c.window)) << band.toString();
-                if (fills)
-                    EXPECT_TRUE (band.isEmpty()) << band.toString();
+                EXPECT_TRUE (band.isEmpty() || ! fills) << band.toString();
             }
             for (int i = 1; i < 3; ++i)
             {

@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "FactoryPatternTables.h"
+#include "support/TestProcessor.h"
 #include "support/EditorEvents.h"
 #include "support/OpenWindow.h"
 
@@ -26,7 +27,7 @@ namespace
 //==============================================================================
 TEST (PluginEditor, EveryPopupLiesInsideTheWindowInBothDesigns)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     // The popup panels cast an 11-pixel shadow around themselves; list and humanize popups hold
     // theirs inside their own bounds.
@@ -200,7 +201,7 @@ namespace
 
 TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnderIt)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
     auto& screen = editor->presetController.getView();
@@ -285,7 +286,7 @@ TEST (PluginEditor, AResizeClosesEveryPopupAndTheNextClickReachesTheControlUnder
 
 TEST (PluginEditor, FactoryPopupsOpenBesideTheirPatternsButtons)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
     constexpr int shadow = 11;
@@ -352,7 +353,7 @@ TEST (PluginEditor, FactoryPopupsOpenBesideTheirPatternsButtons)
 
 TEST (PluginEditor, ADoubleClickOnAnOpenerOnlyOpensItsPopup)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     auto editor = openWindow (p);
     editor->setVisible (true);
     TestSupport::Mouse mouse (*editor);
@@ -505,7 +506,7 @@ namespace
     // The window with a file dialog that only writes down what it is asked.
     struct Window
     {
-        TizzoAudioProcessor processor;
+        TestSupport::Processor processor;
         std::unique_ptr<E> editor = openWindow (processor);
         tizzo::platform::ScriptedFileDialog* dialog = nullptr;
         TestSupport::Mouse mouse { *editor };

@@ -401,7 +401,7 @@ TEST (SlotFiles, SlotOutsideTheTwelveIsRefused)
 // Then it hears of each of the eleven values once, as they are.
 TEST (SlotFiles, InsideAnOuterHoldTheHostHearsOfTheValuesOnlyAtTheOuterRelease)
 {
-    TizzoAudioProcessor p;
+    TestSupport::Processor p;
     shape (p, 3, 1);
     const auto bytes = slotState (p, 3);
     std::array<float, ZQ_NUM_SLOT_PARAMS> saved {};

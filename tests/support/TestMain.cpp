@@ -18,7 +18,9 @@ namespace
                                    public ::testing::EmptyTestEventListener
     {
     public:
-        void notify (const juce::String& title, const juce::String& message) override
+        using tizzo::platform::AlertNotifier::notify;
+
+        void notify (const juce::String& title, const juce::String& message, juce::Component*) override
         {
             ADD_FAILURE() << "an alert no test expected: \"" << title << "\": \"" << message
                           << "\" (a test that expects one installs a RecordingAlertNotifier and checks it)";

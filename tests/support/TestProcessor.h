@@ -37,12 +37,14 @@ namespace TestSupport
                 tizzo::platform::setAlertNotifier (replaced);
         }
 
-        void notify (const juce::String& t, const juce::String& message) override
+        using tizzo::platform::AlertNotifier::notify;
+
+        void notify (const juce::String& t, const juce::String& message, juce::Component* window) override
         {
             if (t == title)
-                kept.notify (t, message);
+                kept.notify (t, message, window);
             else
-                replaced->notify (t, message);
+                replaced->notify (t, message, window);
         }
 
         std::vector<tizzo::platform::RecordingAlertNotifier::Alert> getAlerts() const { return kept.getAlerts(); }
