@@ -30,9 +30,8 @@ void HostBackdrop::componentParentHierarchyChanged (juce::Component&)
     cover();
 }
 
-void HostBackdrop::componentMovedOrResized (juce::Component& component, bool, bool)
+void HostBackdrop::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    juce::ignoreUnused (component);
     cover();
 }
 

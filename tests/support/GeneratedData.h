@@ -10,11 +10,14 @@
 
 namespace tizzo_test
 {
-inline bool generatedDataExpected()
+// Whether the environment variable `name` is set to 1 (how the build promises what its tests find).
+inline bool environmentSaysYes (const char* name)
 {
-    const char* v = std::getenv ("TIZZO_EXPECT_GENERATED_DATA");
+    const char* v = std::getenv (name);
     return v != nullptr && std::strcmp (v, "1") == 0;
 }
+
+inline bool generatedDataExpected() { return environmentSaysYes ("TIZZO_EXPECT_GENERATED_DATA"); }
 }
 
 // Use at the top of a test body; `what` names the missing data.

@@ -9,25 +9,18 @@
 // included this header: re-run cmake).
 #pragma once
 
+#include "support/GeneratedData.h"
 #include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace TestSupport
 {
-    inline bool environmentSaysYes (const char* name)
-    {
-        const char* v = std::getenv (name);
-        return v != nullptr && std::strcmp (v, "1") == 0;
-    }
-
-    inline bool displayExpected() { return environmentSaysYes ("TIZZO_EXPECT_DISPLAY"); }
+    inline bool displayExpected() { return tizzo_test::environmentSaysYes ("TIZZO_EXPECT_DISPLAY"); }
 
     // Why no real window can be opened here, or an empty string when one can.
     inline std::string whyNoRealWindow()
@@ -51,6 +44,6 @@ namespace TestSupport
             GTEST_SKIP() << whyNoRealWindow << "; skipped because no display was promised "                   \
                             "(TIZZO_EXPECT_DISPLAY is not 1)";                                                \
     }                                                                                                         \
-    else if (TestSupport::displayExpected() && ! TestSupport::environmentSaysYes ("TIZZO_DISPLAY_LOCK"))      \
+    else if (TestSupport::displayExpected() && ! tizzo_test::environmentSaysYes ("TIZZO_DISPLAY_LOCK"))      \
         FAIL() << "this test maps windows on a display that other tests share, without the resource lock "   \
                   "that keeps them apart (TIZZO_DISPLAY_LOCK is not 1; re-run cmake)"
