@@ -173,7 +173,13 @@ void ScrollerLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, in
 }
 
 //==============================================================================
-PMScrollableList::PMScrollableList() = default;
+PMScrollableList::PMScrollableList()
+{
+    // The lists are chosen with the mouse and scrolled with the wheel. A viewport asks for the keys
+    // by default, and the framework then hands them to it: after a click beside a row it would hold
+    // the focus a title field needs, and hosts would lose keys it never uses.
+    setWantsKeyboardFocus (false);
+}
 
 PMScrollableList::~PMScrollableList()
 {

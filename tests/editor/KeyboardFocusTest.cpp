@@ -1,0 +1,270 @@
+// The keys reach the field the user clicked into, on a real window, when the window manager takes
+// the system focus away for the press and gives it back after it (openbox does so for the host's
+// frame on every click), and nothing in the window holds keys it has no use for.
+#include "PluginEditor.h"
+
+#include "PluginProcessor.h"
+#include "WindowMessage.h"
+#include "engine/ProcessorFixtures.h"
+#include "support/MessagePump.h"
+#include "support/OpenWindow.h"
+#include "support/RealWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace proctest;
+
+namespace
+{
+    // Counts the framework's focus notifications: a window whose components pass the focus back and
+    // forth never falls quiet.
+    struct FocusChanges : juce::FocusChangeListener
+    {
+        FocusChanges() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+        ~FocusChanges() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+        void globalFocusChanged (juce::Component*) override { ++count; }
+        int count = 0;
+    };
+
+    // The plug-in's window on the display, with the system focus, its presses sent through its peer as
+    // the X server's would be.
+    struct FocusFixture
+    {
+        FocusFixture()
+        {
+            processor = std::make_unique<TizzoAudioProcessor> (tmp.folders());
+            window = TestSupport::openWindow (*processor);
+            window->setTopLeftPosition (0, 0);
+            window->addToDesktop (0);
+            window->setVisible (true);
+            peer = window->getPeer();
+            EXPECT_NE (peer, nullptr);
+
+            for (int i = 0; i < 100 && peer != nullptr && ! peer->isFocused(); ++i)
+            {
+                peer->grabFocus();
+                TestSupport::pumpMessages (20);
+            }
+
+            EXPECT_TRUE (peer != nullptr && peer->isFocused()) << "the window never got the system focus";
+        }
+
+        ~FocusFixture()
+        {
+            window->removeFromDesktop();
+            window.reset();
+        }
+
+        PresetManagerView& view() { return window->presetController.view; }
+
+        juce::Point<float> centreOf (juce::Component& c) const
+        {
+            return window->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        }
+
+        // A click as the peer reports it; presses a second apart, so none counts as a double-click.
+        void click (juce::Point<float> where)
+        {
+            time += 1000;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where,
+                                    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 80);
+            TestSupport::pumpMessages (30);
+        }
+
+        // The order openbox makes of a click into the plug-in's window inside a host: the window
+        // loses the focus to the host's frame, the press arrives (the framework takes the focus back
+        // for it), then the window is told it has the focus again.
+        void clickAsTheWindowManagerOrdersIt (juce::Point<float> where)
+        {
+            peer->handleFocusLoss();
+            click (where);
+            peer->handleFocusGain();
+            TestSupport::pumpMessages (30);
+        }
+
+        // Keys as the peer reports them; true when a component used the key.
+        bool type (const juce::String& text)
+        {
+            bool used = true;
+            for (auto c : text)
+                used = peer->handleKeyPress (juce::KeyPress (c, {}, c)) && used;
+            TestSupport::pumpMessages (30);
+            return used;
+        }
+
+        bool press (int keyCode)
+        {
+            const bool used = peer->handleKeyPress (juce::KeyPress (keyCode));
+            TestSupport::pumpMessages (30);
+            return used;
+        }
+
+        // The preset screen with its Save as sheet open, as the user opens them.
+        void openTheSaveAsSheet()
+        {
+            window->presetController.view.revealButtonClicked();
+            TestSupport::pumpMessages (30);
+            ASSERT_TRUE (view().isShowing());
+            click (centreOf (view().panel.saveAsButton));
+            ASSERT_TRUE (view().saveAsSheet.isShowing()) << "Save as... opens the sheet";
+        }
+
+        juce::File userPreset (const juce::String& title) const
+        {
+            return tmp.user.getChildFile ("User Presets").getChildFile (title + ".tizzopreset");
+        }
+
+        ScopedRecordingNotifier startUp;   // the temporary folders hold no sounds
+        TempProductFolders tmp;
+        std::unique_ptr<TizzoAudioProcessor> processor;
+        std::unique_ptr<TizzoAudioProcessorEditor> window;
+        juce::ComponentPeer* peer = nullptr;
+        juce::int64 time = 100000;
+    };
+
+    // Every component of the window's tree that asks for the keys.
+    void collectKeyTakers (juce::Component& c, juce::StringArray& found)
+    {
+        if (c.getWantsKeyboardFocus())
+            found.add (typeid (c).name());
+        for (auto* child : c.getChildren())
+            collectKeyTakers (*child, found);
+    }
+}
+
+class KeyboardFocus : public ::testing::Test
+{
+protected:
+    void SetUp() override { TIZZO_REQUIRE_REAL_WINDOW(); }
+};
+
+// Return saves under the typed title and Escape cancels, after a click into the field that the
+// window manager wrapped in a loss and a return of the focus. Before it, the user clicked Save as...,
+// which once gave the focus to the preset list beside it; the peer handed it back to the list.
+TEST_F (KeyboardFocus, TheTitleFieldTakesTheKeysAfterAClickTheWindowManagerWrappedInAFocusChange)
+{
+    struct Case
+    {
+        const char* name;
+        int finalKey;
+        bool saves;
+    };
+
+    for (const auto& c : { Case { "Return saves", juce::KeyPress::returnKey, true },
+                           Case { "Escape cancels", juce::KeyPress::escapeKey, false } })
+    {
+        SCOPED_TRACE (c.name);
+        FocusFixture f;
+        ASSERT_NE (f.peer, nullptr);
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& sheet = f.view().saveAsSheet;
+        auto& field = sheet.textInput();
+
+        f.clickAsTheWindowManagerOrdersIt (f.centreOf (field));
+        EXPECT_TRUE (field.hasKeyboardFocus (false)) << "the focus went to "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                    ? typeid (*juce::Component::getCurrentlyFocusedComponent()).name() : "nothing");
+
+        field.selectAll();
+        EXPECT_TRUE (f.type ("Night Drive")) << "the typed keys were used";
+        EXPECT_EQ (field.getText(), "Night Drive");
+
+        EXPECT_TRUE (f.press (c.finalKey));
+        TestSupport::pumpMessages (50);
+
+        EXPECT_FALSE (sheet.isShowing()) << "the sheet closed";
+        EXPECT_EQ (f.userPreset ("Night Drive").existsAsFile(), c.saves);
+        if (c.saves)
+        {
+            const auto selected = f.processor->presetModel.getSelectedPreset();
+            EXPECT_TRUE (selected.valid);
+            EXPECT_EQ (selected.title, "Night Drive") << "the catalogue selects the new preset";
+            EXPECT_EQ (f.view().revealButton.preset.title, "Night Drive") << "the header names it";
+        }
+    }
+}
+
+// A message over the sheet takes its own keys, whatever the window manager does with the click on
+// it; once it is closed the field has the keys again, and the window falls quiet: nothing passes the
+// focus back and forth.
+TEST_F (KeyboardFocus, AMessageOverTheSheetTakesItsOwnKeysAndTheFocusSettles)
+{
+    FocusFixture f;
+    ASSERT_NE (f.peer, nullptr);
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    auto& field = f.view().saveAsSheet.textInput();
+    f.clickAsTheWindowManagerOrdersIt (f.centreOf (field));
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    field.selectAll();
+    f.type ("Ab");
+
+    auto& message = tizzo::platform::WindowMessage::show (*f.window, "Save As", "A preset of that name already exists.");
+    TestSupport::pumpMessages (50);
+    EXPECT_TRUE (message.hasKeyboardFocus (false));
+
+    f.clickAsTheWindowManagerOrdersIt (f.centreOf (message).translated (0.0f, -120.0f));   // on the plate
+    ASSERT_EQ (tizzo::platform::WindowMessage::findIn (*f.window).size(), 1);
+    EXPECT_TRUE (message.hasKeyboardFocus (false)) << "the message keeps the keys";
+
+    {
+        FocusChanges changes;
+        TestSupport::pumpMessages (300);
+        EXPECT_EQ (changes.count, 0) << "the focus keeps moving while nobody touches the window";
+    }
+
+    EXPECT_TRUE (f.press (juce::KeyPress::returnKey));
+    EXPECT_TRUE (tizzo::platform::WindowMessage::findIn (*f.window).isEmpty()) << "Return closed the message";
+    EXPECT_TRUE (f.view().saveAsSheet.isShowing()) << "and only the message";
+    EXPECT_EQ (field.getText(), "Ab");
+
+    f.clickAsTheWindowManagerOrdersIt (f.centreOf (field));
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
+
+    FocusChanges changes;
+    TestSupport::pumpMessages (300);
+    EXPECT_EQ (changes.count, 0) << "the focus keeps moving while nobody touches the window";
+
+    f.press (juce::KeyPress::escapeKey);
+}
+
+// Keys the window has no use for stay the host's to use: on every page, with every popup and the
+// preset screen open, only a text field and a message ask for them, and a key typed where no field
+// has the focus is reported unused.
+TEST_F (KeyboardFocus, OnlyTextFieldsAndMessagesAskForTheKeys)
+{
+    FocusFixture f;
+    ASSERT_NE (f.peer, nullptr);
+
+    const auto keyTakers = [&]
+    {
+        juce::StringArray found;
+        collectKeyTakers (*f.window, found);
+        found.removeString (typeid (PMTextInput).name());
+        return found.joinIntoString (", ");
+    };
+
+    EXPECT_EQ (keyTakers(), "") << "main page";
+    f.click ({ 500.0f, 300.0f });
+    EXPECT_FALSE (f.type ("x")) << "a key on the main page is left to the host";
+
+    f.window->showEditor (4);
+    TestSupport::pumpMessages (30);
+    EXPECT_EQ (keyTakers(), "") << "slot page";
+    f.window->closeEditor (4);
+
+    f.view().revealButtonClicked();
+    TestSupport::pumpMessages (30);
+    ASSERT_TRUE (f.view().isShowing());
+    f.click (f.centreOf (f.view().categoryScroller));
+    EXPECT_FALSE (f.type ("x")) << "a key after a click on the preset lists is left to the host";
+    f.view().dismiss();
+
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    EXPECT_EQ (keyTakers(), "") << "preset screen with the sheet";
+}
