@@ -326,6 +326,8 @@ void TizzoAudioProcessorEditor::timerCallback()
     meterRight.update (Meters::takePeak (processor.outputPeak[1]));
 
     changeView.fadeStep();
+
+    hostKeys.tick();
 }
 
 void TizzoAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -6,6 +6,7 @@
 
 #include "ChangeView.h"
 #include "HostBackdrop.h"
+#include "HostKeyboardFocus.h"
 #include "LayoutTables.h"
 #include "Meters.h"
 #include "Pages.h"
@@ -201,6 +202,10 @@ public:
     // The slot file dialogs; destroyed with the window, so an answer after it closed reaches nobody.
     // Their messages show over the window.
     SlotFileDialogs slotFiles { nullptr, this };
+
+    // Hands the system's keyboard focus back to the host after a click that left no field of ours
+    // reading keys.
+    HostKeysWhenUnused hostKeys { *this, tizzo::platform::makeSystemHostKeyboardFocus() };
 
 private:
     void setUpSlotPage();

@@ -8,7 +8,9 @@
 #include "engine/ProcessorFixtures.h"
 #include "support/MessagePump.h"
 #include "support/OpenWindow.h"
+#include "support/PointerWarp.h"
 #include "support/RealWindows.h"
+#include "support/X11Connection.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +31,35 @@ namespace
         int count = 0;
     };
 
+    // The window's hand-overs of the keys to the host, counted instead of made.
+    struct CountedHandOvers : tizzo::platform::HostKeyboardFocus
+    {
+        explicit CountedHandOvers (int& c) : count (c) {}
+        bool giveToHost (juce::Component&) override { ++count; return true; }
+        void setTakesKeys (juce::Component&, bool) override {}
+        int& count;
+    };
+
     // The plug-in's window on the display, with the system focus, its presses sent through its peer as
-    // the X server's would be.
+    // the X server's would be. Given a host window, it is embedded in that one's native window as
+    // plug-in hosts embed it; otherwise it is a top-level window and its hand-overs to the host are
+    // counted.
     struct FocusFixture
     {
-        FocusFixture()
+        explicit FocusFixture (juce::Component* host = nullptr)
         {
             processor = std::make_unique<TizzoAudioProcessor> (tmp.folders());
             window = TestSupport::openWindow (*processor);
             window->setTopLeftPosition (0, 0);
-            window->addToDesktop (0);
+            if (host != nullptr)
+            {
+                window->addToDesktop (0, host->getPeer()->getNativeHandle());
+            }
+            else
+            {
+                window->hostKeys.setSystemSide (std::make_unique<CountedHandOvers> (handOvers));
+                window->addToDesktop (0);
+            }
             window->setVisible (true);
             peer = window->getPeer();
             EXPECT_NE (peer, nullptr);
@@ -75,6 +96,7 @@ namespace
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 80);
             TestSupport::pumpMessages (30);
+            window->hostKeys.tick();   // the window's tick, whether or not its timer came round yet
         }
 
         // The order openbox makes of a click into the plug-in's window inside a host: the window
@@ -126,6 +148,7 @@ namespace
         std::unique_ptr<TizzoAudioProcessorEditor> window;
         juce::ComponentPeer* peer = nullptr;
         juce::int64 time = 100000;
+        int handOvers = 0;
     };
 
     // Every component of the window's tree that asks for the keys.
@@ -268,3 +291,122 @@ TEST_F (KeyboardFocus, OnlyTextFieldsAndMessagesAskForTheKeys)
     ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
     EXPECT_EQ (keyTakers(), "") << "preset screen with the sheet";
 }
+
+// After a click that leaves no field of ours reading keys, the window hands the keys back to the host
+// (its shortcuts work again); a click into the title field and a message keep them.
+TEST_F (KeyboardFocus, TheHostGetsTheKeysBackAfterAClickThatNeedsNone)
+{
+    FocusFixture f;
+    ASSERT_NE (f.peer, nullptr);
+
+    f.click ({ 960.0f, 440.0f });   // beside the output fader
+    EXPECT_GT (f.handOvers, 0) << "a click on the main page";
+
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    f.handOvers = 0;
+    auto& field = f.view().saveAsSheet.textInput();
+    f.clickAsTheWindowManagerOrdersIt (f.centreOf (field));
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_EQ (f.handOvers, 0) << "the field keeps the keys";
+
+    auto& message = tizzo::platform::WindowMessage::show (*f.window, "Save As", "Something to read.");
+    TestSupport::pumpMessages (30);
+    f.click (f.centreOf (message).translated (0.0f, -120.0f));
+    EXPECT_EQ (f.handOvers, 0) << "a message keeps the keys";
+    f.press (juce::KeyPress::returnKey);
+
+    f.press (juce::KeyPress::escapeKey);   // the field has them again: the sheet closes
+    EXPECT_FALSE (f.view().saveAsSheet.isShowing());
+    f.click ({ 960.0f, 440.0f });
+    EXPECT_GT (f.handOvers, 0) << "with the sheet gone, a click hands them back";
+}
+
+#if defined (__linux__) || defined (__FreeBSD__)
+namespace
+{
+    // A host's window of our own: counts the keys that reach it.
+    struct HostWindow : juce::Component
+    {
+        HostWindow()
+        {
+            setBounds (0, 0, 1100, 560);
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        ~HostWindow() override { removeFromDesktop(); }
+
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+}
+
+// Keys typed over the plug-in's window, embedded in a host's, reach the host while no field of ours
+// reads them, and the field once the user clicked into it; the server decides where they go.
+TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
+{
+    HostWindow host;
+    ASSERT_NE (host.getPeer(), nullptr);
+    TestSupport::pumpMessages (100);
+
+    FocusFixture f (&host);
+    ASSERT_NE (f.peer, nullptr);
+    ASSERT_TRUE (TestSupport::warpPointer (500, 300));   // over the plug-in's pads
+
+    const auto typeOverTheWindow = [&]
+    {
+        const bool typed = TestSupport::X11::typeKey (0x0078 /* x */);
+        TestSupport::pumpMessages (100);
+        return typed;
+    };
+
+    f.click ({ 960.0f, 440.0f });
+    ASSERT_TRUE (typeOverTheWindow()) << "XTEST is missing";
+    EXPECT_EQ (host.keys, 1) << "a key typed after a click on the main page reaches the host";
+
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    auto& field = f.view().saveAsSheet.textInput();
+    f.click (f.centreOf (field));
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    field.setText ({});
+    ASSERT_TRUE (typeOverTheWindow());
+    EXPECT_EQ (field.getText(), "x") << "the field reads what is typed";
+    EXPECT_EQ (host.keys, 1) << "and the host does not";
+
+    f.press (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (typeOverTheWindow());
+    EXPECT_EQ (host.keys, 2) << "with the sheet closed, keys are the host's again";
+}
+
+// The same on the X server, in a window embedded in a host's as plug-in hosts embed it: after a click
+// on the main page the host's window has the system focus, after a click into the field ours has it.
+TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsNone)
+{
+    juce::Component host;
+    host.setBounds (0, 0, 1100, 560);
+    host.addToDesktop (0);
+    host.setVisible (true);
+    ASSERT_NE (host.getPeer(), nullptr);
+    TestSupport::pumpMessages (100);
+    const auto hostWindow = (unsigned long) host.getPeer()->getNativeHandle();
+
+    {
+        FocusFixture f (&host);
+        ASSERT_NE (f.peer, nullptr);
+        const auto ours = (unsigned long) f.peer->getNativeHandle();
+        ASSERT_EQ (TestSupport::X11::inputFocus(), ours);
+
+        f.click ({ 960.0f, 440.0f });
+        EXPECT_EQ (TestSupport::X11::inputFocus(), hostWindow) << "the host's window has the keys";
+
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        f.click (f.centreOf (field));
+        EXPECT_TRUE (field.hasKeyboardFocus (false));
+        EXPECT_EQ (TestSupport::X11::inputFocus(), ours) << "the plug-in's window has the keys while the field reads them";
+        f.press (juce::KeyPress::escapeKey);
+    }
+
+    host.removeFromDesktop();
+}
+#endif

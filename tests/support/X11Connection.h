@@ -15,12 +15,16 @@ namespace TestSupport::X11
         using DefaultRootWindow = unsigned long (*) (void*);
         using WarpPointer = int (*) (void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int);
         using Flush = int (*) (void*);
+        using GetInputFocus = int (*) (void*, unsigned long*, int*);
+        using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
         DefaultRootWindow root = nullptr;
         WarpPointer warp = nullptr;
         Flush flush = nullptr;
+        GetInputFocus inputFocus = nullptr;
+        KeysymToKeycode keycode = nullptr;
 
         bool isLoaded() const noexcept
         {
@@ -40,6 +44,8 @@ namespace TestSupport::X11
                 f.root = (Functions::DefaultRootWindow) dlsym (library, "XDefaultRootWindow");
                 f.warp = (Functions::WarpPointer) dlsym (library, "XWarpPointer");
                 f.flush = (Functions::Flush) dlsym (library, "XFlush");
+                f.inputFocus = (Functions::GetInputFocus) dlsym (library, "XGetInputFocus");
+                f.keycode = (Functions::KeysymToKeycode) dlsym (library, "XKeysymToKeycode");
             }
             return f;
         }();
@@ -51,6 +57,38 @@ namespace TestSupport::X11
     {
         static void* const display = functions().isLoaded() ? functions().open (nullptr) : nullptr;
         return display;
+    }
+
+    // Presses and releases a key as the keyboard would (the XTEST extension, from libXtst): the server
+    // sends it to the window under the pointer inside the focused one, or up from there to the first
+    // window that takes key events. False where it cannot be done.
+    inline bool typeKey (unsigned long keysym)
+    {
+        using FakeKeyEvent = int (*) (void*, unsigned int, int, unsigned long);
+        static auto* const xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
+        static auto* const fake = (FakeKeyEvent) (xtst != nullptr ? dlsym (xtst, "XTestFakeKeyEvent") : nullptr);
+
+        if (connection() == nullptr || fake == nullptr || functions().keycode == nullptr)
+            return false;
+
+        const auto keycode = functions().keycode (connection(), keysym);
+        if (keycode == 0)
+            return false;
+
+        fake (connection(), keycode, 1, 0);
+        fake (connection(), keycode, 0, 0);
+        functions().flush (connection());
+        return true;
+    }
+
+    // The window that has the system's keyboard focus (0 where it cannot be asked).
+    inline unsigned long inputFocus()
+    {
+        unsigned long window = 0;
+        int revertTo = 0;
+        if (connection() != nullptr && functions().inputFocus != nullptr)
+            functions().inputFocus (connection(), &window, &revertTo);
+        return window;
     }
 }
 #endif
