@@ -16,6 +16,11 @@ PresetManagerController::~PresetManagerController()
     dialog.reset();
 }
 
+void PresetManagerController::setFileDialog (std::unique_ptr<tizzo::platform::FileDialog> fileDialog)
+{
+    dialog = fileDialog != nullptr ? std::move (fileDialog) : std::make_unique<tizzo::platform::SystemFileDialog>();
+}
+
 void PresetManagerController::presetWasChangedByHost()
 {
     view.updateCategory (model->getSelectedPreset().categoryIndex);

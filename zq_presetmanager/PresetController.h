@@ -47,6 +47,10 @@ public:
                              std::unique_ptr<tizzo::platform::FileDialog> fileDialog = {});
     ~PresetManagerController() override;
 
+    // Replaces the dialog (tests hand in a scripted one; null for the system's). A dialog still
+    // open is closed unanswered.
+    void setFileDialog (std::unique_ptr<tizzo::platform::FileDialog> fileDialog);
+
     // Shows the catalogue's current selection again (its category and the header display). Called
     // by the window when it is built and whenever the plug-in state was replaced.
     void presetWasChangedByHost();

@@ -11,13 +11,13 @@ namespace
 //==============================================================================
 PMList::Item::Item() = default;
 
-void PMList::Item::mouseDown (const juce::MouseEvent&)
+void PMList::Item::mouseDown (const juce::MouseEvent& e)
 {
     // The list's place in the viewport tells a tap from the start of a scroll.
     if (auto* list = getParentComponent())
         pressY = list->getY();
 
-    pressed = true;
+    pressed = delegate == nullptr || delegate->listItemAcceptsPress (e);
     repaint();
 }
 
@@ -69,6 +69,11 @@ void PMList::Item::buttonClick (PMSimpleButton* button)
 {
     if (button == &trashButton && delegate != nullptr)
         delegate->listItemRemoved (index);
+}
+
+bool PMList::Item::buttonAcceptsPress (PMSimpleButton*, const juce::MouseEvent& press)
+{
+    return delegate == nullptr || delegate->listItemAcceptsPress (press);
 }
 
 //==============================================================================
@@ -160,6 +165,11 @@ void PMList::listItemRemoved (int index)
 {
     if (delegate != nullptr)
         delegate->userRemovedListItem (listId, index);
+}
+
+bool PMList::listItemAcceptsPress (const juce::MouseEvent& press)
+{
+    return delegate == nullptr || delegate->listAcceptsPress (listId, press);
 }
 
 //==============================================================================

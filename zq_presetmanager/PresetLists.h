@@ -16,6 +16,8 @@ public:
     virtual ~PMListItemDelegate() = default;
     virtual void listItemSelected (int index) = 0;
     virtual void listItemRemoved (int index) = 0;
+    // Asked at each press on a row or its waste bin: a press refused here does nothing.
+    virtual bool listItemAcceptsPress (const juce::MouseEvent& /*press*/) { return true; }
 };
 
 class PMList : public juce::Component,
@@ -30,10 +32,13 @@ public:
         virtual ~Delegate() = default;
         virtual void userSelectedListItem (int listId, int index) = 0;
         virtual void userRemovedListItem (int listId, int index) = 0;
+        // Asked at each press on a row or its waste bin: a press refused here does nothing.
+        virtual bool listAcceptsPress (int /*listId*/, const juce::MouseEvent& /*press*/) { return true; }
     };
 
     // One row. A tap selects it unless the list scrolled by more than a pixel meanwhile, the
-    // release lies outside or it is already highlighted; a user preset's row has a waste bin.
+    // release lies outside, it is already highlighted or the list refused the press; a user
+    // preset's row has a waste bin.
     class Item : public juce::Component,
                  public PMSimpleButton::Delegate
     {
@@ -45,6 +50,7 @@ public:
         void paint (juce::Graphics&) override;
         void resized() override;
         void buttonClick (PMSimpleButton* button) override;
+        bool buttonAcceptsPress (PMSimpleButton* button, const juce::MouseEvent& press) override;
 
         // Where the title is written: the row less its left margin and, on a deletable row, less
         // the delete button at the right end. A longer title ends in an ellipsis there.
@@ -78,6 +84,7 @@ public:
 
     void listItemSelected (int index) override;
     void listItemRemoved (int index) override;
+    bool listItemAcceptsPress (const juce::MouseEvent& press) override;
 
     int getNumItems() const noexcept { return (int) items.size(); }
     Item* getItem (int i) const noexcept { return juce::isPositiveAndBelow (i, getNumItems()) ? items[(size_t) i].get() : nullptr; }

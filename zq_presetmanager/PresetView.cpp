@@ -11,9 +11,9 @@ namespace
 }
 
 //==============================================================================
-void PresetManagerView::Background::mouseDown (const juce::MouseEvent&)
+void PresetManagerView::Background::mouseDown (const juce::MouseEvent& e)
 {
-    if (delegate != nullptr)
+    if (delegate != nullptr && delegate->plateAcceptsPress (e))
         delegate->dismiss();
 }
 
@@ -277,6 +277,8 @@ void PresetManagerView::revealButtonClicked()
 
     if (getParentComponent() != hostComponent)
         hostComponent->addAndMakeVisible (this);
+
+    openingClick.popupOpened();
 }
 
 void PresetManagerView::dismiss()
@@ -290,6 +292,21 @@ void PresetManagerView::dismiss()
 
     if (auto* parent = background.getParentComponent())
         parent->removeChildComponent (&background);
+}
+
+bool PresetManagerView::plateAcceptsPress (const juce::MouseEvent& press)
+{
+    return openingClick.acceptsPress (press);
+}
+
+bool PresetManagerView::listAcceptsPress (int, const juce::MouseEvent& press)
+{
+    return openingClick.acceptsPress (press);
+}
+
+bool PresetManagerView::panelAcceptsPress (const juce::MouseEvent& press)
+{
+    return openingClick.acceptsPress (press);
 }
 
 // The arrows step to the nearest listed preset, over empty categories, and enable themselves by the

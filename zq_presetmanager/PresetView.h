@@ -21,6 +21,8 @@ class BackgroundPlateDelegate
 public:
     virtual ~BackgroundPlateDelegate() = default;
     virtual void dismiss() = 0;
+    // Asked at each press on the plate: a press refused here does not dismiss.
+    virtual bool plateAcceptsPress (const juce::MouseEvent& /*press*/) { return true; }
 };
 
 class PresetManagerView : public juce::Component,
@@ -112,14 +114,17 @@ public:
     bool canSelectPrevPreset() override;
 
     void dismiss() override;
+    bool plateAcceptsPress (const juce::MouseEvent& press) override;
 
     void userSelectedListItem (int listId, int index) override;
     void userRemovedListItem (int listId, int index) override;
+    bool listAcceptsPress (int listId, const juce::MouseEvent& press) override;
 
     void panelSaveAsClicked() override;
     void panelSaveClicked() override;
     void panelImportClicked() override;
     void panelExportClicked() override;
+    bool panelAcceptsPress (const juce::MouseEvent& press) override;
 
     juce::String existingTitle (int category, juce::String title) override;
     bool isTitleAcceptable (juce::String title) override;
@@ -147,6 +152,10 @@ private:
     void reportSaveFailure (const juce::String& title, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();
+
+    // The screen opens over the header display: the rest of the click on the display lands on the
+    // screen's buttons or its plate and must do nothing there.
+    OpeningClick openingClick;
 
     int selectedCategory = -1;
     uint32_t shownGeneration = 0;   // the catalogue's generation the preset column was built from

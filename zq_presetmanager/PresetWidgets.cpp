@@ -22,12 +22,12 @@ void PMSimpleButton::setImages (juce::Image normal, juce::Image pressedImg, juce
     imageHeight = height;
 }
 
-void PMSimpleButton::mouseDown (const juce::MouseEvent&)
+void PMSimpleButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! enabled)
         return;
 
-    pressed = true;
+    pressed = delegate == nullptr || delegate->buttonAcceptsPress (this, e);
     repaint();
 }
 
@@ -117,6 +117,11 @@ void PMPanel::buttonClick (PMSimpleButton* button)
         delegate->panelExportClicked();
 }
 
+bool PMPanel::buttonAcceptsPress (PMSimpleButton*, const juce::MouseEvent& press)
+{
+    return delegate == nullptr || delegate->panelAcceptsPress (press);
+}
+
 //==============================================================================
 PMRevealButton::PMRevealButton (const Settings& s, Delegate* d)
     : settings (s), delegate (d)
@@ -156,7 +161,11 @@ void PMRevealButton::mouseUp (const juce::MouseEvent& e)
     juce::Component::SafePointer<PMRevealButton> self (this);
 
     if (releasedInside (*this, e) && delegate != nullptr)
+    {
+        // The screen opens over the display, where the rest of a double-click lands.
+        const OpeningClick::Reporting reporting (e);
         delegate->revealButtonClicked();
+    }
 
     if (self != nullptr)
         repaint();

@@ -5,13 +5,14 @@
 // data: the owner writes it and repaints what changed; the widgets do not repaint on such a change.
 #pragma once
 
+#include "OpeningClick.h"
 #include "PresetManagerModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 //==============================================================================
 // A push button drawn from three pictures (normal, pressed, disabled), with an enabled flag of its
-// own. A click is a press and a release inside the button while enabled.
+// own. A click is a press the delegate accepts and a release inside the button while enabled.
 class PMSimpleButton : public juce::Component
 {
 public:
@@ -20,6 +21,8 @@ public:
     public:
         virtual ~Delegate() = default;
         virtual void buttonClick (PMSimpleButton* button) = 0;
+        // Asked at each press: a press refused here does nothing, nor does its release.
+        virtual bool buttonAcceptsPress (PMSimpleButton* /*button*/, const juce::MouseEvent& /*press*/) { return true; }
     };
 
     PMSimpleButton() = default;
@@ -60,6 +63,8 @@ public:
         virtual void panelSaveClicked() = 0;
         virtual void panelImportClicked() = 0;
         virtual void panelExportClicked() = 0;
+        // Asked at each press on one of the buttons: a press refused here does nothing.
+        virtual bool panelAcceptsPress (const juce::MouseEvent& /*press*/) { return true; }
     };
 
     PMPanel();
@@ -67,6 +72,7 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
     void buttonClick (PMSimpleButton* button) override;
+    bool buttonAcceptsPress (PMSimpleButton* button, const juce::MouseEvent& press) override;
 
     PMSimpleButton saveAsButton, saveButton, loadButton, exportButton;
     Delegate* delegate = nullptr;

@@ -56,23 +56,6 @@ juce::Rectangle<int> ZQWidgets::keptInsideBeside (juce::Rectangle<int> popup, ju
 }
 
 //==============================================================================
-void OpeningClick::popupOpened() noexcept
-{
-    openersClicksRunning = true;
-}
-
-bool OpeningClick::acceptsPress (const juce::MouseEvent& press) noexcept
-{
-    if (openersClicksRunning && press.getNumberOfClicks() > 1)
-        return false;
-
-    // A single click is the user's first in the popup: further clicks after it are a double-click
-    // made in the popup.
-    openersClicksRunning = false;
-    return true;
-}
-
-//==============================================================================
 void ZQButton::mouseDown (const juce::MouseEvent& e)
 {
     held = delegate == nullptr || delegate->buttonAcceptsPress (this, e);
@@ -94,6 +77,7 @@ void ZQButton::mouseUp (const juce::MouseEvent& e)
     {
         // The delegate may take this button away (a page change); repaint only if it is still here.
         juce::Component::SafePointer<ZQButton> self (this);
+        const OpeningClick::Reporting reporting (e);
         delegate->btnClicked (this);
 
         if (self == nullptr)
@@ -170,7 +154,10 @@ void RevealButton::mouseUp (const juce::MouseEvent& e)
     if (ZQWidgets::releasedInside (*this, e.position))
     {
         if (listener != nullptr)
+        {
+            const OpeningClick::Reporting reporting (e);
             listener->revealButtonClicked (this);
+        }
         return;
     }
 

@@ -1,8 +1,10 @@
 // Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
 // translucent plate laid behind a popup that turns a press outside the popup into a close; with
 // them the rules every popup follows: where it may lie, and what the rest of the click that opened
-// it does.
+// it does (OpeningClick).
 #pragma once
+
+#include "OpeningClick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -136,23 +138,3 @@ namespace ZQWidgets
     juce::Rectangle<int> keptInsideBeside (juce::Rectangle<int> popup, juce::Rectangle<int> opener,
                                            juce::Rectangle<int> area) noexcept;
 }
-
-// The click that opened a popup, and the rest of it. A popup opens on the release of a click on its
-// opener; the second press of a double-click (and the third of a triple-click) then lands on
-// whatever lies under the pointer, which is now the popup, and must choose nothing there. The
-// framework counts a press as a further click by the events' own times and places, not by when
-// they are handled: within MouseEvent::getDoubleClickTimeout() of the previous press (a fixed
-// 400 ms; JUCE does not read the system's setting) and a few pixels from it. So until the popup
-// has taken a single click, a press counted as a further click is the rest of the opener's; any
-// other press is the user's own, however soon it follows and however long the popup took to show.
-class OpeningClick
-{
-public:
-    void popupOpened() noexcept;
-
-    // Whether the popup acts on this press, which reached one of its rows, buttons or its plate.
-    bool acceptsPress (const juce::MouseEvent& press) noexcept;
-
-private:
-    bool openersClicksRunning = false;
-};

@@ -76,7 +76,7 @@ void ZQSlider::mouseDown (const juce::MouseEvent& e)
 
 void ZQSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (! isEnabled() || ! dragIsLive())
         return;
 
     const auto p = e.getPosition();
@@ -96,7 +96,7 @@ void ZQSlider::mouseDrag (const juce::MouseEvent& e)
 void ZQSlider::mouseUp (const juce::MouseEvent&)
 {
     // Ends an open gesture in every state, so a fader disabled mid-drag never leaves one open.
-    endPressGesture();
+    releasePress();
 }
 
 void ZQSlider::mouseDoubleClick (const juce::MouseEvent&)

@@ -96,7 +96,7 @@ void ZQImageKnob::mouseDown (const juce::MouseEvent& e)
 
 void ZQImageKnob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (inactive || ! isEnabled())
+    if (inactive || ! isEnabled() || ! dragIsLive())
         return;
 
     const auto p = e.getPosition();
@@ -113,7 +113,7 @@ void ZQImageKnob::mouseDrag (const juce::MouseEvent& e)
 void ZQImageKnob::mouseUp (const juce::MouseEvent&)
 {
     // Ends an open gesture in every state: a knob made inactive or disabled mid-drag still closes it.
-    endPressGesture();
+    releasePress();
 }
 
 void ZQImageKnob::mouseDoubleClick (const juce::MouseEvent&)

@@ -67,17 +67,22 @@ void EComponent::parentHierarchyChanged()
 
 void EComponent::endGestureIfMouseLost()
 {
-    // Hidden or taken out of its window mid-drag: the release will never come to this control.
-    if (! gestureOpen)
+    // Hidden or taken out of its window mid-drag: what the pointer does from now on is not meant
+    // for this control, even where the framework still delivers it.
+    if (! pressHeld)
         return;
 
-    bool reachable = isVisible();
+    bool reachable = isVisible() && getTopLevelComponent() == pressedWithin.getComponent();
 
     for (auto* c = getParentComponent(); c != nullptr && reachable; c = c->getParentComponent())
         reachable = c->isVisible();
 
-    if (! reachable)
-        endPressGesture();
+    if (reachable)
+        return;
+
+    pressHeld = false;
+    pressLost = true;
+    endPressGesture();
 }
 
 void EComponent::beginPressGesture()
@@ -85,6 +90,10 @@ void EComponent::beginPressGesture()
     // A press while a gesture is still open means the release was lost (it went to another window):
     // close the old gesture before the new one starts.
     endPressGesture();
+
+    pressHeld = true;
+    pressLost = false;
+    pressedWithin = getTopLevelComponent();
 
     if (callback == nullptr)
         return;
@@ -106,6 +115,12 @@ void EComponent::endPressGesture()
         callback->paramEndChange (this, paramId);
         callback->ui_endGesture (this, paramId);
     }
+}
+
+void EComponent::releasePress()
+{
+    pressHeld = false;
+    endPressGesture();
 }
 
 void EComponent::runDefaultValueGesture()

@@ -33,7 +33,9 @@ public:
 // Press, drag steps and release form one host gesture. A gesture that was begun is always ended
 // exactly once: on release, and also when the control (or an ancestor) is disabled, hidden or taken
 // out of its window before the release arrives, when a new press arrives without a release, or when
-// the control is destroyed mid-drag. Otherwise the host would be left recording automation.
+// the control is destroyed mid-drag. Otherwise the host would be left recording automation. A
+// control hidden or taken out of its window mid-drag (a popup closing under the pointer) has lost
+// the press: the framework may still send it the rest of the drag, which changes nothing.
 class EComponent : public juce::Component
 {
 public:
@@ -76,16 +78,26 @@ protected:
     // The protocol steps shared by the fader and the knob.
     void beginPressGesture();       // ui_beginGesture, paramStartChange
     void endPressGesture();         // paramEndChange, ui_endGesture, only for an open gesture
+    void releasePress();            // the press's release: ends its gesture
     void runDefaultValueGesture();  // double-click: default value, then one complete gesture
     void reportValue();             // valueChanged when there is a callback
 
     // Wheel arithmetic shared by both controls: 0.2 per unit of vertical delta, a tenth when fine.
     void applyWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
 
+    // False once the press held on the control was lost, until the next press.
+    bool dragIsLive() const noexcept { return ! pressLost; }
+
 private:
     void endGestureIfMouseLost();
 
     bool gestureOpen = false;
+
+    // Between a press and its release: the top of the hierarchy the control was in at the press.
+    // Moved to another (its popup taken off the window), the control is out of the pointer's reach.
+    bool pressHeld = false;
+    bool pressLost = false;
+    juce::Component::SafePointer<juce::Component> pressedWithin;
 
     JUCE_DECLARE_NON_COPYABLE (EComponent)
 };

@@ -491,24 +491,30 @@ namespace
     }
 
     // What a choice in a popup can change: the plug-in's state (the master lists; a slot's
-    // instrument, snap, humanize amounts and pattern), the file dialogs asked for, and the category
-    // each factory popup shows.
+    // instrument, snap, humanize amounts and pattern), the file dialogs asked for (slot files and
+    // presets), the category each factory popup shows, and on the preset screen the category shown
+    // and whether the Save as sheet or the delete box is open.
     struct Observed
     {
         juce::MemoryBlock state;
         size_t dialogs = 0;
         std::vector<int> browsed;
+        std::vector<bool> sheets;
 
-        bool operator== (const Observed& o) const { return state == o.state && dialogs == o.dialogs && browsed == o.browsed; }
+        bool operator== (const Observed& o) const
+        {
+            return state == o.state && dialogs == o.dialogs && browsed == o.browsed && sheets == o.sheets;
+        }
         bool operator!= (const Observed& o) const { return ! operator== (o); }
     };
 
-    // The window with a file dialog that only writes down what it is asked.
+    // The window with file dialogs that only write down what they are asked.
     struct Window
     {
         TestSupport::Processor processor;
         std::unique_ptr<E> editor = openWindow (processor);
         tizzo::platform::ScriptedFileDialog* dialog = nullptr;
+        tizzo::platform::ScriptedFileDialog* presetDialog = nullptr;
         TestSupport::Mouse mouse { *editor };
 
         Window()
@@ -517,31 +523,45 @@ namespace
             auto scripted = std::make_unique<tizzo::platform::ScriptedFileDialog>();
             dialog = scripted.get();
             editor->slotFiles.setDialog (std::move (scripted));
+            auto scriptedPresets = std::make_unique<tizzo::platform::ScriptedFileDialog>();
+            presetDialog = scriptedPresets.get();
+            editor->presetController.setFileDialog (std::move (scriptedPresets));
         }
+
+        PresetManagerView& screen() { return editor->presetController.getView(); }
 
         Observed observe()
         {
             Observed o;
             processor.getStateInformation (o.state);
-            o.dialogs = dialog->requests.size();
+            o.dialogs = dialog->requests.size() + presetDialog->requests.size();
             for (size_t s = 0; s < 12; ++s)
             {
                 o.browsed.push_back (editor->pads[s].popup.browsedCategory);
                 o.browsed.push_back (editor->sequencerWindows[s]->header.popup.browsedCategory);
             }
+            o.browsed.push_back (screen().getSelectedCategory());
+            o.sheets = { screen().saveAsSheet.getParentComponent() != nullptr, screen().dialogue.getParentComponent() != nullptr };
             return o;
+        }
+
+        // Everything closed, the window at a size of the given height and 1024 wide, on the page of
+        // `page` (a slot, or -1 for the main page).
+        void prepare (int page, int height = 488)
+        {
+            for (auto* d : { dialog, presetDialog })
+                if (d->isOpen())
+                    d->cancel();
+            closeEverything (*editor);
+            editor->setSize (1024, height);
+            if (page >= 0)
+                editor->showEditor (page);
         }
 
         // Opens the popup with a click on its opener (from the main page at the desktop size).
         void open (const WindowPopup& popup)
         {
-            if (dialog->isOpen())
-                dialog->cancel();
-            closeEverything (*editor);
-            editor->setSize (1024, 488);
-            if (popup.slot >= 0)
-                editor->showEditor (popup.slot);
-
+            prepare (popup.slot);
             auto& opener = popup.opener (*editor);
             ASSERT_EQ (mouse.clickAt (inWindow (*editor, opener).getCentre()), &opener);
             ASSERT_TRUE (popup.isOpen (*editor));
@@ -636,4 +656,179 @@ TEST (PluginEditor, APressHeldWhileAPopupClosesChoosesNothingOnItsRelease)
             EXPECT_EQ (w.observe() != before, ! closes && c.releaseChooses);
         }
     }
+}
+
+TEST (PluginEditor, TheRestOfAClickOnThePresetDisplayDoesNothingOnTheScreen)
+{
+    // The preset screen opens over the header display that opens it. The second press of a
+    // double-click on the display, and the third of a triple-click, land on the screen's top bar
+    // ("Save as...", "Load...", "Export...") or on its face: no dialog opens, no row is chosen, no
+    // sheet shows, and the screen stays open. Checked along the display's title, on the row of the
+    // top bar and through the middle, in both designs.
+    Window w;
+    auto& display = w.editor->presetController.getHeaderDisplay();
+
+    struct Design { int height; int barY; };
+    for (const auto design : { Design { 488, 77 }, Design { 335, 32 } })
+    {
+        w.prepare (-1, design.height);
+        const auto title = display.titleArea() + inWindow (*w.editor, display).getPosition();
+        std::vector<juce::Point<int>> points;
+        for (int x = title.getX(); x < title.getRight(); x += 4)
+            for (const int y : { design.barY, title.getCentreY() })
+                points.push_back ({ x, y });
+
+        // The places where the issue was seen land on Load... and Export....
+        w.screen().revealButtonClicked();
+        if (design.height == 488)
+        {
+            EXPECT_EQ (w.editor->getComponentAt (juce::Point<int> (909, 77)), &w.screen().panel.loadButton);
+            EXPECT_EQ (w.editor->getComponentAt (juce::Point<int> (957, 77)), &w.screen().panel.exportButton);
+        }
+        else
+        {
+            EXPECT_EQ (w.editor->getComponentAt (juce::Point<int> (876, 32)), &w.screen().panel.loadButton);
+        }
+
+        for (const auto at : points)
+        {
+            for (const int clicks : { 2, 3 })
+            {
+                SCOPED_TRACE ("1024 x " + std::to_string (design.height) + " at " + at.toString().toStdString()
+                              + ", " + std::to_string (clicks) + " clicks");
+                w.prepare (-1, design.height);
+                const auto before = w.observe();
+
+                ASSERT_EQ (w.mouse.clickAt (at), &display);
+                ASSERT_TRUE (w.screen().isOpen());
+                for (int c = 1; c < clicks; ++c)
+                    w.mouse.clickAt (at, 150);
+                ASSERT_EQ (w.mouse.lastClicks(), clicks);
+
+                EXPECT_TRUE (w.screen().isOpen());
+                EXPECT_TRUE (w.observe() == before) << "the rest of the click did something";
+            }
+        }
+    }
+
+    // Once the screen shows, the user's own click acts at once: on the same place a second later,
+    // or elsewhere right after the click that opened the screen.
+    struct Deliberate { juce::Point<int> opened, clicked; int afterMs; };
+    for (const auto d : { Deliberate { { 909, 77 }, { 909, 77 }, 1000 }, Deliberate { { 909, 77 }, { 957, 77 }, 150 },
+                          Deliberate { { 957, 77 }, { 909, 77 }, 100 } })
+    {
+        SCOPED_TRACE ("opened at " + d.opened.toString().toStdString() + ", clicked at " + d.clicked.toString().toStdString());
+        w.prepare (-1);
+        ASSERT_EQ (w.mouse.clickAt (d.opened), &display);
+        const auto requests = w.presetDialog->requests.size();
+        ASSERT_NE (w.mouse.clickAt (d.clicked, d.afterMs), nullptr);
+        ASSERT_EQ (w.mouse.lastClicks(), 1);
+        EXPECT_EQ (w.presetDialog->requests.size(), requests + 1);
+    }
+    w.prepare (-1);
+}
+
+TEST (PluginEditor, ADoubleClickOnAnOpenerWithASlowFirstClickOnlyOpensItsPopup)
+{
+    // A first click held a while: its release comes 350 ms after its press, and the second press
+    // 100 ms after that, 450 ms after the first press. The framework counts it as a single click,
+    // yet it is the rest of the double-click that opened the popup, and does nothing there. A click
+    // well after it does its work, whatever kind of popup it is.
+    struct Case
+    {
+        WindowPopup popup;
+        Where openedAt;
+        Where choice;
+    };
+
+    std::vector<Case> cases;
+    for (const auto& c : onePopupOfEachKind())
+        cases.push_back ({ c.popup, [opener = c.popup.opener] (E& e) { return inWindow (e, opener (e)).getCentre(); }, c.choice });
+
+    const WindowPopup screen { "preset screen", -1,
+                               [] (E& e) -> juce::Component& { return e.presetController.getHeaderDisplay(); },
+                               [] (E& e) { return e.presetController.getView().isOpen(); } };
+    cases.push_back ({ screen, [] (E&) { return juce::Point<int> (909, 77); },
+                       [] (E& e) { return inWindow (e, e.presetController.getView().panel.loadButton).getCentre(); } });
+
+    Window w;
+    for (const auto& c : cases)
+    {
+        for (const int secondPressMs : { 450, 1500 })
+        {
+            const bool rest = secondPressMs == 450;
+            SCOPED_TRACE ((c.popup.name + (rest ? ", the rest of the click" : ", a click well after")).toStdString());
+            w.prepare (c.popup.slot);
+            const auto at = c.openedAt (*w.editor);
+            ASSERT_EQ (w.mouse.pressAt (at), &c.popup.opener (*w.editor));
+            w.mouse.release (350);
+            ASSERT_TRUE (c.popup.isOpen (*w.editor));
+            const auto opened = w.observe();
+
+            ASSERT_NE (w.mouse.clickAt (rest ? at : c.choice (*w.editor), secondPressMs), nullptr);
+            ASSERT_EQ (w.mouse.lastClicks(), 1);
+            if (rest)
+            {
+                EXPECT_TRUE (c.popup.isOpen (*w.editor));
+                EXPECT_TRUE (w.observe() == opened) << "the rest of the double-click did something";
+            }
+            else
+            {
+                EXPECT_TRUE (w.observe() != opened || ! c.popup.isOpen (*w.editor)) << "the click did nothing";
+            }
+        }
+    }
+    w.prepare (-1);
+}
+
+TEST (PluginEditor, ADragOnAHumanizeSliderEndsWhenTheCardCloses)
+{
+    // A resize closes the card under a held drag; the framework may go on sending the drag to the
+    // slider it began on. From the close on, the drag changes nothing and its gesture has ended,
+    // once.
+    struct Gestures : ZQUICallback
+    {
+        ZQUICallback* card = nullptr;
+        int begins = 0, ends = 0, startChanges = 0, endChanges = 0;
+
+        void valueChanged (EComponent* w, int id, float v) override { card->valueChanged (w, id, v); }
+        void ui_beginGesture (EComponent*, int) override { ++begins; }
+        void ui_endGesture (EComponent*, int) override { ++ends; }
+        void paramStartChange (EComponent*, int, juce::Point<float>) override { ++startChanges; }
+        void paramEndChange (EComponent*, int) override { ++endChanges; }
+    };
+
+    Window w;
+    w.open (popupNamed ("humanize card " + juce::String ((int) slot)));
+    auto& panel = w.editor->slotViews[slot];
+    auto& card = panel.humanizeEditor;
+    auto& time = card.sliders[0];
+    Gestures gestures;
+    gestures.card = &card;
+    time.setCallback (&gestures);
+
+    const auto start = inWindow (*w.editor, time).getCentre();
+    const auto before = panel.getHumanizeValue (0);
+    ASSERT_EQ (w.mouse.pressAt (start), &time);
+    w.mouse.dragTo (start + juce::Point<int> (6, 0));
+    const auto dragged = panel.getHumanizeValue (0);
+    EXPECT_GT (dragged, before);
+    EXPECT_EQ (time.getValue(), dragged);
+
+    w.editor->setSize (1100, 500);
+    ASSERT_FALSE (card.isOpen());
+    EXPECT_EQ (gestures.ends, 1);
+
+    for (int x = 20; x <= 200; x += 30)
+        w.mouse.dragTo (start + juce::Point<int> (x, 0));
+    w.mouse.release (400);
+
+    EXPECT_EQ (panel.getHumanizeValue (0), dragged);
+    EXPECT_EQ (time.getValue(), dragged);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.startChanges, 1);
+    EXPECT_EQ (gestures.endChanges, 1);
+
+    time.setCallback (&card);
 }

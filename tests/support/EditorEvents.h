@@ -57,19 +57,21 @@ namespace TestSupport
     // test says when and where each press is made, and the press is counted as a further click of
     // the ones before it just as MouseInputSource counts it, by the events' own times and places
     // (within MouseEvent::getDoubleClickTimeout() of the previous press, twice that of the one
-    // before, and less than 8 pixels from them). Press and release go to the component under the
-    // pointer at the press, and after the release of a further click its double-click follows.
-    // When a component handles an event does not come into it.
+    // before, and less than 8 pixels from them). Press, drags and release go to the component under
+    // the pointer at the press, even once it has left `top`, and after the release of a further
+    // click its double-click follows. When a component handles an event does not come into it.
     class Mouse
     {
     public:
         explicit Mouse (juce::Component& screen) : top (screen) {}
 
-        // A press at p (in top's coordinates) made `afterMs` after the previous press; returns the
-        // component it reached (null: none).
+        // A press at p (in top's coordinates) made `afterMs` after the previous press (and after the
+        // last release); returns the component it reached (null: none).
         juce::Component* pressAt (juce::Point<int> p, int afterMs = 1000)
         {
-            now += juce::RelativeTime::milliseconds (afterMs);
+            const auto previous = pressesMade > 0 ? presses[0].time : now;
+            jassert (previous + juce::RelativeTime::milliseconds (afterMs) >= now); // after the last release
+            now = previous + juce::RelativeTime::milliseconds (afterMs);
             for (size_t i = presses.size() - 1; i > 0; --i)
                 presses[i] = presses[i - 1];
             presses[0] = { p, now };
@@ -90,15 +92,30 @@ namespace TestSupport
             if (target == nullptr)
                 return nullptr;
 
-            local = target->getLocalPoint (&top, p).toFloat();
+            local = pressedAt = target->getLocalPoint (&top, p).toFloat();
             target->mouseDown (event (*target, left()));
             return target;
         }
 
-        // The release of the last press, where it was made, to the component the press reached.
-        void release()
+        // The pointer moved to p (in top's coordinates) with the button held, 10 ms after the last
+        // event: a drag for the component the press reached, in its own coordinates wherever it now
+        // is (the framework's way, through the screen).
+        void dragTo (juce::Point<int> p)
         {
-            now += juce::RelativeTime::milliseconds (60);
+            now += juce::RelativeTime::milliseconds (10);
+            if (pressed == nullptr)
+                return;
+
+            local = pressed->getLocalPoint (nullptr, top.localPointToGlobal (p).toFloat());
+            pressed->mouseDrag (event (*pressed, left()));
+        }
+
+        // The release of the last press, where the pointer is, to the component the press reached,
+        // heldMs after the press.
+        void release (int heldMs = 60)
+        {
+            jassert (presses[0].time + juce::RelativeTime::milliseconds (heldMs) >= now);
+            now = presses[0].time + juce::RelativeTime::milliseconds (heldMs);
             if (pressed != nullptr)
                 pressed->mouseUp (event (*pressed, left()));
             if (pressed != nullptr && clicks >= 2)
@@ -122,7 +139,7 @@ namespace TestSupport
         {
             return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, mods,
                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     &c, &c, now, local, presses[0].time, clicks, false);
+                                     &c, &c, now, pressedAt, presses[0].time, clicks, false);
         }
 
         struct Press { juce::Point<int> at; juce::Time time; };
@@ -133,7 +150,7 @@ namespace TestSupport
         int pressesMade = 0;
         int clicks = 0;
         juce::Component::SafePointer<juce::Component> pressed;
-        juce::Point<float> local;
+        juce::Point<float> local, pressedAt;
     };
 
     // The window as a pad sees it: writes down the pad's requests and answers value queries from

@@ -273,6 +273,49 @@ TEST (ParameterWidget, GestureBegunIsEndedExactlyOnce)
     }
 }
 
+// A control hidden or taken out of its window mid-drag (a popup closing under the pointer) may still
+// be sent the rest of the drag: its gesture ends right then, and nothing that follows changes it.
+TEST (ParameterWidget, AControlThatLosesThePressMidDragEndsItsGestureAndIgnoresTheRest)
+{
+    const std::vector<std::pair<const char*, std::function<void (Bench&)>>> losses {
+        { "hidden", [] (Bench& b) { b.widget->setVisible (false); } },
+        { "removed from its view", [] (Bench& b) { b.view.removeChildComponent (b.widget.get()); } },
+        { "view taken out of the window", [] (Bench& b) { b.host.removeChildComponent (&b.view); } },
+    };
+
+    for (const bool knob : { false, true })
+    {
+        for (const auto& [name, lose] : losses)
+        {
+            SCOPED_TRACE (std::string (knob ? "knob, " : "fader, ") + name);
+            Bench bench (knob, State::enabled);
+            press (*bench.widget);
+            dragUp (*bench.widget);
+            const auto value = bench.widget->getValue();
+            ASSERT_NE (value, 0.5f);
+
+            lose (bench);
+            EXPECT_FALSE (bench.widget->isInGesture());
+            const std::vector<std::string> ended { "begin 7", "startChange 7", "valueChanged 7 " + juce::String (value, 3).toStdString(),
+                                                   "endChange 7", "end 7" };
+            EXPECT_EQ (bench.owner.calls, ended);
+
+            bench.widget->mouseDrag (at (*bench.widget, 30, 10, left(), 1, { 30, 30 }));
+            bench.widget->mouseDrag (at (*bench.widget, 30, 0, left(), 1, { 30, 30 }));
+            release (*bench.widget);
+            EXPECT_EQ (bench.widget->getValue(), value);
+            EXPECT_EQ (bench.owner.calls, ended);
+
+            // The next press is a drag of its own again.
+            press (*bench.widget);
+            dragUp (*bench.widget);
+            release (*bench.widget);
+            EXPECT_NE (bench.widget->getValue(), value);
+            EXPECT_EQ (bench.owner.count ("end 7"), 2);
+        }
+    }
+}
+
 TEST (ParameterWidget, InactiveKnobMidDragStillEndsItsGestureOnRelease)
 {
     Bench bench (true, State::enabled);
