@@ -129,7 +129,7 @@ bool PresetManagerController::exportTo (const juce::File& file, const juce::Memo
 
     tizzo::platform::getAlertNotifier().notify ("Export Preset",
                                                 "The preset could not be written to \"" + file.getFullPathName() + "\"."
-                                                    + tizzo::platform::writeProtectedNote (result == tizzo::platform::WriteResult::writeProtected),
+                                                    + tizzo::platform::writeProtectedNote (file, result == tizzo::platform::WriteResult::writeProtected),
                                                 dataProvider->getMainComponent());
     return false;
 }

@@ -443,7 +443,7 @@ void PresetManagerView::panelSaveClicked()
     }
 
     if (result != SaveResult::saved)
-        reportSaveFailure (selection.title, result == SaveResult::writeProtected);
+        reportSaveFailure (selection.title, target.file, result == SaveResult::writeProtected);
 }
 
 void PresetManagerView::panelSaveAsClicked()
@@ -525,6 +525,7 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 {
     using SaveResult = PresetManagerModel::SaveResult;
     auto result = SaveResult::failed;
+    juce::File file;
 
     if (model != nullptr && state != nullptr && delegate != nullptr)
     {
@@ -532,6 +533,7 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         const auto target = model->prepareSave (title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
                                                                                  : PresetManagerModel::SaveMode::asNew);
         result = target.result;
+        file = target.file;
 
         if (result == SaveResult::saved)
         {
@@ -570,13 +572,13 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 
     // The selection is as it was; the rows follow the rescan the save made.
     updateCategory (selectedCategory);
-    reportSaveFailure (title, result == SaveResult::writeProtected);
+    reportSaveFailure (title, file, result == SaveResult::writeProtected);
     return true;
 }
 
-void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
+void PresetManagerView::reportSaveFailure (const juce::String& title, const juce::File& file, bool writeProtected)
 {
     tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
-                                                                   + tizzo::platform::writeProtectedNote (writeProtected),
+                                                                   + tizzo::platform::writeProtectedNote (file, writeProtected),
                                                 hostComponent);
 }
