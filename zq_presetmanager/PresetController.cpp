@@ -70,27 +70,71 @@ void PresetManagerController::importPreset()
 
 void PresetManagerController::importFile (const juce::File& file)
 {
-    // Through the file manager: regular files only, within the size cap.
-    auto data = model->getFileManager().loadFileSync (file.getFullPathName(), PresetFile::maxFileBytes);
+    // Regular files only, within the size cap; a file the rule refuses, or whose state the plug-in
+    // refuses, changes nothing. Either way the user hears of it: a dialog that just closes looks
+    // like a load.
+    juce::MemoryBlock data;
+    const auto read = tizzo::platform::readWholeFile (file, PresetFile::maxFileBytes, data);
 
-    if (data == nullptr || ! model->checkAndStripPresetHeader (*data))
+    if (read != tizzo::platform::ReadResult::ok)
+    {
+        reportImportRefused (file, read);
         return;
+    }
+
+    if (! model->checkAndStripPresetHeader (data))
+    {
+        reportImportRefused (file, tizzo::platform::ReadResult::ok);
+        return;
+    }
+
+    bool accepted = false;
 
     {
         const auto hold = dataProvider->holdState();
+        accepted = dataProvider->setCurrentPresetState (data.getData(), (int) data.getSize());
 
-        if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
-            return;
+        if (accepted)
+        {
+            if (testHooks.afterLoadApplied)
+                testHooks.afterLoadApplied();
 
-        if (testHooks.afterLoadApplied)
-            testHooks.afterLoadApplied();
+            // The imported file is not listed: the selection shows its name but names no preset.
+            model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+        }
+    }
 
-        // The imported file is not listed: the selection shows its name but names no preset.
-        model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+    // Told once the plug-in's state is free again.
+    if (! accepted)
+    {
+        reportImportRefused (file, tizzo::platform::ReadResult::ok);
+        return;
     }
 
     view.newPresetWasSet (model->getSelectedPreset());
     view.presetList.setSelectedIndex (-1);
+}
+
+juce::String PresetManagerController::importRefusedMessage (const juce::File& file, tizzo::platform::ReadResult read)
+{
+    using tizzo::platform::ReadResult;
+    const auto name = "\"" + file.getFileName() + "\"";
+    const juce::String unchanged = " The current preset was left unchanged.";
+
+    switch (read)
+    {
+        case ReadResult::missing:    return name + " could not be found." + unchanged;
+        case ReadResult::notRegular: return name + " is not a file." + unchanged;
+        case ReadResult::failed:     return name + " could not be read." + unchanged;
+        case ReadResult::tooLarge:
+        case ReadResult::ok:
+        default:                     return name + " is not a preset this instrument can read." + unchanged;
+    }
+}
+
+void PresetManagerController::reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read)
+{
+    tizzo::platform::getAlertNotifier().notify ("Import Preset", importRefusedMessage (file, read), dataProvider->getMainComponent());
 }
 
 //==============================================================================

@@ -67,6 +67,10 @@ public:
     void importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& fileData);
 
+    // What the user is told when the file chosen for Load... is not loaded: `read` is how reading
+    // it ended (ok when it was read but is no preset the plug-in takes).
+    static juce::String importRefusedMessage (const juce::File& file, tizzo::platform::ReadResult read);
+
     // A point inside the controller's loads where a test can act; never set by the product.
     struct TestHooks
     {
@@ -78,6 +82,8 @@ public:
     void setTestHooks (TestHooks hooks) { testHooks = std::move (hooks); }
 
 private:
+    void reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read);
+
     TestHooks testHooks;
     PresetDataProvider* dataProvider;
     PresetManagerModel* model;
