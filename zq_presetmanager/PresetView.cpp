@@ -551,12 +551,20 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         }
     }
 
+    // The preset a save under this title meets is named as its file names it: the title typed may
+    // differ from it in letter case.
+    const auto existingOrTyped = [&]
+    {
+        const auto existing = existingTitle (category, title);
+        return existing.isNotEmpty() ? existing : title;
+    };
+
     if (result == SaveResult::titleExists)
     {
         // Someone saved that title since the sheet checked it. Nothing was written; the sheet
         // stays with its state and now offers Overwrite.
         updateCategory (selectedCategory);
-        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + title
+        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existingOrTyped()
                                                                        + "\" already exists. Nothing was saved.",
                                                     hostComponent);
         return false;
@@ -572,7 +580,7 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 
     // The selection is as it was; the rows follow the rescan the save made.
     updateCategory (selectedCategory);
-    reportSaveFailure (title, file, result == SaveResult::writeProtected);
+    reportSaveFailure (replaceExisting ? existingOrTyped() : title, file, result == SaveResult::writeProtected);
     return true;
 }
 
