@@ -357,7 +357,8 @@ namespace
         if ((info.st_mode & S_IWUSR) == 0)
             return true;
 
-        return ::access (path.toRawUTF8(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS);
+        return ::faccessat (AT_FDCWD, path.toRawUTF8(), W_OK, AT_EACCESS) != 0
+               && (errno == EACCES || errno == EPERM || errno == EROFS);
     }
 
     // Moves the finished temporary file to a name nobody holds; never replaces anything. On a

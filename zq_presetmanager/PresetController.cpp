@@ -115,26 +115,24 @@ void PresetManagerController::importFile (const juce::File& file)
     view.presetList.setSelectedIndex (-1);
 }
 
-juce::String PresetManagerController::importRefusedMessage (const juce::File& file, tizzo::platform::ReadResult read)
+void PresetManagerController::reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read)
 {
     using tizzo::platform::ReadResult;
     const auto name = "\"" + file.getFileName() + "\"";
-    const juce::String unchanged = " The current preset was left unchanged.";
+    juce::String reason;
 
     switch (read)
     {
-        case ReadResult::missing:    return name + " could not be found." + unchanged;
-        case ReadResult::notRegular: return name + " is not a file." + unchanged;
-        case ReadResult::failed:     return name + " could not be read." + unchanged;
+        case ReadResult::missing:    reason = " could not be found."; break;
+        case ReadResult::notRegular: reason = " is not a file."; break;
+        case ReadResult::failed:     reason = " could not be read."; break;
         case ReadResult::tooLarge:
         case ReadResult::ok:
-        default:                     return name + " is not a preset this instrument can read." + unchanged;
+        default:                     reason = " is not a preset this instrument can read."; break;
     }
-}
 
-void PresetManagerController::reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read)
-{
-    tizzo::platform::getAlertNotifier().notify ("Import Preset", importRefusedMessage (file, read), dataProvider->getMainComponent());
+    tizzo::platform::getAlertNotifier().notify ("Import Preset", name + reason + " The current preset was left unchanged.",
+                                                dataProvider->getMainComponent());
 }
 
 //==============================================================================

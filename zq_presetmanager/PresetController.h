@@ -67,10 +67,6 @@ public:
     void importFile (const juce::File& file);
     bool exportTo (const juce::File& file, const juce::MemoryBlock& fileData);
 
-    // What the user is told when the file chosen for Load... is not loaded: `read` is how reading
-    // it ended (ok when it was read but is no preset the plug-in takes).
-    static juce::String importRefusedMessage (const juce::File& file, tizzo::platform::ReadResult read);
-
     // A point inside the controller's loads where a test can act; never set by the product.
     struct TestHooks
     {
@@ -82,6 +78,8 @@ public:
     void setTestHooks (TestHooks hooks) { testHooks = std::move (hooks); }
 
 private:
+    // Tells the user, in the window, that the file chosen for Load... was not loaded: `read` is how
+    // reading it ended (ok when it was read but holds no preset the plug-in takes).
     void reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read);
 
     TestHooks testHooks;
