@@ -166,6 +166,6 @@ juce::String SlotFileDialogs::invalidMessage (const juce::File& file)
 juce::String SlotFileDialogs::saveFailedMessage (const juce::File& file, bool writeProtected)
 {
     return "The slot could not be saved to \"" + file.getFullPathName() + "\"."
-           + platform::writeProtectedNote (writeProtected)
+           + platform::writeProtectedNote (file, writeProtected)
            + " Any file already there was left as it was.";
 }

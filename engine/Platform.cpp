@@ -343,6 +343,24 @@ namespace
                && (info.st_mode & S_IWUSR) == 0;
     }
 
+    // A folder its owner may not write was protected by the user, as a file is, whoever runs the
+    // program; so is one this process may not write in (someone else's) and every folder of a
+    // read-only volume.
+    bool isFolderWriteProtected (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName();
+        struct stat info {};
+
+        if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+            return false;
+
+        if ((info.st_mode & S_IWUSR) == 0)
+            return true;
+
+        return ::faccessat (AT_FDCWD, path.toRawUTF8(), W_OK, AT_EACCESS) != 0
+               && (errno == EACCES || errno == EPERM || errno == EROFS);
+    }
+
     // Moves the finished temporary file to a name nobody holds; never replaces anything. On a
     // case-insensitive volume a name differing only in letter case counts as held.
     WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
@@ -377,6 +395,7 @@ namespace
     bool resolveSymbolicLinks (juce::File&) { return true; }
     bool entryExists (const juce::File& file) { return file.exists(); }
     bool isWriteProtected (const juce::File& file) { return file.existsAsFile() && ! file.hasWriteAccess(); }
+    bool isFolderWriteProtected (const juce::File& folder) { return folder.isDirectory() && ! folder.hasWriteAccess(); }
 
     WriteResult publishExclusively (const juce::File& temp, const juce::File& target)
     {
@@ -458,6 +477,9 @@ WriteResult writeFileAtomically (const juce::File& requestedTarget, const void* 
         return WriteResult::failed;
 
     if (mode == WriteMode::replace && isWriteProtected (target))
+        return WriteResult::writeProtected;
+
+    if (isFolderWriteProtected (target.getParentDirectory()))
         return WriteResult::writeProtected;
 
     const auto temp = writeTemporaryFile (target, data, size);
@@ -592,9 +614,19 @@ std::vector<RecordingAlertNotifier::Alert> RecordingAlertNotifier::getAlerts() c
     return alerts;
 }
 
-juce::String writeProtectedNote (bool writeProtected)
+juce::String writeProtectedNote (const juce::File& target, bool writeProtected)
 {
-    return writeProtected ? " The file is write-protected." : "";
+    if (! writeProtected)
+        return {};
+
+    // The write refused at the file the links lead to, or at its folder: the one the user must
+    // change is named.
+    auto file = target;
+
+    if (resolveSymbolicLinks (file) && ! isWriteProtected (file) && isFolderWriteProtected (file.getParentDirectory()))
+        return " The folder is write-protected.";
+
+    return " The file is write-protected.";
 }
 
 //==============================================================================

@@ -96,7 +96,8 @@ enum class WriteResult
 {
     ok,
     exists,          // createNew only: something already held the name; nothing was written
-    writeProtected,  // replace only: the file's owner may not write it; nothing was written
+    writeProtected,  // the file to replace (replace only), or the folder to write in, is protected
+                     // against writing; nothing was written
     failed           // nothing changed at the target
 };
 
@@ -110,7 +111,8 @@ enum class WriteResult
 // target that is a symbolic link stays a link: the file it points to is the one replaced. A file
 // whose owner may not write it (its owner-write bit clear) was protected by the user and is never
 // replaced (`writeProtected`), whoever runs the program: the rename over it asks only the folder,
-// and root may write any file.
+// and root may write any file. Nothing is written into a folder that is protected in the same way,
+// that this process may not write in, or that lies on a read-only volume (`writeProtected` too).
 // Creating a new file is exclusive to the last moment: when a file of that name (or, on a
 // case-insensitive volume, of that name in another letter case) appears while the bytes are
 // written, the result is `exists` and that file is left alone.
@@ -137,9 +139,10 @@ public:
     virtual void notify (const juce::String& title, const juce::String& message, juce::Component* window) = 0;
 };
 
-// What a failed save's message adds when the file was write-protected by its owner (with its
-// leading space), and nothing otherwise: every way of saving says it in the same words.
-juce::String writeProtectedNote (bool writeProtected);
+// What the message of a save to `target` that failed adds when the write was refused as
+// write-protected (with its leading space), naming the file or the folder that is protected, and
+// nothing otherwise: every way of saving says it in the same words.
+juce::String writeProtectedNote (const juce::File& target, bool writeProtected);
 
 // The real notifier. The message arrives later, on the message thread: over its window, as a sheet
 // inside it (see WindowMessage) when it has one that still exists then; otherwise an asynchronous

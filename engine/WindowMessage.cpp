@@ -18,17 +18,33 @@ namespace
 
 WindowMessage& WindowMessage::show (juce::Component& window, const juce::String& title, const juce::String& message)
 {
+    const auto held = findIn (window);
+
+    // Two quick presses of the same button fail alike: a second box saying the same adds nothing
+    // but an OK that seems to do nothing.
+    for (auto* m : held)
+        if (m->title == title && m->message == message)
+            return *m;
+
     auto* m = new WindowMessage (window, title, message);
 
     // Above the window's pages, popups and sheets, and above whatever is added to it later.
     m->setAlwaysOnTop (true);
-    window.addAndMakeVisible (m);
+    window.addChildComponent (m);
     m->setBounds (window.getLocalBounds());
 
-    if (m->isShowing())
-        m->grabKeyboardFocus();
+    if (held.isEmpty())
+        m->reveal();
 
     return *m;
+}
+
+void WindowMessage::reveal()
+{
+    setVisible (true);
+
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 juce::Array<WindowMessage*> WindowMessage::findIn (const juce::Component& window)
@@ -60,6 +76,22 @@ WindowMessage::~WindowMessage()
 
 void WindowMessage::close()
 {
+    // The next one takes the keys before this one goes, so that they never pass through whatever
+    // the window would otherwise give them to in between.
+    if (! isWaiting())
+    {
+        const auto held = findIn (window);
+
+        for (auto* m : held)
+        {
+            if (m != this && m->isWaiting())
+            {
+                m->reveal();
+                break;
+            }
+        }
+    }
+
     delete this;
 }
 
@@ -77,11 +109,12 @@ void WindowMessage::componentBeingDeleted (juce::Component&)
 
 // The window is often not the focused one when the message arrives (a file dialog had the focus,
 // or the host's own window), and then the message cannot take the keys yet. Once the focus comes
-// back into the window, the newest message takes it: Return and Escape close that one and not
-// whatever lies beneath.
+// back into the window, the message shown takes it: Return and Escape close that one and not
+// whatever lies beneath. Messages waiting their turn are hidden and never take it, so no two
+// messages pass the focus back and forth.
 void WindowMessage::globalFocusChanged (juce::Component* focused)
 {
-    if (focused == nullptr || focused == this || ! isShowing() || findIn (window).getLast() != this)
+    if (focused == nullptr || focused == this || isWaiting() || ! isShowing())
         return;
 
     if (&window == focused || window.isParentOf (focused) || focused->isParentOf (&window))

@@ -75,27 +75,69 @@ void PresetManagerController::importPreset()
 
 void PresetManagerController::importFile (const juce::File& file)
 {
-    // Through the file manager: regular files only, within the size cap.
-    auto data = model->getFileManager().loadFileSync (file.getFullPathName(), PresetFile::maxFileBytes);
+    // Regular files only, within the size cap; a file the rule refuses, or whose state the plug-in
+    // refuses, changes nothing. Either way the user hears of it: a dialog that just closes looks
+    // like a load.
+    juce::MemoryBlock data;
+    const auto read = tizzo::platform::readWholeFile (file, PresetFile::maxFileBytes, data);
 
-    if (data == nullptr || ! model->checkAndStripPresetHeader (*data))
+    if (read != tizzo::platform::ReadResult::ok)
+    {
+        reportImportRefused (file, read);
         return;
+    }
+
+    if (! model->checkAndStripPresetHeader (data))
+    {
+        reportImportRefused (file, tizzo::platform::ReadResult::ok);
+        return;
+    }
+
+    bool accepted = false;
 
     {
         const auto hold = dataProvider->holdState();
+        accepted = dataProvider->setCurrentPresetState (data.getData(), (int) data.getSize());
 
-        if (! dataProvider->setCurrentPresetState (data->getData(), (int) data->getSize()))
-            return;
+        if (accepted)
+        {
+            if (testHooks.afterLoadApplied)
+                testHooks.afterLoadApplied();
 
-        if (testHooks.afterLoadApplied)
-            testHooks.afterLoadApplied();
+            // The imported file is not listed: the selection shows its name but names no preset.
+            model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+        }
+    }
 
-        // The imported file is not listed: the selection shows its name but names no preset.
-        model->invalidateSelection (PresetManagerModel::getTitle (file.getFileName(), true));
+    // Told once the plug-in's state is free again.
+    if (! accepted)
+    {
+        reportImportRefused (file, tizzo::platform::ReadResult::ok);
+        return;
     }
 
     view.newPresetWasSet (model->getSelectedPreset());
     view.presetList.setSelectedIndex (-1);
+}
+
+void PresetManagerController::reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read)
+{
+    using tizzo::platform::ReadResult;
+    const auto name = "\"" + file.getFileName() + "\"";
+    juce::String reason;
+
+    switch (read)
+    {
+        case ReadResult::missing:    reason = " could not be found."; break;
+        case ReadResult::notRegular: reason = " is not a file."; break;
+        case ReadResult::failed:     reason = " could not be read."; break;
+        case ReadResult::tooLarge:
+        case ReadResult::ok:
+        default:                     reason = " is not a preset this instrument can read."; break;
+    }
+
+    tizzo::platform::getAlertNotifier().notify ("Import Preset", name + reason + " The current preset was left unchanged.",
+                                                dataProvider->getMainComponent());
 }
 
 //==============================================================================
@@ -134,7 +176,7 @@ bool PresetManagerController::exportTo (const juce::File& file, const juce::Memo
 
     tizzo::platform::getAlertNotifier().notify ("Export Preset",
                                                 "The preset could not be written to \"" + file.getFullPathName() + "\"."
-                                                    + tizzo::platform::writeProtectedNote (result == tizzo::platform::WriteResult::writeProtected),
+                                                    + tizzo::platform::writeProtectedNote (file, result == tizzo::platform::WriteResult::writeProtected),
                                                 dataProvider->getMainComponent());
     return false;
 }

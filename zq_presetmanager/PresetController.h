@@ -82,6 +82,10 @@ public:
     void setTestHooks (TestHooks hooks) { testHooks = std::move (hooks); }
 
 private:
+    // Tells the user, in the window, that the file chosen for Load... was not loaded: `read` is how
+    // reading it ended (ok when it was read but holds no preset the plug-in takes).
+    void reportImportRefused (const juce::File& file, tizzo::platform::ReadResult read);
+
     TestHooks testHooks;
     PresetDataProvider* dataProvider;
     PresetManagerModel* model;

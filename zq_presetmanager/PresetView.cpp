@@ -460,7 +460,7 @@ void PresetManagerView::panelSaveClicked()
     }
 
     if (result != SaveResult::saved)
-        reportSaveFailure (selection.title, result == SaveResult::writeProtected);
+        reportSaveFailure (selection.title, target.file, result == SaveResult::writeProtected);
 }
 
 void PresetManagerView::panelSaveAsClicked()
@@ -542,6 +542,7 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 {
     using SaveResult = PresetManagerModel::SaveResult;
     auto result = SaveResult::failed;
+    juce::File file;
 
     if (model != nullptr && state != nullptr && delegate != nullptr)
     {
@@ -549,6 +550,7 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         const auto target = model->prepareSave (title, category, replaceExisting ? PresetManagerModel::SaveMode::overwrite
                                                                                  : PresetManagerModel::SaveMode::asNew);
         result = target.result;
+        file = target.file;
 
         if (result == SaveResult::saved)
         {
@@ -566,12 +568,20 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
         }
     }
 
+    // The preset a save under this title meets is named as its file names it: the title typed may
+    // differ from it in letter case.
+    const auto existingOrTyped = [&]
+    {
+        const auto existing = existingTitle (category, title);
+        return existing.isNotEmpty() ? existing : title;
+    };
+
     if (result == SaveResult::titleExists)
     {
         // Someone saved that title since the sheet checked it. Nothing was written; the sheet
         // stays with its state and now offers Overwrite.
         updateCategory (selectedCategory);
-        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + title
+        tizzo::platform::getAlertNotifier().notify ("Save Preset", "A preset named \"" + existingOrTyped()
                                                                        + "\" already exists. Nothing was saved.",
                                                     hostComponent);
         return false;
@@ -587,13 +597,13 @@ bool PresetManagerView::saveAsSaveFile (int category, juce::String title, juce::
 
     // The selection is as it was; the rows follow the rescan the save made.
     updateCategory (selectedCategory);
-    reportSaveFailure (title, result == SaveResult::writeProtected);
+    reportSaveFailure (replaceExisting ? existingOrTyped() : title, file, result == SaveResult::writeProtected);
     return true;
 }
 
-void PresetManagerView::reportSaveFailure (const juce::String& title, bool writeProtected)
+void PresetManagerView::reportSaveFailure (const juce::String& title, const juce::File& file, bool writeProtected)
 {
     tizzo::platform::getAlertNotifier().notify ("Save Preset", "The preset \"" + title + "\" could not be saved."
-                                                                   + tizzo::platform::writeProtectedNote (writeProtected),
+                                                                   + tizzo::platform::writeProtectedNote (file, writeProtected),
                                                 hostComponent);
 }

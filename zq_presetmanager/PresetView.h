@@ -149,7 +149,8 @@ private:
     void stepTo (int direction);
     void showSelectionInPresetList();
     void openSaveAsSheet (std::unique_ptr<juce::MemoryBlock> state, uint32_t stateGeneration, const juce::String& title);
-    void reportSaveFailure (const juce::String& title, bool writeProtected);
+    // `file` is where the save went, or none when it never got that far.
+    void reportSaveFailure (const juce::String& title, const juce::File& file, bool writeProtected);
     void rescanUserCategories();
     bool showsStaleListing();
 

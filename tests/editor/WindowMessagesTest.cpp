@@ -1,6 +1,6 @@
 // What the window's file operations tell the user goes to the window they were started from: every
 // message names it, arrives inside it, stays whole and centred there while the window is resized,
-// and a window closed before its message arrives is never touched.
+// shows alone until it is closed, and a window closed before its message arrives is never touched.
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
@@ -83,6 +83,15 @@ namespace
             if (! f.exists())
                 f.replaceWithText ("old");
             ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0444), 0);
+        }
+
+        // A slot file as Save Slot writes it.
+        juce::File exportedSlot()
+        {
+            const auto bytes = SlotFiles::capture (*processor, 3);
+            const auto file = tmp.root.getChildFile ("Kept.tizzoslot");
+            EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+            return file;
         }
 
         // Each failure of the window's file operations that the user is told of.
@@ -171,6 +180,15 @@ TEST (WindowMessages, EveryFileOperationOfTheWindowReportsToIt)
           "Export Preset" },
         { "Save Slot", [&] { f.failSaveSlot(); }, SlotFiles::saveTitle },
         { "Load Slot, no such file", [&] { w.loadSlot (3); f.slotDialog->answer (f.tmp.root.getChildFile ("gone.tizzoslot")); }, SlotFiles::loadTitle },
+        { "Load..., not a preset",
+          [&]
+          {
+              const auto bad = f.tmp.root.getChildFile ("bad.tizzopreset");
+              bad.replaceWithText ("not a preset");
+              w.presetController.importFile (bad);
+          },
+          "Import Preset" },
+        { "Load..., a slot file", [&] { w.presetController.importFile (f.exportedSlot()); }, "Import Preset" },
         { "Load Slot, not a pattern",
           [&]
           {
@@ -247,6 +265,37 @@ TEST (WindowMessages, APresetAndASlotMessageStayInsideTheWindowAsItIsResized)
         EXPECT_TRUE (WindowMessage::findIn (w).isEmpty());
     }
 
+    EXPECT_TRUE (notifier.boxes.empty()) << "nothing opened beside the window";
+}
+
+// Two quick presses of Save that both fail, and a Save Slot that fails meanwhile: the window shows
+// one box at a time. The second Save says nothing the first did not, so it adds no box; the slot's
+// message shows once the first is closed.
+TEST (WindowMessages, FailuresInQuickSuccessionShowOneBoxAtATime)
+{
+    WindowFixture f;
+    SystemNotifier notifier;
+    auto& w = *f.window;
+
+    f.failSave();
+    f.view().panelSaveClicked();
+    f.failSaveSlot();
+    pump();
+
+    auto held = WindowMessage::findIn (w);
+    ASSERT_EQ (held.size(), 2);
+    EXPECT_EQ (held[0]->getTitleText(), "Save Preset");
+    EXPECT_FALSE (held[0]->isWaiting());
+    EXPECT_EQ (held[1]->getTitleText(), SlotFiles::saveTitle);
+    EXPECT_TRUE (held[1]->isWaiting());
+
+    held[0]->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+    held = WindowMessage::findIn (w);
+    ASSERT_EQ (held.size(), 1);
+    EXPECT_EQ (held[0]->getTitleText(), SlotFiles::saveTitle);
+    EXPECT_FALSE (held[0]->isWaiting());
+    held[0]->close();
     EXPECT_TRUE (notifier.boxes.empty()) << "nothing opened beside the window";
 }
 

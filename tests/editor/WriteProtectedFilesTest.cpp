@@ -1,6 +1,7 @@
 // The window's four ways of replacing a file (the preset screen's Save, the save-as sheet's
-// Overwrite, Export... and a slot's Save Slot) leave a file its owner cannot write exactly as it
-// was and say why, in the words of any other failed save; a writable file they replace.
+// Overwrite, Export... and a slot's Save Slot) leave a file its owner cannot write, or one in a
+// folder its owner cannot write, exactly as it was and say why, in the words of any other failed
+// save; a writable file in a writable folder they replace.
 #include "PluginEditor.h"
 
 #include "PluginProcessor.h"
@@ -40,8 +41,10 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
     const auto presets = tmp.user.getChildFile ("User Presets");
     ASSERT_TRUE (presets.createDirectory());
     const auto mine = presets.getChildFile ("Mine.tizzopreset");
-    const auto exported = tmp.root.getChildFile ("Exported.tizzopreset");
-    const auto slotFile = tmp.root.getChildFile ("Groove.tizzoslot");
+    const auto elsewhere = tmp.root.getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto exported = elsewhere.getChildFile ("Exported.tizzopreset");
+    const auto slotFile = elsewhere.getChildFile ("Groove.tizzoslot");
 
     {
         TizzoAudioProcessor seed (tmp.folders());
@@ -101,27 +104,45 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
     exported.replaceWithText ("an old export");
     slotFile.replaceWithText ("an old slot");
 
+    // The bits of the file and of its folder, and the reason a refusal gives (none: replaced).
+    struct Protection
+    {
+        mode_t file, folder;
+        const char* reason;
+    };
+
+    const Protection protections[] = {
+        { 0444, 0755, "The file is write-protected." },
+        { 0644, 0555, "The folder is write-protected." },
+        { 0444, 0555, "The file is write-protected." },
+        { 0644, 0755, nullptr },
+    };
+
     int round = 0;
 
     for (const auto& way : ways)
     {
-        for (const mode_t bits : { (mode_t) 0444, (mode_t) 0644 })
+        const auto folder = way.file.getParentDirectory();
+
+        for (const auto& protection : protections)
         {
-            SCOPED_TRACE ((way.name + juce::String::formatted (" %o", (unsigned) bits)).toStdString());
+            SCOPED_TRACE ((way.name + juce::String::formatted (" file %o, folder %o", (unsigned) protection.file, (unsigned) protection.folder)).toStdString());
             // A state unlike any before, in the slot too.
             setParam (p, ZQParamOutputVolume, 0.2f + 0.1f * (float) round);
             setSlotParam (p, 3, ZQSlotParamGain, 0.1f * (float) round++);
-            ASSERT_EQ (::chmod (way.file.getFullPathName().toRawUTF8(), bits), 0);
+            ASSERT_EQ (::chmod (way.file.getFullPathName().toRawUTF8(), protection.file), 0);
+            ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), protection.folder), 0);
             const auto before = bytesOf (way.file);
             const auto noticesBefore = notices.alerts().size();
 
             way.save();
             view.saveAsCanceled();
 
-            EXPECT_EQ (permissionsOf (way.file), bits);
+            ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+            EXPECT_EQ (permissionsOf (way.file), protection.file);
             const auto alerts = notices.alerts();
 
-            if (bits == 0444)
+            if (protection.reason != nullptr)
             {
                 EXPECT_TRUE (bytesOf (way.file) == before) << "replaced";
                 EXPECT_EQ (alerts.size(), noticesBefore + 1);
@@ -130,7 +151,7 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
                 {
                     EXPECT_EQ (alerts.back().title, way.title);
                     EXPECT_TRUE (alerts.back().message.startsWith (way.words)) << alerts.back().message;
-                    EXPECT_TRUE (alerts.back().message.contains ("The file is write-protected.")) << alerts.back().message;
+                    EXPECT_TRUE (alerts.back().message.contains (protection.reason)) << alerts.back().message;
                 }
             }
             else
@@ -138,6 +159,8 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
                 EXPECT_FALSE (bytesOf (way.file) == before) << "not replaced";
                 EXPECT_EQ (alerts.size(), noticesBefore);
             }
+
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file left";
         }
     }
 

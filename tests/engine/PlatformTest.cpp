@@ -299,6 +299,76 @@ TEST (AtomicWrite, AWriteProtectedFileIsNeverReplaced)
     ::chmod (real.getFullPathName().toRawUTF8(), 0644);
 }
 
+// A folder its owner may not write was protected by the user as a file is: nothing is written into
+// it, neither a new file nor a replacement, also for root and also through a link that leads into
+// it. The message of a refused save names what is protected: the file, or else its folder.
+TEST (AtomicWrite, NothingIsWrittenIntoAWriteProtectedFolder)
+{
+    TempFolder tmp;
+    const auto open = tmp.folder.getChildFile ("open");
+    const auto locked = tmp.folder.getChildFile ("locked");
+    ASSERT_TRUE (open.createDirectory());
+    ASSERT_TRUE (locked.createDirectory());
+    const auto inLocked = locked.getChildFile ("Groove.tizzopreset");
+    const auto link = open.getChildFile ("Link.tizzopreset");
+    ASSERT_TRUE (inLocked.replaceWithText ("old"));
+    ASSERT_EQ (::symlink (inLocked.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::File target;
+        WriteMode mode;
+        mode_t fileBits, folderBits;
+        WriteResult expected;
+        const char* note;   // writeProtectedNote for the result
+    };
+
+    const Case cases[] = {
+        { "replace, folder 0555", inLocked, WriteMode::replace, 0644, 0555, WriteResult::writeProtected, " The folder is write-protected." },
+        { "replace, folder 0500", inLocked, WriteMode::replace, 0644, 0500, WriteResult::writeProtected, " The folder is write-protected." },
+        { "replace through a link", link, WriteMode::replace, 0644, 0555, WriteResult::writeProtected, " The folder is write-protected." },
+        { "replace, file and folder", inLocked, WriteMode::replace, 0444, 0555, WriteResult::writeProtected, " The file is write-protected." },
+        { "replace, file only", inLocked, WriteMode::replace, 0444, 0755, WriteResult::writeProtected, " The file is write-protected." },
+        { "new file, folder 0555", locked.getChildFile ("New.tizzopreset"), WriteMode::createNew, 0644, 0555, WriteResult::writeProtected, " The folder is write-protected." },
+        { "new file, folder 0755", locked.getChildFile ("New.tizzopreset"), WriteMode::createNew, 0644, 0755, WriteResult::ok, "" },
+        { "replace, folder 0755", inLocked, WriteMode::replace, 0644, 0755, WriteResult::ok, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+        locked.getChildFile ("New.tizzopreset").deleteFile();
+        ::chmod (inLocked.getFullPathName().toRawUTF8(), 0644);
+        ASSERT_TRUE (inLocked.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (inLocked.getFullPathName().toRawUTF8(), c.fileBits), 0);
+        ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), c.folderBits), 0);
+
+        const auto result = writeFileAtomically (c.target, "new", 3, c.mode);
+        EXPECT_EQ (result, c.expected);
+        EXPECT_EQ (writeProtectedNote (c.target, result == WriteResult::writeProtected), c.note);
+
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+        const auto names = namesIn (locked);
+
+        if (c.expected == WriteResult::ok)
+        {
+            EXPECT_EQ (c.target.loadFileAsString(), "new");
+        }
+        else
+        {
+            EXPECT_EQ (inLocked.loadFileAsString(), "old");
+            EXPECT_EQ (names, juce::StringArray ("Groove.tizzopreset")) << "nothing new, no temporary file left";
+        }
+
+        EXPECT_TRUE (link.isSymbolicLink());
+    }
+
+    ::chmod (inLocked.getFullPathName().toRawUTF8(), 0644);
+    EXPECT_EQ (writeProtectedNote (inLocked, false), "") << "nothing is added to a failure of another kind";
+}
+
 // A save to a symbolic link writes the file the link names; the link stays a link. Relative and
 // absolute links, chains of them, and a link whose file does not exist yet.
 TEST (AtomicWrite, ASaveToALinkWritesTheLinkedFile)

@@ -165,6 +165,70 @@ TEST (WindowMessage, ClosesWithOKReturnOrEscapeAndOnlyThose)
     }
 }
 
+// Boxes laid exactly over one another would hide all but one, and one OK would seem to do nothing:
+// a window shows one message at a time, the next when the one before is closed, however it is
+// closed. A message waiting its turn takes no clicks and still follows the window's resizes. A
+// message the window already holds, word for word, is not added again.
+TEST (WindowMessage, ShowsOneMessageAtATimeEachInItsTurn)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void (WindowMessage&)> close;
+    };
+
+    const Way ways[] = {
+        { "OK clicked", [] (WindowMessage& m) { clickAt (*m.getParentComponent(), m.getOkBounds().getCentre()); } },
+        { "Return", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "Escape", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+    };
+
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        juce::Component window;
+        window.setSize (1024, 488);
+        window.setVisible (true);
+
+        auto& first = WindowMessage::show (window, "Save Preset", "First.");
+        auto& second = WindowMessage::show (window, "Save Preset", "Second.");
+        WindowMessage::show (window, "Save Slot", longText());
+        EXPECT_EQ (&WindowMessage::show (window, "Save Preset", "First."), &first) << "the one shown, again";
+        EXPECT_EQ (&WindowMessage::show (window, "Save Preset", "Second."), &second) << "one waiting, again";
+        EXPECT_NE (&WindowMessage::show (window, "Export Preset", "Second."), &second) << "another title is another message";
+
+        const juce::StringArray expected { "First.", "Second.", longText(), "Second." };
+
+        for (int i = 0; i < expected.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto held = WindowMessage::findIn (window);
+            ASSERT_EQ (held.size(), expected.size() - i);
+            auto& shown = *held[0];
+            EXPECT_EQ (shown.getMessageText(), expected[i]);
+            EXPECT_FALSE (shown.isWaiting());
+            EXPECT_TRUE (shown.isVisible());
+
+            for (int k = 1; k < held.size(); ++k)
+            {
+                EXPECT_TRUE (held[k]->isWaiting());
+                EXPECT_FALSE (held[k]->isVisible());
+            }
+
+            // Whatever lies where, the one shown takes it.
+            for (const auto p : { juce::Point<int> (3, 3), shown.getBoxBounds().getCentre(), shown.getOkBounds().getCentre() })
+                EXPECT_EQ (window.getComponentAt (p), &shown);
+
+            expectPlacedInside (shown, window);
+            // A resize while messages wait: each is placed for the window's size when its turn comes.
+            window.setSize (1024 + 100 * (i % 2), 335 + 200 * i);
+            way.close (shown);
+        }
+
+        EXPECT_TRUE (WindowMessage::findIn (window).isEmpty());
+    }
+}
+
 TEST (WindowMessage, GoesWithItsWindow)
 {
     auto window = std::make_unique<juce::Component>();
@@ -177,7 +241,7 @@ TEST (WindowMessage, GoesWithItsWindow)
     EXPECT_EQ (shown[0]->getMessageText(), "First.");
     EXPECT_EQ (shown[1]->getMessageText(), "Second.");
 
-    // The leak detector reports a message left behind.
+    // The leak detector reports a message left behind, the one waiting too.
     window.reset();
 }
 

@@ -2,7 +2,8 @@
 
 #include "Platform.h"
 
-#if JUCE_LINUX || JUCE_MAC
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -40,7 +41,8 @@ namespace
     }
 }
 
-// Import: what the chosen file holds decides whether anything changes at all.
+// Import: what the chosen file holds decides whether anything changes at all. A file that is not
+// loaded changes nothing and is reported in the window, by its name and with the reason.
 TEST_F (ControllerTest, ImportAppliesOnlyWhatThePresetRuleAccepts)
 {
     struct Case
@@ -49,14 +51,20 @@ TEST_F (ControllerTest, ImportAppliesOnlyWhatThePresetRuleAccepts)
         std::function<juce::File (const juce::File& dir)> make;
         bool applied;
         const char* appliedTag;
+        const char* refusal;   // what the message says after the file's name; none when applied
     };
 
+    const char* notAPreset = "is not a preset this instrument can read.";
+
     const Case cases[] = {
-        { "headed", [] (const juce::File& d) { auto f = d.getChildFile ("Live Set.tizzopreset"); f.replaceWithData (headed ("imp").getData(), headed ("imp").getSize()); return f; }, true, "imp" },
-        { "headerless", [] (const juce::File& d) { auto f = d.getChildFile ("Raw.Take.tizzopreset"); const auto s = makeState ("raw"); f.replaceWithData (s.getData(), s.getSize()); return f; }, true, "raw" },
-        { "3 bytes", [] (const juce::File& d) { auto f = d.getChildFile ("tiny.tizzopreset"); f.replaceWithData ("abc", 3); return f; }, false, "" },
-        { "wrong length field", [] (const juce::File& d) { auto b = headed ("bad"); b[12] = (char) (b[12] + 1); auto f = d.getChildFile ("bad.tizzopreset"); f.replaceWithData (b.getData(), b.getSize()); return f; }, false, "" },
-        { "folder", [] (const juce::File& d) { auto f = d.getChildFile ("Folder.tizzopreset"); f.createDirectory(); return f; }, false, "" },
+        { "headed", [] (const juce::File& d) { auto f = d.getChildFile ("Live Set.tizzopreset"); f.replaceWithData (headed ("imp").getData(), headed ("imp").getSize()); return f; }, true, "imp", nullptr },
+        { "headerless", [] (const juce::File& d) { auto f = d.getChildFile ("Raw.Take.tizzopreset"); const auto s = makeState ("raw"); f.replaceWithData (s.getData(), s.getSize()); return f; }, true, "raw", nullptr },
+        { "3 bytes", [] (const juce::File& d) { auto f = d.getChildFile ("tiny.tizzopreset"); f.replaceWithData ("abc", 3); return f; }, false, "", notAPreset },
+        { "empty", [] (const juce::File& d) { auto f = d.getChildFile ("empty.tizzopreset"); f.create(); return f; }, false, "", notAPreset },
+        { "wrong length field", [] (const juce::File& d) { auto b = headed ("bad"); b[12] = (char) (b[12] + 1); auto f = d.getChildFile ("bad.tizzopreset"); f.replaceWithData (b.getData(), b.getSize()); return f; }, false, "", notAPreset },
+        { "header alone", [] (const juce::File& d) { auto b = headed ("cut"); b.setSize (PresetFile::headerSize); auto f = d.getChildFile ("cut.tizzopreset"); f.replaceWithData (b.getData(), b.getSize()); return f; }, false, "", notAPreset },
+        { "folder", [] (const juce::File& d) { auto f = d.getChildFile ("Folder.tizzopreset"); f.createDirectory(); return f; }, false, "", "is not a file." },
+        { "gone", [] (const juce::File& d) { return d.getChildFile ("gone.tizzopreset"); }, false, "", "could not be found." },
         { "over the cap", [] (const juce::File& d)
           {
               auto f = d.getChildFile ("huge.tizzopreset");
@@ -66,7 +74,7 @@ TEST_F (ControllerTest, ImportAppliesOnlyWhatThePresetRuleAccepts)
               out.setPosition (PresetFile::maxFileBytes + 10);
               out.write ("x", 1);
               return f;
-          }, false, "" },
+          }, false, "", notAPreset },
     };
 
     for (const auto& c : cases)
@@ -82,6 +90,7 @@ TEST_F (ControllerTest, ImportAppliesOnlyWhatThePresetRuleAccepts)
         screen->controller->presetWasChangedByHost();
         const auto before = screen->model->getSelectedPreset();
         const auto userBefore = screen->model->getCategory (4).presets.size();
+        const auto toldBefore = alerts.getAlerts().size();
 
         view.panelImportClicked();
         ASSERT_NE (screen->scripted, nullptr);
@@ -113,7 +122,20 @@ TEST_F (ControllerTest, ImportAppliesOnlyWhatThePresetRuleAccepts)
         }
 
         EXPECT_EQ (screen->model->getCategory (4).presets.size(), userBefore);
-        EXPECT_TRUE (alerts.getAlerts().empty());
+        const auto told = alerts.getAlerts();
+
+        if (c.refusal == nullptr)
+        {
+            EXPECT_EQ (told.size(), toldBefore);
+        }
+        else
+        {
+            ASSERT_EQ (told.size(), toldBefore + 1);
+            EXPECT_EQ (told.back().title, "Import Preset");
+            EXPECT_EQ (told.back().message, "\"" + file.getFileName() + "\" " + c.refusal + " The current preset was left unchanged.");
+            EXPECT_EQ (told.back().window, &screen->provider.host) << "in the window it was asked from";
+        }
+
         dir.deleteRecursively();
     }
 }
@@ -134,6 +156,8 @@ TEST_F (ControllerTest, ImportThePluginRefusesChangesNothing)
     const auto sel = screen->model->getSelectedPreset();
     EXPECT_TRUE (sel.valid);
     EXPECT_EQ (sel.title, "a2");
+    ASSERT_EQ (alerts.getAlerts().size(), 1u);
+    EXPECT_EQ (alerts.getAlerts()[0].message, "\"Ok.tizzopreset\" is not a preset this instrument can read. The current preset was left unchanged.");
 }
 
 TEST_F (ControllerTest, CancelledImportAndExportChangeNothing)
@@ -238,14 +262,67 @@ TEST_F (ControllerTest, ExportedNamesGetTheExtensionAndAskBeforeReplacingWhatThe
     }
 }
 
-TEST_F (ControllerTest, AFailedExportIsReportedAndKeepsTheOldFile)
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+// A failed export keeps whatever was at the name and tells why where it knows: a protected file or
+// folder is named in the words a failed Save uses (judged by the owner's write bit, so root is
+// stopped too).
+TEST_F (ControllerTest, AFailedExportIsReportedWithItsReasonAndKeepsTheOldFile)
 {
-    auto screen = makeScreen();
-    screen->controller->exportPreset();
-    ASSERT_TRUE (screen->scripted->answer (catalogue.root.getChildFile ("no such folder/x.tizzopreset")));
-    ASSERT_EQ (alerts.getAlerts().size(), 1u);
-    EXPECT_EQ (alerts.getAlerts()[0].title, "Export Preset");
+    struct Case
+    {
+        const char* name;
+        const char* file;        // under the root
+        mode_t folderBits, fileBits;
+        const char* reason;      // what follows "The preset could not be written to ..."
+    };
+
+    const Case cases[] = {
+        { "no such folder", "no such folder/x.tizzopreset", 0, 0, "" },
+        { "write-protected folder", "locked/Mine.tizzopreset", 0555, 0644, " The folder is write-protected." },
+        { "write-protected folder, new name", "locked/New.tizzopreset", 0555, 0, " The folder is write-protected." },
+        { "write-protected file", "locked/Mine.tizzopreset", 0755, 0444, " The file is write-protected." },
+    };
+
+    const auto locked = catalogue.root.getChildFile ("locked");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+        locked.deleteRecursively();
+        ASSERT_TRUE (locked.createDirectory());
+        const auto target = catalogue.root.getChildFile (c.file);
+
+        if (c.fileBits != 0)
+        {
+            ASSERT_TRUE (target.replaceWithText ("old export"));
+            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), c.fileBits), 0);
+        }
+
+        if (c.folderBits != 0)
+        {
+            ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), c.folderBits), 0);
+        }
+
+        auto screen = makeScreen();
+        const auto toldBefore = alerts.getAlerts().size();
+        screen->controller->exportPreset();
+        ASSERT_TRUE (screen->scripted->answer (target));
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+
+        const auto told = alerts.getAlerts();
+        ASSERT_EQ (told.size(), toldBefore + 1);
+        EXPECT_EQ (told.back().title, "Export Preset");
+        EXPECT_EQ (told.back().message, "The preset could not be written to \"" + target.getFullPathName() + "\"." + c.reason);
+        EXPECT_EQ (told.back().window, &screen->provider.host);
+        EXPECT_EQ (target.existsAsFile() ? target.loadFileAsString() : juce::String(), c.fileBits != 0 ? "old export" : "");
+        EXPECT_EQ (locked.findChildFiles (juce::File::findFiles, false, "*").size(), c.fileBits != 0 ? 1 : 0) << "no temporary file left";
+    }
+
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    ::chmod (locked.getChildFile ("Mine.tizzopreset").getFullPathName().toRawUTF8(), 0644);
 }
+#endif
 
 TEST_F (ControllerTest, ASecondDialogWhileOneIsOpenIsRefused)
 {

@@ -592,3 +592,122 @@ TEST_F (WiringTest, SavesReadTheFolderWithoutHoldingTheState)
     processor->presetModel.setTestHooks ({});
     EXPECT_EQ (listingsHoldingTheState, 0) << "of " << listings << " listings";
 }
+
+// Load... of a file this processor cannot take as a preset, be it broken or some other kind of file
+// given the preset extension or not: nothing of the plug-in's state, its selection or the screen
+// changes, and the window says so, naming the file.
+TEST_F (WiringTest, ImportOfAFileThatIsNoPresetSaysSoAndChangesNothing)
+{
+    processor = std::make_unique<TizzoAudioProcessor> (catalogue.folders);
+    WindowLike window (*processor);
+    auto& view = window.controller->view;
+
+    // a2, loaded from its row, plays and is selected.
+    view.revealButtonClicked();
+    view.userSelectedListItem (0, 0);
+    click (*view.presetList.getItem (1));
+    pumpMessages();
+    ASSERT_EQ (processor->presetModel.getSelectedPreset().title, "a2");
+
+    const auto folder = catalogue.root.getChildFile ("Downloads");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* fileName;
+        std::function<void (const juce::File&)> write;
+    };
+
+    const auto writeBytes = [] (const juce::File& f, const juce::MemoryBlock& b) { ASSERT_TRUE (f.replaceWithData (b.getData(), b.getSize())); };
+
+    const Case cases[] = {
+        { "a1 cut short.tizzopreset",
+          [&] (const juce::File& f)
+          {
+              juce::MemoryBlock b;
+              ASSERT_TRUE (catalogue.factory ("01_Alpha/01_a1.tizzopreset").loadFileAsData (b));
+              b.setSize (b.getSize() - 10);
+              writeBytes (f, b);
+          } },
+        { "a1 cut short, header mended.tizzopreset",
+          [&] (const juce::File& f)
+          {
+              // Passes the preset rule; the processor's reader refuses the short state.
+              juce::MemoryBlock b;
+              ASSERT_TRUE (catalogue.factory ("01_Alpha/01_a1.tizzopreset").loadFileAsData (b));
+              b.setSize (b.getSize() - 10);
+              const auto length = (juce::uint32) b.getSize();
+              for (int i = 0; i < 4; ++i)
+                  b[12 + (size_t) i] = (char) ((length >> (8 * i)) & 0xff);
+              writeBytes (f, b);
+          } },
+        { "Broken.tizzopreset", [&] (const juce::File& f) { ASSERT_TRUE (catalogue.user ("Broken.tizzopreset").copyFileTo (f)); } },
+        { "Shaker Loop.wav",
+          [] (const juce::File& f)
+          {
+              juce::WavAudioFormat wav;
+              auto out = std::make_unique<juce::FileOutputStream> (f);
+              ASSERT_TRUE (out->openedOk());
+              std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 44100.0, 1, 16, {}, 0));
+              ASSERT_NE (writer, nullptr);
+              out.release();
+              juce::AudioBuffer<float> noise (1, 4410);
+              juce::Random r (7);
+              for (int i = 0; i < noise.getNumSamples(); ++i)
+                  noise.setSample (0, i, r.nextFloat() * 0.5f - 0.25f);
+              ASSERT_TRUE (writer->writeFromAudioSampleBuffer (noise, 0, noise.getNumSamples()));
+          } },
+        { "Shaker Loop.tizzopreset",
+          [&] (const juce::File& f) { ASSERT_TRUE (folder.getChildFile ("Shaker Loop.wav").copyFileTo (f)); } },
+        { "Groove.tizzoslot",
+          [this] (const juce::File& f)
+          {
+              // A slot file as Save Slot writes it: the slot's values, then its pattern.
+              juce::MemoryBlock b;
+              {
+                  juce::MemoryOutputStream out (b, false);
+                  for (int k = 0; k < ZQ_NUM_SLOT_PARAMS; ++k)
+                      out.writeFloat (0.5f);
+                  const auto pattern = processor->synth.slotSequencers[3].getState();
+                  out.write (pattern.getData(), pattern.getSize());
+              }
+              ASSERT_TRUE (f.replaceWithData (b.getData(), b.getSize()));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = folder.getChildFile (c.fileName);
+        c.write (file);
+        ASSERT_TRUE (file.existsAsFile());
+
+        juce::MemoryBlock projectBefore, projectAfter;
+        processor->getStateInformation (projectBefore);
+        const auto selectionBefore = processor->presetModel.getSelectedPreset();
+        const auto alertsBefore = alerts.getAlerts().size();
+        const int pullsBefore = window.pulls;
+
+        window.controller->importFile (file);
+        pumpMessages();
+
+        processor->getStateInformation (projectAfter);
+        EXPECT_TRUE (projectAfter == projectBefore) << "the plug-in's state changed";
+        EXPECT_EQ (window.pulls, pullsBefore);
+        const auto selection = processor->presetModel.getSelectedPreset();
+        EXPECT_TRUE (selection.valid);
+        EXPECT_EQ (selection.categoryIndex, selectionBefore.categoryIndex);
+        EXPECT_EQ (selection.presetIndex, selectionBefore.presetIndex);
+        EXPECT_EQ (selection.title, "a2");
+        EXPECT_EQ (view.revealButton.preset.title, "a2");
+        EXPECT_TRUE (view.revealButton.preset.valid);
+        EXPECT_TRUE (view.presetList.getItem (1)->selected);
+
+        const auto told = alerts.getAlerts();
+        ASSERT_EQ (told.size(), alertsBefore + 1);
+        EXPECT_EQ (told.back().title, "Import Preset");
+        EXPECT_EQ (told.back().message, "\"" + juce::String (c.fileName) + "\" is not a preset this instrument can read."
+                                        " The current preset was left unchanged.");
+        EXPECT_EQ (told.back().window, &window.page);
+    }
+}

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
 using namespace pmtest;
 
 namespace
@@ -304,15 +308,16 @@ TEST_F (SheetTest, ASaveOfANewTitleNeverReplacesAFileThatAppearedMeanwhile)
         std::function<void()> appear;
         juce::String fileName;
         bool listedAfterwards;
+        juce::String named;   // the title the message names: the preset's own where one is listed
     };
 
     const Case cases[] = {
         { "another instance saved it", "Groove", [this] { writePreset (catalogue.user ("Groove.tizzopreset"), "theirs"); },
-          "Groove.tizzopreset", true },
+          "Groove.tizzopreset", true, "Groove" },
         { "in another letter case", "Shaker", [this] { writePreset (catalogue.user ("shaker.tizzopreset"), "theirs"); },
-          "shaker.tizzopreset", true },
+          "shaker.tizzopreset", true, "shaker" },
         { "a file that is no preset", "Late", [this] { catalogue.user ("Late.tizzopreset").replaceWithText ("x"); },
-          "Late.tizzopreset", false },
+          "Late.tizzopreset", false, "Late" },
     };
 
     for (const auto& c : cases)
@@ -335,7 +340,7 @@ TEST_F (SheetTest, ASaveOfANewTitleNeverReplacesAFileThatAppearedMeanwhile)
         EXPECT_EQ (after, before);
         ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
         EXPECT_EQ (alerts.getAlerts().back().title, "Save Preset");
-        EXPECT_TRUE (alerts.getAlerts().back().message.contains ("already exists"));
+        EXPECT_EQ (alerts.getAlerts().back().message, "A preset named \"" + c.named + "\" already exists. Nothing was saved.");
         EXPECT_EQ (screen->model->getSelectedPreset().title, selectionBefore.title);
 
         EXPECT_TRUE (sheetShown());
@@ -414,3 +419,43 @@ TEST_F (SheetTest, OverwriteNamesThePresetItReplaces)
     ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
     EXPECT_TRUE (alerts.getAlerts().back().message.contains ("\"Foo\"")) << alerts.getAlerts().back().message;
 }
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+// An Overwrite that fails names the preset it would have replaced, as the sheet named it beside the
+// button, not the title as typed: on a case-sensitive volume "foo" and "Foo" are two presets, and
+// the user must know which one is protected.
+TEST_F (SheetTest, AFailedOverwriteNamesThePresetItWouldReplace)
+{
+    writePreset (catalogue.user ("Foo.tizzopreset"), "Foo");
+    writePreset (catalogue.user ("foo.tizzopreset"), "foo");
+
+    for (const auto* name : { "Foo.tizzopreset", "foo.tizzopreset", "u1.tizzopreset" })
+        ASSERT_EQ (::chmod (catalogue.user (name).getFullPathName().toRawUTF8(), 0444), 0);
+
+    struct Case
+    {
+        juce::String typed, named;
+    };
+
+    const Case cases[] = { { "FOO", "Foo" }, { "fOo", "Foo" }, { "foo", "foo" }, { "U1", "u1" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.toStdString());
+        openSheet();
+        type (c.typed);
+        ASSERT_TRUE (sheet().overwriteButton.isVisible());
+        const auto alertsBefore = alerts.getAlerts().size();
+
+        click (sheet().overwriteButton);
+
+        EXPECT_FALSE (sheetShown());
+        ASSERT_EQ (alerts.getAlerts().size(), alertsBefore + 1);
+        EXPECT_EQ (alerts.getAlerts().back().title, "Save Preset");
+        EXPECT_EQ (alerts.getAlerts().back().message, "The preset \"" + c.named + "\" could not be saved. The file is write-protected.");
+    }
+
+    for (const auto* name : { "Foo.tizzopreset", "foo.tizzopreset", "u1.tizzopreset" })
+        ::chmod (catalogue.user (name).getFullPathName().toRawUTF8(), 0644);
+}
+#endif

@@ -1,0 +1,141 @@
+// Messages inside a real window on an X server: the keys go to the message shown and to no message
+// waiting its turn; Return or Escape closes that one and the next takes the keys at once; focus
+// that moves back into the window returns to the message shown, once, never passed back and forth.
+#include "WindowMessage.h"
+
+#include "support/RealWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#if JUCE_LINUX || JUCE_BSD
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+using tizzo::platform::WindowMessage;
+
+namespace
+{
+    // Delivers what the framework queued until `done` holds; false when the deadline passed first.
+    bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds (10))
+    {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+
+        while (! done())
+        {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+
+           #if JUCE_LINUX || JUCE_BSD
+            juce::dispatchNextMessageOnSystemQueue (false);
+           #endif
+        }
+
+        return true;
+    }
+
+    // Delivers what is queued now and what that queues in turn, up to a cap; the number delivered.
+    // Two components handing the focus to each other would keep the queue full to the cap.
+    int pumpDry()
+    {
+        int delivered = 0;
+
+       #if JUCE_LINUX || JUCE_BSD
+        while (delivered < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
+            ++delivered;
+       #endif
+
+        return delivered;
+    }
+
+    struct FocusChanges final : juce::FocusChangeListener
+    {
+        FocusChanges() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+        ~FocusChanges() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+        void globalFocusChanged (juce::Component*) override { ++count; }
+        int count = 0;
+    };
+
+    // Something in the window that takes the keys, as a text field does.
+    struct Field final : juce::Component
+    {
+        Field() { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+}
+
+class WindowMessageOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override { TIZZO_REQUIRE_REAL_WINDOW(); }
+};
+
+TEST_F (WindowMessageOnScreen, OnlyTheMessageShownTakesTheKeysAndTheNextTakesThemInItsTurn)
+{
+    juce::Component window;
+    Field field;
+    window.addAndMakeVisible (field);
+    field.setBounds (20, 20, 200, 24);
+    window.setBounds (0, 0, 1024, 488);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    auto& peer = *window.getPeer();
+
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        if (window.isShowing() && ! field.hasKeyboardFocus (false))
+            field.grabKeyboardFocus();
+        return field.hasKeyboardFocus (false);
+    })) << "the window never took the keyboard";
+
+    WindowMessage::show (window, "Save Preset", "First.");
+    WindowMessage::show (window, "Save Slot", "Second.");
+    auto held = WindowMessage::findIn (window);
+    ASSERT_EQ (held.size(), 2);
+    EXPECT_TRUE (held[0]->hasKeyboardFocus (false)) << "the message shown takes the keys when it opens";
+
+    // The focus comes back into the window (a click on it, a host handing the keyboard back): the
+    // message shown takes it again, once; the one waiting never does.
+    FocusChanges changes;
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return held[0]->hasKeyboardFocus (false); }));
+    pumpDry();
+    const int settled = changes.count;
+    EXPECT_LT (pumpDry(), 1000) << "the focus is handed back and forth";
+    EXPECT_EQ (changes.count, settled);
+    EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
+    EXPECT_FALSE (held[1]->hasKeyboardFocus (false));
+
+    // A key other than Return or Escape closes nothing and reaches nothing under the message.
+    peer.handleKeyPress (juce::KeyPress ('a'));
+    EXPECT_EQ (WindowMessage::findIn (window).size(), 2);
+    EXPECT_EQ (field.keys, 0);
+
+    // Return closes the first; the second shows and has the keys straight away.
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    held = WindowMessage::findIn (window);
+    ASSERT_EQ (held.size(), 1);
+    EXPECT_EQ (held[0]->getMessageText(), "Second.");
+    EXPECT_TRUE (held[0]->isVisible());
+    EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
+    EXPECT_LT (pumpDry(), 1000);
+    EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
+
+    peer.handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (WindowMessage::findIn (window).isEmpty());
+    EXPECT_EQ (field.keys, 0);
+
+    // With no message left, the keys are the window's again.
+    field.grabKeyboardFocus();
+    peer.handleKeyPress (juce::KeyPress ('a'));
+    EXPECT_EQ (field.keys, 1);
+
+    window.removeFromDesktop();
+}
