@@ -35,7 +35,7 @@ namespace
 
 TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     const auto presets = tmp.user.getChildFile ("User Presets");
     ASSERT_TRUE (presets.createDirectory());
@@ -113,13 +113,13 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
             setSlotParam (p, 3, ZQSlotParamGain, 0.1f * (float) round++);
             ASSERT_EQ (::chmod (way.file.getFullPathName().toRawUTF8(), bits), 0);
             const auto before = bytesOf (way.file);
-            const auto noticesBefore = notices.alerts().size();
+            const auto noticesBefore = notices.getAlerts().size();
 
             way.save();
             view.saveAsCanceled();
 
             EXPECT_EQ (permissionsOf (way.file), bits);
-            const auto alerts = notices.alerts();
+            const auto alerts = notices.getAlerts();
 
             if (bits == 0444)
             {

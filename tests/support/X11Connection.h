@@ -15,16 +15,19 @@ namespace TestSupport::X11
         using DefaultRootWindow = unsigned long (*) (void*);
         using WarpPointer = int (*) (void*, unsigned long, unsigned long, int, int, unsigned, unsigned, int, int);
         using Flush = int (*) (void*);
+        using GetWindowAttributes = int (*) (void*, unsigned long, void*);   // the last: XWindowAttributes*
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
         DefaultRootWindow root = nullptr;
         WarpPointer warp = nullptr;
         Flush flush = nullptr;
+        GetWindowAttributes attributes = nullptr;
 
         bool isLoaded() const noexcept
         {
-            return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr;
+            return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr
+                && attributes != nullptr;
         }
     };
 
@@ -40,6 +43,7 @@ namespace TestSupport::X11
                 f.root = (Functions::DefaultRootWindow) dlsym (library, "XDefaultRootWindow");
                 f.warp = (Functions::WarpPointer) dlsym (library, "XWarpPointer");
                 f.flush = (Functions::Flush) dlsym (library, "XFlush");
+                f.attributes = (Functions::GetWindowAttributes) dlsym (library, "XGetWindowAttributes");
             }
             return f;
         }();

@@ -1,6 +1,7 @@
 #include "PresetScreenFixtures.h"
 
 #include "Platform.h"
+#include "support/ScopedAlerts.h"
 
 #include <functional>
 
@@ -13,7 +14,6 @@ namespace
         void SetUp() override
         {
             catalogue.buildStandardTree();
-            tizzo::platform::setAlertNotifier (&alerts);
             screen = std::make_unique<Screen> (catalogue);
             ASSERT_TRUE (screen->model->setSelectedPreset (4, 0));
             screen->controller->presetWasChangedByHost();
@@ -24,7 +24,6 @@ namespace
         {
             screen.reset();
             pumpMessages();
-            tizzo::platform::setAlertNotifier (nullptr);
         }
 
         PresetManagerView& view() { return screen->view(); }
@@ -50,7 +49,7 @@ namespace
         }
 
         TempCatalogue catalogue;
-        tizzo::platform::RecordingAlertNotifier alerts;
+        TestSupport::ScopedAlertRecorder alerts;
         std::unique_ptr<Screen> screen;
     };
 }
