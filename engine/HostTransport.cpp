@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+// The widest difference next() and the carrying take: a time just inside one end of the usable
+// range and one just inside the other. Signed overflow is undefined, and a wrapped difference
+// changes no result here, so nothing at run time but a sanitizer would catch a wider bound.
+static_assert (HostTransport::usableTime - 1 <= std::numeric_limits<juce::int64>::max() - (HostTransport::usableTime - 1),
+               "a report and the carried time must differ by less than the largest int64");
 
 namespace
 {

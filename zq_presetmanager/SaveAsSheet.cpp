@@ -69,6 +69,11 @@ PMSaveAs::PMSaveAs()
     replacesLabel.setInterceptsMouseClicks (false, false);
     addChildComponent (replacesLabel);
 
+    // Opening the sheet leaves the keyboard focus where it was: the field takes it when clicked. The
+    // framework otherwise hands it to the first field it finds whenever the window gets the system
+    // focus back (under some window managers, right after the click on Save as...).
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
     validateTextAndSetStates();
 }
 

@@ -1,7 +1,6 @@
 // The window in what its host holds it in: the border colour beyond the artwork and beyond the window.
 #include "PluginEditor.h"
 
-#include "PaintColours.h"
 #include "PluginProcessor.h"
 #include "support/TestProcessor.h"
 #include "support/OpenWindow.h"
@@ -17,15 +16,25 @@ namespace
     using TestSupport::openWindow;
     using WrapperType = juce::AudioProcessor::WrapperType;
 
-    constexpr juce::uint32 borderColour = PaintColours::border;
+    // The design's mid grey, beyond the artwork.
+    constexpr juce::uint32 borderColour = 0xff555555;
 
-    // Every wrapper type the framework can load a plug-in as.
-    const WrapperType allWrapperTypes[] = {
-        juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_VST,
-        juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_AudioUnit,
-        juce::AudioProcessor::wrapperType_AudioUnitv3, juce::AudioProcessor::wrapperType_AAX,
-        juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_Unity,
-        juce::AudioProcessor::wrapperType_LV2,
+    // Every wrapper type the framework can load a plug-in as, and whether the window brings bands of
+    // the border colour into its holder: only where the holder can be larger than the window (an LV2
+    // host's socket, the Standalone's frame). The others size their holder to the window, and some
+    // (AudioUnit, VST2) take the holder's first child for the window: there it stands alone.
+    struct WrapperCase
+    {
+        WrapperType type;
+        bool bands;
+    };
+
+    const WrapperCase allWrapperTypes[] = {
+        { juce::AudioProcessor::wrapperType_Undefined, false },   { juce::AudioProcessor::wrapperType_VST, false },
+        { juce::AudioProcessor::wrapperType_VST3, false },        { juce::AudioProcessor::wrapperType_AudioUnit, false },
+        { juce::AudioProcessor::wrapperType_AudioUnitv3, false }, { juce::AudioProcessor::wrapperType_AAX, false },
+        { juce::AudioProcessor::wrapperType_Standalone, true },   { juce::AudioProcessor::wrapperType_Unity, false },
+        { juce::AudioProcessor::wrapperType_LV2, true },
     };
 
     // The processor as that wrapper makes it.
@@ -103,7 +112,7 @@ TEST (PluginEditor, OutsideTheArtworkTheWindowIsDarkGrey)
 
 TEST (PluginEditor, EveryWrapperTypeLeavesTheWindowFirstInAHolderThatTakesItsFirstChild)
 {
-    for (const auto type : allWrapperTypes)
+    for (const auto [type, bands] : allWrapperTypes)
     {
         SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (type));
         auto p = processorLoadedAs (type);
@@ -126,8 +135,10 @@ TEST (PluginEditor, EveryWrapperTypeLeavesTheWindowFirstInAHolderThatTakesItsFir
                 EXPECT_EQ (holder.getChildComponent (0), editor.get());
             }
 
-            // Nothing beside the window, but where it paints the border colour beyond it.
-            EXPECT_EQ (holder.getNumChildComponents(), TizzoAudioProcessorEditor::needsHostBackdrop (type) ? 3 : 1);
+            // The window alone, or the window first and then its two bands.
+            EXPECT_EQ (holder.getNumChildComponents(), bands ? 3 : 1);
+            EXPECT_EQ (dynamic_cast<TizzoAudioProcessorEditor&> (*editor).getHostBackdrop() != nullptr, bands);
+            EXPECT_EQ (TizzoAudioProcessorEditor::needsHostBackdrop (type), bands);
 
             holder.close (*p);
             EXPECT_EQ (p->getActiveEditor(), nullptr) << "the processor still holds the window it was told is going";
@@ -137,9 +148,6 @@ TEST (PluginEditor, EveryWrapperTypeLeavesTheWindowFirstInAHolderThatTakesItsFir
             p->editorBeingDeleted (editor.get());   // so that the failure above is the only one reported
         editor.reset();
     }
-
-    EXPECT_TRUE (TizzoAudioProcessorEditor::needsHostBackdrop (juce::AudioProcessor::wrapperType_LV2));
-    EXPECT_TRUE (TizzoAudioProcessorEditor::needsHostBackdrop (juce::AudioProcessor::wrapperType_Standalone));
 }
 
 TEST (PluginEditor, RoomAHostGivesBeyondTheWindowIsDarkGrey)

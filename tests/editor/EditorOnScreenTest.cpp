@@ -8,6 +8,7 @@
 #include "support/PointerWarp.h"
 #include "support/RealWindows.h"
 #include "support/TestProcessor.h"
+#include "support/WindowOnServer.h"
 
 #include <memory>
 
@@ -35,8 +36,7 @@ TEST_F (PluginEditorOnScreen, OpensAndClosesARealWindow)
     editor->setVisible (true);
     ASSERT_NE (editor->getPeer(), nullptr);
 
-    TestSupport::pumpMessages (300);   // the server answers: mapping, crossings, focus
-
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::isViewable (*editor); })) << "the server never showed it";
     EXPECT_TRUE (editor->isShowing());
     editor->removeFromDesktop();
     editor.reset();
@@ -57,24 +57,26 @@ TEST_F (PluginEditorOnScreen, TheTickReadsTheKeysWhileThePointerIsOverTheWindow)
     editor->showEditor (5);
     auto& window = *editor->sequencerWindows[5];
 
-    const auto moveThePointerTo = [&] (juce::Point<int> where)
+    // Until the framework has the crossing the server reports.
+    const auto moveThePointerTo = [&] (juce::Point<int> where, bool over)
     {
         ASSERT_TRUE (TestSupport::warpPointer (where.x, where.y));
-        TestSupport::pumpMessages (300);
+        ASSERT_TRUE (TestSupport::pumpUntil ([&] { return editor->isMouseOverOrDragging (true) == over; }))
+            << "the pointer at " << where.toString() << " was never seen " << (over ? "over" : "away from") << " the window";
     };
 
     // From outside in, after the window is mapped: the server reports crossings, not places.
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::isViewable (*editor); })) << "the server never showed it";
     const auto away = editor->getScreenBounds().getBottomRight() + juce::Point<int> (40, 40);
-    moveThePointerTo (away);
-    moveThePointerTo (editor->getScreenBounds().getCentre());
-    ASSERT_TRUE (editor->isMouseOverOrDragging (true));
+    moveThePointerTo (away, false);
+    moveThePointerTo (editor->getScreenBounds().getCentre(), true);
 
     editor->timerCallback();
     EXPECT_EQ (keys.reads, 1);
     EXPECT_FALSE (window.pattern.snapActive) << "the snap-off key held over the window suspends snapping";
     EXPECT_FALSE (window.header.magnetSwitch.state);
 
-    moveThePointerTo (away);
+    moveThePointerTo (away, false);
     editor->timerCallback();
     editor->timerCallback();
     EXPECT_EQ (keys.reads, 1) << "no reads with the pointer away";

@@ -10,6 +10,8 @@
 #include "support/OpenWindow.h"
 #include "support/PointerWarp.h"
 #include "support/RealWindows.h"
+#include "support/ScopedAlerts.h"
+#include "support/WindowOnServer.h"
 #include "support/X11Connection.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +66,11 @@ namespace
             peer = window->getPeer();
             EXPECT_NE (peer, nullptr);
 
-            for (int i = 0; i < 100 && peer != nullptr && ! peer->isFocused(); ++i)
+            EXPECT_TRUE (peer != nullptr && TestSupport::pumpUntil ([this]
             {
-                peer->grabFocus();
-                TestSupport::pumpMessages (20);
-            }
-
-            EXPECT_TRUE (peer != nullptr && peer->isFocused()) << "the window never got the system focus";
+                peer->grabFocus();   // once the server has it mapped
+                return peer->isFocused();
+            })) << "the window never got the system focus";
         }
 
         ~FocusFixture()
@@ -95,7 +95,7 @@ namespace
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, juce::ModifierKeys(),
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 80);
-            TestSupport::pumpMessages (30);
+            TestSupport::pumpMessages();
             window->hostKeys.tick();   // the window's tick, whether or not its timer came round yet
         }
 
@@ -107,7 +107,7 @@ namespace
             peer->handleFocusLoss();
             click (where);
             peer->handleFocusGain();
-            TestSupport::pumpMessages (30);
+            TestSupport::pumpMessages();
         }
 
         // Keys as the peer reports them; true when a component used the key.
@@ -116,25 +116,28 @@ namespace
             bool used = true;
             for (auto c : text)
                 used = peer->handleKeyPress (juce::KeyPress (c, {}, c)) && used;
-            TestSupport::pumpMessages (30);
+            TestSupport::pumpMessages();
             return used;
         }
 
         bool press (int keyCode)
         {
             const bool used = peer->handleKeyPress (juce::KeyPress (keyCode));
-            TestSupport::pumpMessages (30);
+            TestSupport::pumpMessages();
             return used;
         }
 
-        // The preset screen with its Save as sheet open, as the user opens them.
+        // The preset screen with its Save as sheet open, as the user opens them. Opening it moves
+        // no focus, whatever the window manager does around the click.
         void openTheSaveAsSheet()
         {
             window->presetController.view.revealButtonClicked();
-            TestSupport::pumpMessages (30);
+            TestSupport::pumpMessages();
             ASSERT_TRUE (view().isShowing());
-            click (centreOf (view().panel.saveAsButton));
+            clickAsTheWindowManagerOrdersIt (centreOf (view().panel.saveAsButton));
             ASSERT_TRUE (view().saveAsSheet.isShowing()) << "Save as... opens the sheet";
+            EXPECT_FALSE (view().saveAsSheet.textInput().hasKeyboardFocus (false))
+                << "the field takes the focus when it is clicked, not when the sheet opens";
         }
 
         juce::File userPreset (const juce::String& title) const
@@ -142,7 +145,7 @@ namespace
             return tmp.user.getChildFile ("User Presets").getChildFile (title + ".tizzopreset");
         }
 
-        ScopedRecordingNotifier startUp;   // the temporary folders hold no sounds
+        TestSupport::ScopedAlertRecorder startUp;   // the temporary folders hold no sounds
         TempProductFolders tmp;
         std::unique_ptr<TizzoAudioProcessor> processor;
         std::unique_ptr<TizzoAudioProcessorEditor> window;
@@ -199,7 +202,7 @@ TEST_F (KeyboardFocus, TheTitleFieldTakesTheKeysAfterAClickTheWindowManagerWrapp
         EXPECT_EQ (field.getText(), "Night Drive");
 
         EXPECT_TRUE (f.press (c.finalKey));
-        TestSupport::pumpMessages (50);
+        TestSupport::pumpMessages();
 
         EXPECT_FALSE (sheet.isShowing()) << "the sheet closed";
         EXPECT_EQ (f.userPreset ("Night Drive").existsAsFile(), c.saves);
@@ -228,7 +231,7 @@ TEST_F (KeyboardFocus, AMessageOverTheSheetTakesItsOwnKeysAndTheFocusSettles)
     f.type ("Ab");
 
     auto& message = tizzo::platform::WindowMessage::show (*f.window, "Save As", "A preset of that name already exists.");
-    TestSupport::pumpMessages (50);
+    TestSupport::pumpMessages();
     EXPECT_TRUE (message.hasKeyboardFocus (false));
 
     f.clickAsTheWindowManagerOrdersIt (f.centreOf (message).translated (0.0f, -120.0f));   // on the plate
@@ -237,7 +240,7 @@ TEST_F (KeyboardFocus, AMessageOverTheSheetTakesItsOwnKeysAndTheFocusSettles)
 
     {
         FocusChanges changes;
-        TestSupport::pumpMessages (300);
+        EXPECT_LT (TestSupport::pumpMessages(), TestSupport::maxMessagesPerPump);
         EXPECT_EQ (changes.count, 0) << "the focus keeps moving while nobody touches the window";
     }
 
@@ -250,7 +253,7 @@ TEST_F (KeyboardFocus, AMessageOverTheSheetTakesItsOwnKeysAndTheFocusSettles)
     EXPECT_TRUE (field.hasKeyboardFocus (false));
 
     FocusChanges changes;
-    TestSupport::pumpMessages (300);
+    EXPECT_LT (TestSupport::pumpMessages(), TestSupport::maxMessagesPerPump);
     EXPECT_EQ (changes.count, 0) << "the focus keeps moving while nobody touches the window";
 
     f.press (juce::KeyPress::escapeKey);
@@ -277,12 +280,12 @@ TEST_F (KeyboardFocus, OnlyTextFieldsAndMessagesAskForTheKeys)
     EXPECT_FALSE (f.type ("x")) << "a key on the main page is left to the host";
 
     f.window->showEditor (4);
-    TestSupport::pumpMessages (30);
+    TestSupport::pumpMessages();
     EXPECT_EQ (keyTakers(), "") << "slot page";
     f.window->closeEditor (4);
 
     f.view().revealButtonClicked();
-    TestSupport::pumpMessages (30);
+    TestSupport::pumpMessages();
     ASSERT_TRUE (f.view().isShowing());
     f.click (f.centreOf (f.view().categoryScroller));
     EXPECT_FALSE (f.type ("x")) << "a key after a click on the preset lists is left to the host";
@@ -310,12 +313,16 @@ TEST_F (KeyboardFocus, TheHostGetsTheKeysBackAfterAClickThatNeedsNone)
     EXPECT_EQ (f.handOvers, 0) << "the field keeps the keys";
 
     auto& message = tizzo::platform::WindowMessage::show (*f.window, "Save As", "Something to read.");
-    TestSupport::pumpMessages (30);
+    TestSupport::pumpMessages();
     f.click (f.centreOf (message).translated (0.0f, -120.0f));
     EXPECT_EQ (f.handOvers, 0) << "a message keeps the keys";
     f.press (juce::KeyPress::returnKey);
+    EXPECT_GT (f.handOvers, 0) << "a message closed by its key is done with the keys";
 
-    f.press (juce::KeyPress::escapeKey);   // the field has them again: the sheet closes
+    f.handOvers = 0;
+    f.clickAsTheWindowManagerOrdersIt (f.centreOf (field));
+    EXPECT_EQ (f.handOvers, 0) << "the field, clicked again, keeps the keys";
+    f.press (juce::KeyPress::escapeKey);
     EXPECT_FALSE (f.view().saveAsSheet.isShowing());
     f.click ({ 960.0f, 440.0f });
     EXPECT_GT (f.handOvers, 0) << "with the sheet gone, a click hands them back";
@@ -332,6 +339,7 @@ namespace
             setBounds (0, 0, 1100, 560);
             addToDesktop (0);
             setVisible (true);
+            EXPECT_TRUE (TestSupport::pumpUntil ([this] { return TestSupport::isViewable (*this); }));
         }
 
         ~HostWindow() override { removeFromDesktop(); }
@@ -347,47 +355,36 @@ TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
 {
     HostWindow host;
     ASSERT_NE (host.getPeer(), nullptr);
-    TestSupport::pumpMessages (100);
 
     FocusFixture f (&host);
     ASSERT_NE (f.peer, nullptr);
     ASSERT_TRUE (TestSupport::warpPointer (500, 300));   // over the plug-in's pads
 
-    const auto typeOverTheWindow = [&]
-    {
-        const bool typed = TestSupport::X11::typeKey (0x0078 /* x */);
-        TestSupport::pumpMessages (100);
-        return typed;
-    };
-
     f.click ({ 960.0f, 440.0f });
-    ASSERT_TRUE (typeOverTheWindow()) << "XTEST is missing";
-    EXPECT_EQ (host.keys, 1) << "a key typed after a click on the main page reaches the host";
+    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */)) << "XTEST is missing";
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return host.keys == 1; }))
+        << "a key typed after a click on the main page reaches the host";
 
     ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
     auto& field = f.view().saveAsSheet.textInput();
     f.click (f.centreOf (field));
     ASSERT_TRUE (field.hasKeyboardFocus (false));
     field.setText ({});
-    ASSERT_TRUE (typeOverTheWindow());
-    EXPECT_EQ (field.getText(), "x") << "the field reads what is typed";
+    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return field.getText() == "x"; })) << "the field reads what is typed";
     EXPECT_EQ (host.keys, 1) << "and the host does not";
 
     f.press (juce::KeyPress::escapeKey);
-    ASSERT_TRUE (typeOverTheWindow());
-    EXPECT_EQ (host.keys, 2) << "with the sheet closed, keys are the host's again";
+    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */));
+    EXPECT_TRUE (TestSupport::pumpUntil ([&] { return host.keys == 2; })) << "with the sheet closed, keys are the host's again";
 }
 
 // The same on the X server, in a window embedded in a host's as plug-in hosts embed it: after a click
 // on the main page the host's window has the system focus, after a click into the field ours has it.
 TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsNone)
 {
-    juce::Component host;
-    host.setBounds (0, 0, 1100, 560);
-    host.addToDesktop (0);
-    host.setVisible (true);
+    HostWindow host;
     ASSERT_NE (host.getPeer(), nullptr);
-    TestSupport::pumpMessages (100);
     const auto hostWindow = (unsigned long) host.getPeer()->getNativeHandle();
 
     {
@@ -397,16 +394,16 @@ TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsN
         ASSERT_EQ (TestSupport::X11::inputFocus(), ours);
 
         f.click ({ 960.0f, 440.0f });
-        EXPECT_EQ (TestSupport::X11::inputFocus(), hostWindow) << "the host's window has the keys";
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::X11::inputFocus() == hostWindow; }))
+            << "the host's window has the keys";
 
         ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
         auto& field = f.view().saveAsSheet.textInput();
         f.click (f.centreOf (field));
         EXPECT_TRUE (field.hasKeyboardFocus (false));
-        EXPECT_EQ (TestSupport::X11::inputFocus(), ours) << "the plug-in's window has the keys while the field reads them";
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::X11::inputFocus() == ours; }))
+            << "the plug-in's window has the keys while the field reads them";
         f.press (juce::KeyPress::escapeKey);
     }
-
-    host.removeFromDesktop();
 }
 #endif

@@ -8,6 +8,7 @@
 #include "ZQSequencer.h"
 
 #include "support/GeneratedData.h"
+#include "support/ScopedAlerts.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,9 @@ namespace
         juce::File folder;
     };
 
-    struct Notices
+    struct Notices : TestSupport::ScopedAlertRecorder
     {
-        Notices() { tizzo::platform::setAlertNotifier (&recorder); }
-        ~Notices() { tizzo::platform::setAlertNotifier (nullptr); }
-        size_t count() const { return recorder.getAlerts().size(); }
-        tizzo::platform::RecordingAlertNotifier recorder;
+        size_t count() const { return getAlerts().size(); }
     };
 
     float param (TizzoAudioProcessor& p, int slot, int k)
@@ -226,8 +224,8 @@ TEST (SlotFiles, MalformedFilesAreRefusedWholeWithOneNotice)
         EXPECT_EQ (p.getSlotFactorySelection (5).category, category);
         EXPECT_EQ (p.getSlotFactorySelection (5).index, index);
         ASSERT_EQ (notices.count(), 1u);
-        EXPECT_EQ (notices.recorder.getAlerts()[0].title, "Load Slot");
-        EXPECT_TRUE (notices.recorder.getAlerts()[0].message.contains (file.getFileName()));
+        EXPECT_EQ (notices.getAlerts()[0].title, "Load Slot");
+        EXPECT_TRUE (notices.getAlerts()[0].message.contains (file.getFileName()));
     }
 
     // A folder named like a slot file is not read at all.
@@ -477,7 +475,7 @@ TEST (SlotFiles, FailedSaveKeepsTheOldFileAndIsReported)
     EXPECT_EQ (tmp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ (tmp.folder.getNumberOfChildFiles (juce::File::findFiles, "*.tmp"), 0);
     ASSERT_EQ (notices.count(), 1u);
-    EXPECT_EQ (notices.recorder.getAlerts()[0].title, "Save Slot");
+    EXPECT_EQ (notices.getAlerts()[0].title, "Save Slot");
 
     // And the same save without the limit replaces it.
     ASSERT_TRUE (dialogs.save (bytes));

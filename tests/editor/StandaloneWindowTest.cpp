@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/RealWindows.h"
 #include "support/TestProcessor.h"
+#include "support/WindowOnServer.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
     whileItBuildsItsProcessor.end();
     window.setTopLeftPosition (20, 20);
     window.setVisible (true);
-    TestSupport::pumpMessages (200);
+    ASSERT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::isViewable (window); })) << "the server never showed it";
 
     auto* editor = window.getAudioProcessor()->getActiveEditor();
     ASSERT_NE (dynamic_cast<Ed*> (editor), nullptr);
@@ -47,6 +48,21 @@ TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
     };
     const char* wayNames[] = { "the window's setBounds", "the native window's resize" };
 
+    // The window and its native window have that size, the editor fills the window's content, and
+    // the X server has the native window at the size it was last given (so that its answer, which
+    // the framework takes for a resize of its own, is on its way).
+    const auto settledAt = [&] (juce::Point<int> size)
+    {
+        const auto* peer = window.getPeer();
+        const auto content = frame.subtractedFrom (window.getLocalBounds());
+        const auto onServer = TestSupport::windowOnServer (window);
+        const auto scale = peer->getPlatformScaleFactor();
+        return window.getWidth() == size.x && window.getHeight() == size.y
+            && peer->getBounds().getWidth() == size.x && peer->getBounds().getHeight() == size.y
+            && content.getWidth() == editor->getWidth() && content.getHeight() == editor->getHeight()
+            && onServer.width == juce::roundToInt (size.x * scale) && onServer.height == juce::roundToInt (size.y * scale);
+    };
+
     const struct { int w, h; juce::Point<int> expected; } sizes[] = {
         { 900, 300, smallest },
         { 4008, 2634, largest },
@@ -64,7 +80,10 @@ TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
                 SCOPED_TRACE (juce::String (wayNames[way]) + ", " + juce::String (size.w) + " x " + juce::String (size.h)
                               + ", request " + juce::String (attempt));
                 ways[way] ({ window.getX(), window.getY(), size.w, size.h });
-                TestSupport::pumpMessages (60);
+                // Until the size has settled, on the server too, and then the server's answer; a
+                // size that never settles is reported below.
+                TestSupport::pumpUntil ([&] { return settledAt (size.expected); });
+                TestSupport::pumpMessages();
 
                 EXPECT_EQ (window.getWidth(), size.expected.x);
                 EXPECT_EQ (window.getHeight(), size.expected.y);
@@ -76,9 +95,9 @@ TEST (StandaloneWindow, KeepsTheEditorsLimitsHoweverTheSizeIsAsked)
             }
 
             // Back to the default size between sizes, so that each size is asked from the same start.
-            window.setBounds (window.getBounds().withSize (around (Ed::defaultWidth, Ed::defaultHeight).x,
-                                                           around (Ed::defaultWidth, Ed::defaultHeight).y));
-            TestSupport::pumpMessages (30);
+            const auto atDefault = around (Ed::defaultWidth, Ed::defaultHeight);
+            window.setBounds (window.getBounds().withSize (atDefault.x, atDefault.y));
+            ASSERT_TRUE (TestSupport::pumpUntil ([&] { return settledAt (atDefault); }));
         }
     }
 

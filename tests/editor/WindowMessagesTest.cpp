@@ -8,7 +8,9 @@
 #include "WindowMessage.h"
 #include "engine/ProcessorFixtures.h"
 #include "support/AlertProbe.h"
+#include "support/MessagePump.h"
 #include "support/OpenWindow.h"
+#include "support/ScopedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +21,11 @@
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
 
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
-
 using namespace proctest;
 using tizzo::platform::WindowMessage;
 
 namespace
 {
-    void pump()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-       #endif
-    }
-
     // A processor with one user preset, "Mine", and its window, whose file dialogs the test answers.
     struct WindowFixture
     {
@@ -98,7 +86,7 @@ namespace
         void failSave()             { protect (mine); selectMine(); view().panelSaveClicked(); }
         void failSaveSlot()         { protect (slotFile); window->saveSlot (3); slotDialog->answer (slotFile); }
 
-        ScopedRecordingNotifier startUp;   // the temporary folders hold no sounds
+        TestSupport::ScopedAlertRecorder startUp;   // the temporary folders hold no sounds
         TempProductFolders tmp;
         juce::File presets = tmp.user.getChildFile ("User Presets");
         juce::File mine = presets.getChildFile ("Mine.tizzopreset");
@@ -112,13 +100,9 @@ namespace
     // The real notifier, installed for the test's length.
     struct SystemNotifier : TestSupport::AlertProbe
     {
-        SystemNotifier() { tizzo::platform::setAlertNotifier (notifier.get()); }
+        ~SystemNotifier() { TestSupport::pumpMessages(); }
 
-        ~SystemNotifier()
-        {
-            pump();
-            tizzo::platform::setAlertNotifier (nullptr);
-        }
+        TestSupport::ScopedAlertNotifier installed { *notifier };
     };
 }
 
@@ -203,13 +187,13 @@ TEST (WindowMessages, EveryFileOperationOfTheWindowReportsToIt)
     for (const auto& way : ways)
     {
         SCOPED_TRACE (way.name);
-        const auto before = f.startUp.alerts().size();
+        const auto before = f.startUp.getAlerts().size();
 
         way.fail();
         view.saveAsCanceled();
         view.saveAsSheet.releaseState();
 
-        const auto alerts = f.startUp.alerts();
+        const auto alerts = f.startUp.getAlerts();
         ASSERT_EQ (alerts.size(), before + 1);
         EXPECT_EQ (alerts.back().title, way.title);
         EXPECT_EQ (alerts.back().window, static_cast<const juce::Component*> (&w)) << alerts.back().message;
@@ -241,7 +225,7 @@ TEST (WindowMessages, APresetAndASlotMessageStayInsideTheWindowAsItIsResized)
         auto& w = *f.window;
         w.setSize (1024, 488);
         way.fail();
-        pump();
+        TestSupport::pumpMessages();
 
         const auto shown = WindowMessage::findIn (w);
         ASSERT_EQ (shown.size(), 1);
@@ -280,7 +264,7 @@ TEST (WindowMessages, FailuresInQuickSuccessionShowOneBoxAtATime)
     f.failSave();
     f.view().panelSaveClicked();
     f.failSaveSlot();
-    pump();
+    TestSupport::pumpMessages();
 
     auto held = WindowMessage::findIn (w);
     ASSERT_EQ (held.size(), 2);
@@ -301,14 +285,51 @@ TEST (WindowMessages, FailuresInQuickSuccessionShowOneBoxAtATime)
 
 TEST (WindowMessages, AWindowClosedBeforeItsMessageArrivesIsNeverTouched)
 {
-    WindowFixture f;
-    SystemNotifier notifier;
+    // Each way leaves a message on its way to a window and closes the window before it arrives.
+    struct Way
+    {
+        const char* name;
+        std::function<void (SystemNotifier&)> sendAndClose;
+        juce::String box;   // how the box shown on its own begins: "title|message"
+    };
 
-    f.failSaveSlot();
-    f.window.reset();
-    pump();
+    const Way ways[] = {
+        { "a window handed to the notifier",
+          [] (SystemNotifier& n)
+          {
+              auto window = std::make_unique<juce::Component>();
+              window->setSize (1024, 488);
+              n.notifier->notify ("Save Slot", "The slot could not be saved.", window.get());
+          },
+          "Save Slot|The slot could not be saved." },
+        { "the plug-in's window, its slot save failed",
+          [] (SystemNotifier& n)
+          {
+              WindowFixture f;
+              const TestSupport::ScopedAlertNotifier overTheFixturesOwn (*n.notifier);
+              f.failSaveSlot();
+              f.window.reset();
+          },
+          juce::String (SlotFiles::saveTitle) + "|The slot could not be saved" },
+    };
 
-    ASSERT_EQ (notifier.boxes.size(), 1u) << "the user is still told, on the desktop";
-    EXPECT_TRUE (notifier.boxes[0].startsWith (juce::String (SlotFiles::saveTitle) + "|The slot could not be saved"));
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        SystemNotifier notifier;
+        way.sendAndClose (notifier);
+
+        // Something else may now live where the window was.
+        auto successor = std::make_unique<juce::Component>();
+        successor->setSize (1024, 488);
+        TestSupport::pumpMessages();
+
+        EXPECT_TRUE (WindowMessage::findIn (*successor).isEmpty());
+        EXPECT_EQ (notifier.boxes.size(), 1u) << "the user is still told, on the desktop";
+        if (! notifier.boxes.empty())
+        {
+            EXPECT_TRUE (notifier.boxes[0].startsWith (way.box)) << notifier.boxes[0];
+        }
+    }
 }
 #endif

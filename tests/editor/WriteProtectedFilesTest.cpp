@@ -36,7 +36,7 @@ namespace
 
 TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     const auto presets = tmp.user.getChildFile ("User Presets");
     ASSERT_TRUE (presets.createDirectory());
@@ -133,14 +133,14 @@ TEST (WriteProtectedFiles, NoWayOfSavingReplacesAFileItsOwnerCannotWrite)
             ASSERT_EQ (::chmod (way.file.getFullPathName().toRawUTF8(), protection.file), 0);
             ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), protection.folder), 0);
             const auto before = bytesOf (way.file);
-            const auto noticesBefore = notices.alerts().size();
+            const auto noticesBefore = notices.getAlerts().size();
 
             way.save();
             view.saveAsCanceled();
 
             ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
             EXPECT_EQ (permissionsOf (way.file), protection.file);
-            const auto alerts = notices.alerts();
+            const auto alerts = notices.getAlerts();
 
             if (protection.reason != nullptr)
             {

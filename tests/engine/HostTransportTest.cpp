@@ -331,8 +331,9 @@ TEST (HostTransport, HostTimesNearTheEndsOfTheRangeNeitherOverflowNorJump)
 
     // Rolling a few samples behind an anchor at the low end (the elapsed time goes negative, the
     // carried time is the report), then a report at the high end: the widest gap there can be
-    // between a report and the carried time, 2^63 - 2, which still fits (the sanitized build fails
-    // on an overflow). A relocation to that time.
+    // between a report and the carried time, 2^63 - 2, which still fits. A wrap here changes no
+    // result, so only the sanitized build would see one; HostTransport checks the bound when it is
+    // compiled. A relocation to that time.
     {
         auto low = prepared();
         low.next (positionWith ({}, -edge + 2, 120.0, true), 0, 120.0, false);

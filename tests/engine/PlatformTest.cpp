@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -11,15 +13,6 @@
  #include "support/FileSizeLimit.h"
  #include <sys/stat.h>
  #include <unistd.h>
-#endif
-
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    // The framework's own "dispatch what is queued" step, so that posted messages can be delivered
-    // deterministically without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 #endif
 
 using namespace tizzo::platform;
@@ -498,7 +491,7 @@ TEST (AlertNotifier, WithAWindowSystemPostsTheBoxAndNeverBlocks)
     EXPECT_TRUE (err.str().empty());
 
    #if JUCE_LINUX || JUCE_BSD
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    TestSupport::pumpMessages();
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown.front(), "Title|Text");
     EXPECT_TRUE (err.str().empty());
@@ -516,7 +509,7 @@ TEST (AlertNotifier, FallsBackToTheLineWhenNoBoxCanBeShown)
     SystemAlertNotifier notifier (hooks);
 
     notifier.notify ("Title", "Text");
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    TestSupport::pumpMessages();
 
     EXPECT_EQ (err.str(), "Title: Text\n");
 }
@@ -524,17 +517,21 @@ TEST (AlertNotifier, FallsBackToTheLineWhenNoBoxCanBeShown)
 
 TEST (AlertNotifier, TheProcessNotifierCanBeReplacedByARecorder)
 {
+    auto& guard = getAlertNotifier();   // the run's, put back below
     RecordingAlertNotifier recorder;
     setAlertNotifier (&recorder);
     getAlertNotifier().notify ("A", "one");
     getAlertNotifier().notify ("B", "two");
     setAlertNotifier (nullptr);
+    auto* const afterNone = &getAlertNotifier();
+    setAlertNotifier (&guard);
 
     const auto alerts = recorder.getAlerts();
     ASSERT_EQ (alerts.size(), 2u);
     EXPECT_EQ (alerts[0].title, "A");
     EXPECT_EQ (alerts[1].message, "two");
-    EXPECT_NE (&getAlertNotifier(), static_cast<AlertNotifier*> (&recorder));
+    EXPECT_NE (afterNone, static_cast<AlertNotifier*> (&recorder));
+    EXPECT_NE (afterNone, &guard) << "none installed is the process's own notifier";
 }
 
 //==============================================================================

@@ -1,12 +1,13 @@
 // Helpers for the processor tests: temporary product folders with the built instrument archives and
-// a factory preset tree, a recording alert notifier, a steerable play head, and block-by-block
-// rendering with MIDI placed at absolute samples.
+// a factory preset tree, a steerable play head, and block-by-block rendering with MIDI placed at
+// absolute samples. Alerts are recorded with support/ScopedAlerts.h.
 #pragma once
 
 #include "EmbeddedResources.h"
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "PresetFile.h"
+#include "support/ScopedAlerts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,17 +81,6 @@ public:
     }
 
     juce::File root, user, shared;
-};
-
-// Records the notices of its lifetime instead of showing them.
-struct ScopedRecordingNotifier
-{
-    ScopedRecordingNotifier() { tizzo::platform::setAlertNotifier (&recorder); }
-    ~ScopedRecordingNotifier() { tizzo::platform::setAlertNotifier (nullptr); }
-
-    std::vector<tizzo::platform::RecordingAlertNotifier::Alert> alerts() const { return recorder.getAlerts(); }
-
-    tizzo::platform::RecordingAlertNotifier recorder;
 };
 
 // A host transport the test moves by hand.

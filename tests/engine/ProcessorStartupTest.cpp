@@ -81,12 +81,12 @@ namespace
 //==============================================================================
 TEST (ProcessorStartup, EveryArchiveFoundGivesNoNotice)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     ASSERT_EQ (tmp.installSounds(), ZQ_NUM_INSTRUMENTS);
 
     TizzoAudioProcessor p (tmp.folders());
-    EXPECT_TRUE (notices.alerts().empty());
+    EXPECT_TRUE (notices.getAlerts().empty());
     EXPECT_TRUE (p.allArchivesLoaded());
     for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
         EXPECT_TRUE (noteHasSamples (p, instrumentMidiNotes[i])) << instrumentItems[i];
@@ -94,12 +94,12 @@ TEST (ProcessorStartup, EveryArchiveFoundGivesNoNotice)
 
 TEST (ProcessorStartup, WithoutSoundsFolderOneNoticeAndEverythingElseWorks)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
 
     TizzoAudioProcessor p (tmp.folders());
 
-    const auto alerts = notices.alerts();
+    const auto alerts = notices.getAlerts();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0].title, missingTitle);
     EXPECT_EQ (alerts[0].message, missingText);
@@ -120,19 +120,19 @@ TEST (ProcessorStartup, WithoutSoundsFolderOneNoticeAndEverythingElseWorks)
     const auto out = render (p, &head, 24000, [] (int) { return 512; }, allNotesOn());
     EXPECT_TRUE (allFinite (out));
     EXPECT_EQ (peakOf (out), 0.0f);
-    EXPECT_EQ (notices.alerts().size(), 2u) << "one notice per construction";
+    EXPECT_EQ (notices.getAlerts().size(), 2u) << "one notice per construction";
 }
 
 TEST (ProcessorStartup, OneArchiveMissingSilencesOnlyItsInstrument)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     ASSERT_EQ (tmp.installSounds ({ "Calabash.qga" }), ZQ_NUM_INSTRUMENTS - 1);
 
     TizzoAudioProcessor p (tmp.folders());
 
-    ASSERT_EQ (notices.alerts().size(), 1u);
-    EXPECT_EQ (notices.alerts()[0].title, missingTitle);
+    ASSERT_EQ (notices.getAlerts().size(), 1u);
+    EXPECT_EQ (notices.getAlerts()[0].title, missingTitle);
     EXPECT_FALSE (p.allArchivesLoaded());
     for (int i = 0; i < ZQ_NUM_INSTRUMENTS; ++i)
         EXPECT_EQ (noteHasSamples (p, instrumentMidiNotes[i]), i != 6) << instrumentItems[i];
@@ -140,14 +140,14 @@ TEST (ProcessorStartup, OneArchiveMissingSilencesOnlyItsInstrument)
 
 TEST (ProcessorStartup, AnUnreadableArchiveCountsAsMissing)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     tmp.installSounds ({ "Seeds.qga" });
     const auto seeds = tmp.shared.getChildFile ("appdata/sounds/Seeds.qga");
     ASSERT_TRUE (seeds.replaceWithText ("not an archive"));
 
     TizzoAudioProcessor p (tmp.folders());
-    EXPECT_EQ (notices.alerts().size(), 1u);
+    EXPECT_EQ (notices.getAlerts().size(), 1u);
     EXPECT_FALSE (noteHasSamples (p, instrumentMidiNotes[7]));
     EXPECT_TRUE (noteHasSamples (p, instrumentMidiNotes[0]));
 }
@@ -159,7 +159,7 @@ TEST (ProcessorStartup, WithoutDefaultPresetTheEmbeddedStateIsApplied)
     // The default state is committed with the resources, so every build embeds it.
     ASSERT_TRUE (hasEmbeddedDefaultState()) << "the default state is not embedded";
 
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
 
     struct Case
     {
@@ -214,12 +214,12 @@ TEST (ProcessorStartup, WithoutDefaultPresetTheEmbeddedStateIsApplied)
         expectEmbeddedDefaultApplied (p, c.what);
     }
 
-    EXPECT_TRUE (notices.alerts().empty());
+    EXPECT_TRUE (notices.getAlerts().empty());
 }
 
 TEST (ProcessorStartup, DefaultPresetIsAppliedAsAPresetLoad)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
 
     for (bool withHeader : { true, false })
     {
@@ -248,7 +248,7 @@ TEST (ProcessorStartup, DefaultPresetIsAppliedAsAPresetLoad)
 
 TEST (ProcessorStartup, FirstFactoryCategoryHoldingDefaultSuppliesIt)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     const auto state = distinctiveState (tmp.folders());
 

@@ -112,7 +112,7 @@ namespace
             void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         };
 
-        ScopedRecordingNotifier notices; // the temporary data folders hold no sounds
+        TestSupport::ScopedAlertRecorder notices; // the temporary data folders hold no sounds
         TempProductFolders tmp;
     };
 }

@@ -20,7 +20,7 @@ using namespace proctest;
 
 TEST (ProcessorStateThreads, RestoreAgainstEditorAndAudio)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TempProductFolders tmp;
     {
         TizzoAudioProcessor seed (tmp.folders());
@@ -128,7 +128,7 @@ TEST (ProcessorStateThreads, FactorySelectionsAreReadAsWholePairs)
 {
     // Builds without the instrument archives (the ThreadSanitizer build) report them missing; a
     // box left queued would open under a later test.
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TizzoAudioProcessor p;
     ASSERT_TRUE (getFactoryPattern (0, 17).isValid());
     ASSERT_TRUE (getFactoryPattern (8, 3).isValid());
@@ -268,7 +268,7 @@ namespace
 // the other's title hashes, nor a mixture of sounds. The processor ends as one of them, whole.
 TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TwoPresets presets;
     TizzoAudioProcessor p (presets.tmp.folders());
     presets.writeFrom (p);
@@ -354,7 +354,7 @@ TEST (ProcessorStateThreads, WholeStateOperationsDoNotInterleave)
 // file.
 TEST (ProcessorStateThreads, AHostRestoreWaitsForALoadAndItsSelection)
 {
-    ScopedRecordingNotifier notices;
+    TestSupport::ScopedAlertRecorder notices;
     TwoPresets presets;
     TizzoAudioProcessor p (presets.tmp.folders());
     presets.writeFrom (p);

@@ -3,6 +3,7 @@
 // that moves back into the window returns to the message shown, once, never passed back and forth.
 #include "WindowMessage.h"
 
+#include "support/MessagePump.h"
 #include "support/RealWindows.h"
 
 #include <gtest/gtest.h>
@@ -10,48 +11,12 @@
 #include <chrono>
 #include <functional>
 
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
-
 using tizzo::platform::WindowMessage;
+using TestSupport::pumpUntil;
 
 namespace
 {
-    // Delivers what the framework queued until `done` holds; false when the deadline passed first.
-    bool pumpUntil (const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds (10))
-    {
-        const auto until = std::chrono::steady_clock::now() + deadline;
-
-        while (! done())
-        {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-
-           #if JUCE_LINUX || JUCE_BSD
-            juce::dispatchNextMessageOnSystemQueue (false);
-           #endif
-        }
-
-        return true;
-    }
-
-    // Delivers what is queued now and what that queues in turn, up to a cap; the number delivered.
-    // Two components handing the focus to each other would keep the queue full to the cap.
-    int pumpDry()
-    {
-        int delivered = 0;
-
-       #if JUCE_LINUX || JUCE_BSD
-        while (delivered < 1000 && juce::dispatchNextMessageOnSystemQueue (true))
-            ++delivered;
-       #endif
-
-        return delivered;
-    }
+    int pumpDry() { return TestSupport::pumpMessages(); }
 
     struct FocusChanges final : juce::FocusChangeListener
     {
@@ -108,7 +73,7 @@ TEST_F (WindowMessageOnScreen, OnlyTheMessageShownTakesTheKeysAndTheNextTakesThe
     ASSERT_TRUE (pumpUntil ([&] { return held[0]->hasKeyboardFocus (false); }));
     pumpDry();
     const int settled = changes.count;
-    EXPECT_LT (pumpDry(), 1000) << "the focus is handed back and forth";
+    EXPECT_LT (pumpDry(), TestSupport::maxMessagesPerPump) << "the focus is handed back and forth";
     EXPECT_EQ (changes.count, settled);
     EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
     EXPECT_FALSE (held[1]->hasKeyboardFocus (false));
@@ -125,7 +90,7 @@ TEST_F (WindowMessageOnScreen, OnlyTheMessageShownTakesTheKeysAndTheNextTakesThe
     EXPECT_EQ (held[0]->getMessageText(), "Second.");
     EXPECT_TRUE (held[0]->isVisible());
     EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
-    EXPECT_LT (pumpDry(), 1000);
+    EXPECT_LT (pumpDry(), TestSupport::maxMessagesPerPump);
     EXPECT_TRUE (held[0]->hasKeyboardFocus (false));
 
     peer.handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -1,11 +1,13 @@
 // A message about a window shows inside that window: whole and centred at every size the window can
 // take, following its resizes, above everything in it, closed by OK, Return or Escape, gone with the
-// window. The system notifier puts a window's message there when it arrives, and a window closed
-// before that is never touched.
+// window. The system notifier puts a window's message there when it arrives (a window closed before
+// that: WindowMessagesTest).
 #include "Platform.h"
 #include "WindowMessage.h"
 
 #include "support/AlertProbe.h"
+#include "support/EditorEvents.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -14,46 +16,12 @@
 #include <memory>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
-
 using tizzo::platform::WindowMessage;
+using TestSupport::clickAt;
+using TestSupport::mouseAt;
 
 namespace
 {
-    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {},
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, now, p.toFloat(), now, 1, false);
-    }
-
-    // A press and a release at p (the window's coordinates) on whatever lies there.
-    void clickAt (juce::Component& window, juce::Point<int> p)
-    {
-        if (auto* target = window.getComponentAt (p))
-        {
-            const auto local = target->getLocalPoint (&window, p);
-            juce::Component::SafePointer<juce::Component> reached (target);
-            target->mouseDown (mouseAt (*target, local));
-
-            if (reached != nullptr)
-                reached->mouseUp (mouseAt (*reached, local));
-        }
-    }
-
-    void pump()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-       #endif
-    }
-
     // A path long enough to need several lines, with no space to break at.
     juce::String longPath()
     {
@@ -144,8 +112,8 @@ TEST (WindowMessage, ClosesWithOKReturnOrEscapeAndOnlyThose)
         { "pressed on OK, released outside",
           [] (WindowMessage& m)
           {
-              m.mouseDown (mouseAt (m, m.getOkBounds().getCentre()));
-              m.mouseUp (mouseAt (m, { 3, 3 }));
+              m.mouseDown (mouseAt (m, m.getOkBounds().getCentre().toFloat()));
+              m.mouseUp (mouseAt (m, { 3.0f, 3.0f }));
           },
           false },
         { "another key", [] (WindowMessage& m) { m.keyPressed (juce::KeyPress ('a')); }, false },
@@ -256,7 +224,7 @@ TEST (AlertNotifier, AWindowsMessageArrivesInsideThatWindow)
     probe.notifier->notify ("Save Preset", "The preset \"Mine\" could not be saved.", &window);
     EXPECT_TRUE (WindowMessage::findIn (window).isEmpty()) << "it arrives later, not from inside notify";
 
-    pump();
+    TestSupport::pumpMessages();
 
     const auto shown = WindowMessage::findIn (window);
     ASSERT_EQ (shown.size(), 1);
@@ -266,23 +234,4 @@ TEST (AlertNotifier, AWindowsMessageArrivesInsideThatWindow)
     EXPECT_TRUE (WindowMessage::findIn (other).isEmpty());
     EXPECT_TRUE (probe.boxes.empty()) << "no box of its own on the desktop";
     EXPECT_TRUE (probe.err.str().empty());
-}
-
-TEST (AlertNotifier, AWindowClosedBeforeItsMessageArrivesIsNeverTouched)
-{
-    TestSupport::AlertProbe probe;
-    auto window = std::make_unique<juce::Component>();
-    window->setSize (1024, 488);
-
-    probe.notifier->notify ("Save Slot", "The slot could not be saved.", window.get());
-    window.reset();
-    // Something else may now live where the window was.
-    auto successor = std::make_unique<juce::Component>();
-    successor->setSize (1024, 488);
-
-    pump();
-
-    EXPECT_TRUE (WindowMessage::findIn (*successor).isEmpty());
-    ASSERT_EQ (probe.boxes.size(), 1u) << "the user still hears of it, on its own";
-    EXPECT_EQ (probe.boxes[0], "Save Slot|The slot could not be saved.");
 }

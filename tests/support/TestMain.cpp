@@ -9,10 +9,10 @@
 
 namespace
 {
-    // An alert is part of what a test checks: a test that can raise one installs a
-    // tizzo::platform::RecordingAlertNotifier while it runs and looks at what it took. Any other
-    // alert fails the running test, and never reaches the real notifier, which on a display posts a
-    // message box (a window on a display that window tests share) and elsewhere writes a line to
+    // An alert is part of what a test checks: a test that can raise one installs a recorder for a
+    // scope (support/ScopedAlerts.h) and looks at what it took. Any other alert, from whatever
+    // thread, fails the running test, and never reaches the real notifier, which on a display posts
+    // a message box (a window on a display that window tests share) and elsewhere writes a line to
     // the error stream that nobody reads.
     class UnexpectedAlerts final : public tizzo::platform::AlertNotifier,
                                    public ::testing::EmptyTestEventListener
@@ -23,24 +23,23 @@ namespace
         void notify (const juce::String& title, const juce::String& message, juce::Component*) override
         {
             ADD_FAILURE() << "an alert no test expected: \"" << title << "\": \"" << message
-                          << "\" (a test that expects one installs a RecordingAlertNotifier and checks it)";
+                          << "\" (a test that expects one installs a recorder and checks it)";
         }
 
         void install() { tizzo::platform::setAlertNotifier (this); }
 
     private:
-        // Installed again after every test: a test that installs its own notifier puts back none
-        // (the real one) when done.
+        // A test's own notifier puts back the one it replaced, so this one is installed again when
+        // the test ends; anything else would take the alerts of the tests after it (the real
+        // notifier, or one that may have gone with the test).
         void OnTestEnd (const ::testing::TestInfo&) override
         {
-            // Only compared, never called: a notifier left behind may have gone with the test.
-            if (auto* installed = &tizzo::platform::getAlertNotifier(); installed != this && installed != systemNotifier)
-                ADD_FAILURE() << "the test left its own alert notifier installed";
+            // Only compared, never called.
+            if (&tizzo::platform::getAlertNotifier() != this)
+                ADD_FAILURE() << "the test did not put back the run's alert guard: a notifier of its own, "
+                                 "or the real one, is installed";
             install();
         }
-
-        // With none installed, the process's notifier is this one.
-        tizzo::platform::AlertNotifier* const systemNotifier = &tizzo::platform::getAlertNotifier();
     };
 }
 

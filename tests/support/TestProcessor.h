@@ -9,8 +9,9 @@
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "support/GeneratedData.h"
+#include "support/ScopedAlerts.h"
 
-#include <utility>
+#include <optional>
 #include <vector>
 
 namespace TestSupport
@@ -25,17 +26,11 @@ namespace TestSupport
         MissingSoundSetAlerts()
         {
             if (! tizzo_test::generatedDataExpected())
-                tizzo::platform::setAlertNotifier (this);
+                installed.emplace (*this);
         }
-
-        ~MissingSoundSetAlerts() override { end(); }
 
         // Puts the replaced notifier back before the end of the scope.
-        void end()
-        {
-            if (std::exchange (active, false) && ! tizzo_test::generatedDataExpected())
-                tizzo::platform::setAlertNotifier (replaced);
-        }
+        void end() { installed.reset(); }
 
         using tizzo::platform::AlertNotifier::notify;
 
@@ -44,7 +39,7 @@ namespace TestSupport
             if (t == title)
                 kept.notify (t, message, window);
             else
-                replaced->notify (t, message, window);
+                replaced.notify (t, message, window);
         }
 
         std::vector<tizzo::platform::RecordingAlertNotifier::Alert> getAlerts() const { return kept.getAlerts(); }
@@ -53,9 +48,9 @@ namespace TestSupport
         MissingSoundSetAlerts& operator= (const MissingSoundSetAlerts&) = delete;
 
     private:
-        tizzo::platform::AlertNotifier* const replaced = &tizzo::platform::getAlertNotifier();
+        tizzo::platform::AlertNotifier& replaced = tizzo::platform::getAlertNotifier();
         tizzo::platform::RecordingAlertNotifier kept;
-        bool active = true;
+        std::optional<ScopedAlertNotifier> installed;   // last, so that it goes first
     };
 
     struct BuiltUnderMissingSoundSetAlerts

@@ -17,6 +17,7 @@ namespace TestSupport::X11
         using Flush = int (*) (void*);
         using GetInputFocus = int (*) (void*, unsigned long*, int*);
         using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
+        using GetWindowAttributes = int (*) (void*, unsigned long, void*);   // the last: XWindowAttributes*
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -25,10 +26,12 @@ namespace TestSupport::X11
         Flush flush = nullptr;
         GetInputFocus inputFocus = nullptr;
         KeysymToKeycode keycode = nullptr;
+        GetWindowAttributes attributes = nullptr;
 
         bool isLoaded() const noexcept
         {
-            return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr;
+            return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr
+                && attributes != nullptr;
         }
     };
 
@@ -46,6 +49,7 @@ namespace TestSupport::X11
                 f.flush = (Functions::Flush) dlsym (library, "XFlush");
                 f.inputFocus = (Functions::GetInputFocus) dlsym (library, "XGetInputFocus");
                 f.keycode = (Functions::KeysymToKeycode) dlsym (library, "XKeysymToKeycode");
+                f.attributes = (Functions::GetWindowAttributes) dlsym (library, "XGetWindowAttributes");
             }
             return f;
         }();

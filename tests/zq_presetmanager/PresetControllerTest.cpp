@@ -1,6 +1,7 @@
 #include "PresetScreenFixtures.h"
 
 #include "Platform.h"
+#include "support/ScopedAlerts.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
@@ -14,13 +15,7 @@ namespace
 {
     struct ControllerTest : public ::testing::Test
     {
-        void SetUp() override
-        {
-            catalogue.buildStandardTree();
-            tizzo::platform::setAlertNotifier (&alerts);
-        }
-
-        void TearDown() override { tizzo::platform::setAlertNotifier (nullptr); }
+        void SetUp() override { catalogue.buildStandardTree(); }
 
         std::unique_ptr<Screen> makeScreen()
         {
@@ -28,7 +23,7 @@ namespace
         }
 
         TempCatalogue catalogue;
-        tizzo::platform::RecordingAlertNotifier alerts;
+        TestSupport::ScopedAlertRecorder alerts;
     };
 
     // A preset file's bytes; the writer's word is never looked at by readers.

@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "PluginProcessor.h"
+#include "support/ScopedAlerts.h"
 
 #include <atomic>
 #include <chrono>
@@ -73,8 +74,6 @@ namespace
     {
         void SetUp() override
         {
-            tizzo::platform::setAlertNotifier (&alerts);   // the temporary folders hold no sounds
-
             // Three presets that differ in the output volume, and one that passes the preset rule
             // but that the processor's reader refuses.
             {
@@ -96,11 +95,7 @@ namespace
             pumpMessages();
         }
 
-        void TearDown() override
-        {
-            pumpMessages();
-            tizzo::platform::setAlertNotifier (nullptr);
-        }
+        void TearDown() override { pumpMessages(); }
 
         float volume() const { return processor->getParameterByIndex (4)->get(); }
 
@@ -151,7 +146,7 @@ namespace
         }
 
         TempCatalogue catalogue;
-        tizzo::platform::RecordingAlertNotifier alerts;
+        TestSupport::ScopedAlertRecorder alerts;   // the temporary folders hold no sounds
         std::unique_ptr<TizzoAudioProcessor> processor;
     };
 }

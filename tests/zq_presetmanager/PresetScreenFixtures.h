@@ -7,6 +7,7 @@
 #include "PresetManagerModel.h"
 #include "PresetView.h"
 #include "support/EditorEvents.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,23 +16,9 @@
 #include <mutex>
 #include <vector>
 
-#if JUCE_LINUX || JUCE_BSD
-namespace juce
-{
-    // The framework's "dispatch what is queued" step: posted messages (text-field notifications,
-    // change messages) are delivered deterministically without a modal loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-#endif
-
 namespace pmtest
 {
-    inline void pumpMessages()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
-       #endif
-    }
+    using TestSupport::pumpMessages;
 
     // A state stand-in: the module never looks inside; the first bytes say which preset it was.
     inline juce::MemoryBlock makeState (const juce::String& tag, size_t size = 64)

@@ -1,6 +1,7 @@
 #include "PresetScreenFixtures.h"
 
 #include "Platform.h"
+#include "support/ScopedAlerts.h"
 
 #include <thread>
 
@@ -14,16 +15,10 @@ namespace
 {
     struct ViewTest : public ::testing::Test
     {
-        void SetUp() override
-        {
-            catalogue.buildStandardTree();
-            tizzo::platform::setAlertNotifier (&alerts);
-        }
-
-        void TearDown() override { tizzo::platform::setAlertNotifier (nullptr); }
+        void SetUp() override { catalogue.buildStandardTree(); }
 
         TempCatalogue catalogue;
-        tizzo::platform::RecordingAlertNotifier alerts;
+        TestSupport::ScopedAlertRecorder alerts;
     };
 
     void select (Screen& s, int category, int index)

@@ -1,6 +1,7 @@
 #include "PresetScreenFixtures.h"
 
 #include "Platform.h"
+#include "support/ScopedAlerts.h"
 
 #include <functional>
 
@@ -17,7 +18,6 @@ namespace
         void SetUp() override
         {
             catalogue.buildStandardTree();
-            tizzo::platform::setAlertNotifier (&alerts);
             screen = std::make_unique<Screen> (catalogue);
             ASSERT_TRUE (screen->model->setSelectedPreset (4, 0));
             screen->controller->presetWasChangedByHost();
@@ -28,7 +28,6 @@ namespace
         {
             screen.reset();
             pumpMessages();
-            tizzo::platform::setAlertNotifier (nullptr);
         }
 
         PresetManagerView& view() { return screen->view(); }
@@ -54,7 +53,7 @@ namespace
         }
 
         TempCatalogue catalogue;
-        tizzo::platform::RecordingAlertNotifier alerts;
+        TestSupport::ScopedAlertRecorder alerts;
         std::unique_ptr<Screen> screen;
     };
 }

@@ -1,7 +1,7 @@
 // The image button, the drop-down face and the click catcher, driven by synthesised mouse events.
-#include "FontManager.h"
 #include "ImageHelpers.h"
 #include "WidgetEvents.h"
+#include "support/SharedFonts.h"
 #include "widgets/Buttons.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +180,7 @@ TEST (RevealButton, ReleaseInsideTellsTheListAndStepButtonsFollowIt)
 
 TEST_F (ButtonPaint, RevealButtonLayouts)
 {
-    FontManager::retain();
+    const TestSupport::SharedFonts fonts;
     {
         RevealButton r;
         RevealCalls list;
@@ -221,7 +221,6 @@ TEST_F (ButtonPaint, RevealButtonLayouts)
         EXPECT_EQ (shot.getPixelAt (arrowLeft + 1, 20), juce::Colours::blue);
         EXPECT_EQ (shot.getPixelAt (arrowLeft - 2, 20).getARGB() == juce::Colours::blue.getARGB(), false);
     }
-    FontManager::release();
 }
 
 TEST (ZQButton, APressTheOwnerRefusesDoesNothingNorDoesItsRelease)

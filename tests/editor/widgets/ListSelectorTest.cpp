@@ -1,9 +1,9 @@
 // The drop-down selector against an owner that is nothing but its delegate interface: opening over
 // a host, hit-testing rows in one or two columns, choosing, closing, painting, and indices that
 // must never leave their tables.
-#include "FontManager.h"
 #include "ImageHelpers.h"
 #include "WidgetEvents.h"
+#include "support/SharedFonts.h"
 #include "widgets/ListSelector.h"
 
 #include <gtest/gtest.h>
@@ -390,7 +390,7 @@ TEST (ZQList, DestroyedWhileOpenLeavesTheHostClean)
 TEST (ZQList, PaintsFrameBackgroundAndHighlights)
 {
     ZQGraphics::setDisplayScaleOverride (1.0);
-    FontManager::retain();
+    const TestSupport::SharedFonts fonts;
     {
         Bench b (roomTitles, 4, 1, { 0, 0, 145, 145 });
         juce::Image shadow (juce::Image::ARGB, 10, 10, true);
@@ -422,7 +422,6 @@ TEST (ZQList, PaintsFrameBackgroundAndHighlights)
                 ink += shot.getPixelAt (x, y).getBrightness() < 0.3f ? 1 : 0;
         EXPECT_GT (ink, 20);
     }
-    FontManager::release();
     ZQGraphics::setDisplayScaleOverride (0.0);
 }
 
