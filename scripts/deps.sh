@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the main job need (run as root).
+# TIZZO_APT_LOCK_WAIT: how many seconds in all to wait for another package manager that holds apt's or
+# dpkg's lock (1800 by default; 0 does not wait).
 set -euo pipefail
 
 packages=(
@@ -12,38 +14,65 @@ packages=(
     sox xvfb xauth python3
 )
 
+lock_wait="${TIZZO_APT_LOCK_WAIT:-1800}"
+if ! [[ "$lock_wait" =~ ^[0-9]{1,9}$ ]]; then
+    echo "TIZZO_APT_LOCK_WAIT must be a whole number of seconds (0 to 999999999), not \"$lock_wait\"" >&2
+    exit 2
+fi
+lock_wait=$((10#$lock_wait))
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
+# Only root may install; apt would say so in words that read much like a held lock.
+if [ "$(id -u)" -ne 0 ]; then
+    echo "these packages are missing and only root can install them: ${missing[*]}" >&2
+    echo "run the script again as root (for example with sudo), or have root install them first:" >&2
+    echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
 
 # Another apt or dpkg may hold the package manager's locks for a while (a freshly booted machine runs
 # its updates): wait for it, saying so, instead of failing. apt waits for dpkg's own lock by itself
-# (DPkg::Lock::Timeout) but not for the lock of its package lists.
+# (DPkg::Lock::Timeout) but not for the lock of its package lists. Every second spent on a held lock,
+# apt's own waiting included, comes out of one budget, read from the clock.
+lock_wait_left=$lock_wait
+told_waiting=0
 apt_get() {
-    local out waited=0 limit="${TIZZO_APT_LOCK_WAIT:-1800}"
+    local out started nap apt_timeout
     while :; do
-        if out=$(apt-get -o DPkg::Lock::Timeout=30 "$@" 2>&1); then
+        apt_timeout=$((lock_wait_left < 0 ? 0 : lock_wait_left < 30 ? lock_wait_left : 30))
+        started=$SECONDS
+        if out=$(apt-get -o "DPkg::Lock::Timeout=$apt_timeout" "$@" 2>&1); then
             return 0
         fi
-        if ! grep -qiE "could not get lock|unable to acquire|unable to lock" <<<"$out"; then
+        # A lock apt may not even open (not root, a read-only system) will not come free by waiting.
+        if grep -qiE "permission denied|are you root" <<<"$out" \
+            || ! grep -qiE "could not get lock|unable to acquire|unable to lock" <<<"$out"; then
             printf '%s\n' "$out" >&2
             return 1
         fi
-        if [ "$waited" -ge "$limit" ]; then
+        lock_wait_left=$((lock_wait_left - (SECONDS - started)))
+        if [ "$lock_wait_left" -le 0 ]; then
             printf '%s\n' "$out" >&2
-            echo "another package manager still holds its lock after ${waited} s; try again when it is done" >&2
+            echo "another package manager still holds its lock after ${lock_wait} s; try again when it is done" >&2
             return 1
         fi
-        [ "$waited" -eq 0 ] && echo "another package manager is running (it holds its lock): waiting for it to finish..."
-        sleep 10
-        waited=$((waited + 10))
+        if [ "$told_waiting" -eq 0 ]; then
+            echo "another package manager is running (it holds its lock): waiting up to ${lock_wait} s for it to finish..."
+            told_waiting=1
+        fi
+        nap=$((lock_wait_left < 10 ? lock_wait_left : 10))
+        started=$SECONDS
+        sleep "$nap"
+        lock_wait_left=$((lock_wait_left - (SECONDS - started)))
     done
 }
 
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt_get update -qq
-    apt_get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

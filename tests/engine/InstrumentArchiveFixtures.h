@@ -75,7 +75,7 @@ struct ReferenceReader
 
     uint32_t bit()
     {
-        const uint32_t b = (stream[position >> 3] >> (position & 7)) & 1u;
+        const uint32_t b = ((uint32_t) stream[position >> 3] >> (position & 7)) & 1u;
         ++position;
         return b;
     }
