@@ -11,7 +11,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libcurl4-openssl-dev
     libgtk-3-dev lv2-dev
-    sox xvfb xauth python3
+    sox xvfb xauth libxtst6 python3
 )
 
 lock_wait="${TIZZO_APT_LOCK_WAIT:-1800}"
