@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 #include "WindowMessage.h"
 #include "engine/ProcessorFixtures.h"
+#include "support/FocusChanges.h"
 #include "support/MessagePump.h"
 #include "support/OpenWindow.h"
 #include "support/PointerWarp.h"
@@ -23,15 +24,7 @@ using namespace proctest;
 
 namespace
 {
-    // Counts the framework's focus notifications: a window whose components pass the focus back and
-    // forth never falls quiet.
-    struct FocusChanges : juce::FocusChangeListener
-    {
-        FocusChanges() { juce::Desktop::getInstance().addFocusChangeListener (this); }
-        ~FocusChanges() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
-        void globalFocusChanged (juce::Component*) override { ++count; }
-        int count = 0;
-    };
+    using TestSupport::FocusChanges;
 
     // The window's hand-overs of the keys to the host, counted instead of made.
     struct CountedHandOvers : tizzo::platform::HostKeyboardFocus

@@ -3,6 +3,7 @@
 // that moves back into the window returns to the message shown, once, never passed back and forth.
 #include "WindowMessage.h"
 
+#include "support/FocusChanges.h"
 #include "support/MessagePump.h"
 #include "support/RealWindows.h"
 
@@ -16,15 +17,9 @@ using TestSupport::pumpUntil;
 
 namespace
 {
-    int pumpDry() { return TestSupport::pumpMessages(); }
+    using TestSupport::FocusChanges;
 
-    struct FocusChanges final : juce::FocusChangeListener
-    {
-        FocusChanges() { juce::Desktop::getInstance().addFocusChangeListener (this); }
-        ~FocusChanges() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
-        void globalFocusChanged (juce::Component*) override { ++count; }
-        int count = 0;
-    };
+    int pumpDry() { return TestSupport::pumpMessages(); }
 
     // Something in the window that takes the keys, as a text field does.
     struct Field final : juce::Component
