@@ -58,6 +58,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 #include <iostream>
 
@@ -67,6 +68,24 @@ namespace
     {
         const int i = args.indexOf (flag);
         return (i >= 0 && i + 1 < args.size()) ? args[i + 1].getDoubleValue() : fallback;
+    }
+
+    // "peak +0.78 dBFS (1.094 linear), above full scale": the level with its sign, and the words that
+    // say so when the render (a float WAV keeps it) went over 1.0, which a fixed-point file would clip.
+    juce::String describePeak (float peak)
+    {
+        if (! std::isfinite (peak))
+            return "peak not finite (the render holds NaN or infinite samples)";
+        if (peak <= 0.0f)
+            return "peak -inf dBFS (silent)";
+
+        // The sign comes from the level itself, so that a peak just under 1.0 reads "-0.00".
+        const float db = juce::Decibels::gainToDecibels (peak, -300.0f);
+        auto text = juce::String ("peak ") + (db >= 0.0f ? "+" : "-") + juce::String (std::abs (db), 2)
+                  + " dBFS (" + juce::String (peak, 3) + " linear)";
+        if (peak > 1.0f)
+            text << ", above full scale";
+        return text;
     }
 
     tizzohost::RenderSettings settingsFrom (const juce::StringArray& args)
@@ -367,7 +386,7 @@ int main (int argc, char** argv)
         }
 
         std::cout << "wrote " << outFile.getFullPathName() << ": " << (double) audio.getNumSamples() / settings.sampleRate
-                  << " s, peak " << juce::Decibels::gainToDecibels (peak, -150.0f) << " dBFS (" << peak << ")\n";
+                  << " s, " << describePeak (peak) << "\n";
         return 0;
     }
 
