@@ -21,6 +21,13 @@ if ! [[ "$lock_wait" =~ ^[0-9]{1,9}$ ]]; then
 fi
 lock_wait=$((10#$lock_wait))
 
+# Prints package names a few to a line, indented by the given prefix, so that no line runs long.
+list_packages() {
+    local indent="$1"
+    shift
+    printf '%s ' "$@" | fmt -w 96 | sed "s/ *\$//; s/^/$indent/"
+}
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -29,9 +36,11 @@ done
 
 # Only root may install; apt would say so in words that read much like a held lock.
 if [ "$(id -u)" -ne 0 ]; then
-    echo "these packages are missing and only root can install them: ${missing[*]}" >&2
+    echo "these packages are missing and only root can install them:" >&2
+    list_packages "    " "${missing[@]}" >&2
     echo "run the script again as root (for example with sudo), or have root install them first:" >&2
-    echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "    apt-get install --no-install-recommends \\" >&2
+    list_packages "        " "${missing[@]}" | sed '$!s/$/ \\/' >&2
     exit 1
 fi
 
@@ -72,7 +81,8 @@ apt_get() {
     done
 }
 
-echo "installing: ${missing[*]}"
+echo "installing ${#missing[@]} packages:"
+list_packages "    " "${missing[@]}"
 export DEBIAN_FRONTEND=noninteractive
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"
