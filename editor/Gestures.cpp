@@ -1,10 +1,12 @@
 #include "Gestures.h"
 
+#include "HostKeyboardFocus.h"
+
 namespace
 {
     struct RealKeys final : Gestures::HeldKeySource
     {
-        juce::ModifierKeys heldKeys() override { return juce::ModifierKeys::getCurrentModifiersRealtime(); }
+        juce::ModifierKeys heldKeys() override { return tizzo::platform::keysHeldNow(); }
     };
 
     RealKeys realKeys;

@@ -5,61 +5,238 @@
 
 #include "HostKeyboardFocus.h"
 
+#include <atomic>
+#include <vector>
+
 namespace tizzo::platform
 {
 
 namespace
 {
    #if JUCE_LINUX || JUCE_BSD
+    // Keeps the errors of the requests made while it lives from the process's error handler, which in
+    // a plug-in is the host's: a plain Xlib or GTK2 host ends the process on any error, and a host may
+    // unmap or destroy its windows between any two of our requests. Errors of earlier requests, or of
+    // another connection, still go to that handler. Made under the framework's display lock.
+    class ScopedErrorTrap
+    {
+    public:
+        ScopedErrorTrap (::Display* d, juce::X11Symbols& symbols)
+            : display (d), x (symbols), firstRequest (NextRequest (d))
+        {
+            previousHandler = x.xSetErrorHandler (&handle);
+            active = this;
+        }
+
+        ~ScopedErrorTrap()
+        {
+            x.xSync (display, False);
+            x.xSetErrorHandler (previousHandler);
+            active = nullptr;
+        }
+
+        // Whether a request made since the trap was set failed; waits for the server's answers.
+        bool failed()
+        {
+            x.xSync (display, False);
+            return errorSeen;
+        }
+
+        ScopedErrorTrap (const ScopedErrorTrap&) = delete;
+        ScopedErrorTrap& operator= (const ScopedErrorTrap&) = delete;
+
+    private:
+        static int handle (::Display* d, XErrorEvent* e)
+        {
+            auto* trap = active.load();
+            if (trap == nullptr)
+                return 0;
+
+            if (d == trap->display && e->serial >= trap->firstRequest)
+            {
+                trap->errorSeen = true;
+                return 0;
+            }
+
+            return trap->previousHandler != nullptr ? trap->previousHandler (d, e) : 0;
+        }
+
+        static inline std::atomic<ScopedErrorTrap*> active { nullptr };
+
+        ::Display* display;
+        juce::X11Symbols& x;
+        unsigned long firstRequest;
+        XErrorHandler previousHandler = nullptr;
+        bool errorSeen = false;
+    };
+
     class X11HostKeyboardFocus final : public HostKeyboardFocus
     {
     public:
-        bool giveToHost (juce::Component& window) override
+        ~X11HostKeyboardFocus() override
         {
-            auto* peer = window.getPeer();
-            auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+            if (stampWindow == 0)
+                return;
 
-            if (peer == nullptr || display == nullptr)
-                return false;
+            if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating())
+                if (auto* display = system->getDisplay())
+                {
+                    juce::XWindowSystemUtilities::ScopedXLock lock;
+                    auto& x = *juce::X11Symbols::getInstance();
+                    ScopedErrorTrap trap (display, x);
+                    x.xDestroyWindow (display, stampWindow);
+                }
+        }
 
-            const auto ours = (::Window) peer->getNativeHandle();
-            if (ours == 0)
-                return false;
+        unsigned long pressTime (juce::Component& window) override
+        {
+            return withHost (window, 0ul, [this] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap&, ::Window, ::Window)
+            {
+                // The server stamps a change of a property with its time; our own unmapped window's
+                // notice of it is taken off the queue here, so the framework never sees it.
+                if (stampWindow == 0)
+                {
+                    XSetWindowAttributes attributes {};
+                    attributes.event_mask = PropertyChangeMask;
+                    stampWindow = x.xCreateWindow (display, x.xDefaultRootWindow (display), -1, -1, 1, 1, 0, 0,
+                                                   InputOnly, nullptr, CWEventMask, &attributes);
+                    stampAtom = x.xInternAtom (display, "_TIZZO_SERVER_TIME", False);
+                }
 
-            auto& x = *juce::X11Symbols::getInstance();
-            juce::XWindowSystemUtilities::ScopedXLock lock;
+                if (stampWindow == 0 || stampAtom == None)
+                    return 0ul;
 
-            const auto host = hostTopLevel (display, x, ours);
-            if (host == 0)
-                return false;
+                x.xChangeProperty (display, stampWindow, stampAtom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+                x.xSync (display, False);
 
-            XWindowAttributes attributes;
-            if (x.xGetWindowAttributes (display, host, &attributes) == 0 || attributes.map_state != IsViewable)
-                return false;
+                unsigned long time = 0;
+                XEvent event;
+                while (x.xCheckTypedWindowEvent (display, stampWindow, PropertyNotify, &event))
+                    time = (unsigned long) event.xproperty.time;
+                return time;
+            });
+        }
 
-            x.xSetInputFocus (display, host, RevertToParent, CurrentTime);
-            x.xFlush (display);
-            return true;
+        bool giveToHost (juce::Component& window, unsigned long time) override
+        {
+            return withHost (window, false, [time] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window ours, ::Window host)
+            {
+                // Only a window that holds the system focus gives it away.
+                ::Window focus = 0;
+                int revertTo = 0;
+                x.xGetInputFocus (display, &focus, &revertTo);
+                if (focus != ours)
+                    return false;
+
+                XWindowAttributes attributes;
+                if (x.xGetWindowAttributes (display, host, &attributes) == 0 || attributes.map_state != IsViewable)
+                    return false;
+
+                x.xSetInputFocus (display, host, RevertToParent, (::Time) time);
+                return ! trap.failed();
+            });
         }
 
         void setTakesKeys (juce::Component& window, bool takesKeys) override
         {
+            withHost (window, false, [takesKeys] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap&, ::Window ours, ::Window)
+            {
+                selectKeyEvents (display, x, ours, takesKeys);
+                return true;
+            });
+        }
+
+        Focus whereIsFocus (juce::Component& window) override
+        {
+            return withHost (window, Focus::unknown, [this] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window ours, ::Window)
+            {
+                ::Window focus = 0;
+                int revertTo = 0;
+                x.xGetInputFocus (display, &focus, &revertTo);
+                if (trap.failed())
+                    return Focus::unknown;
+
+                if (focus == ours)
+                    return Focus::ours;
+
+                for (auto w : holder.around)
+                    if (focus == w)
+                        return Focus::hostWindow;
+
+                return Focus::elsewhere;
+            }, false);
+        }
+
+        bool takeFromHost (juce::Component& window) override
+        {
+            return withHost (window, false, [] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window ours, ::Window)
+            {
+                // Key events first: a key typed between the two would otherwise pass on to the host.
+                selectKeyEvents (display, x, ours, true);
+                x.xSetInputFocus (display, ours, RevertToParent, CurrentTime);
+                return ! trap.failed();
+            });
+        }
+
+    private:
+        // The host's window holding one native window of ours, worked out once for it and then only
+        // checked against its parent: a host that moves ours into another window is asked anew.
+        struct Holder
+        {
+            ::Window ours = 0;
+            ::Window parent = 0;            // ours' parent when it was worked out
+            ::Window host = 0;              // 0: ours is a top-level window, held by no host
+            std::vector<::Window> around;   // ours' ancestors up to the host's window, both included
+        };
+
+        // Runs `use` with the display locked and errors trapped, given the host's window holding the
+        // window's native window; `otherwise` where there is none, or where the server failed a
+        // request (then the host's window is worked out anew next time). `checkParent` false trusts
+        // what was worked out for the native window (for the tick's look at the focus).
+        template <typename Result, typename Use>
+        Result withHost (juce::Component& window, Result otherwise, Use&& use, bool checkParent = true)
+        {
             auto* peer = window.getPeer();
-            auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = system != nullptr ? system->getDisplay() : nullptr;
+            const auto ours = peer != nullptr ? (::Window) peer->getNativeHandle() : (::Window) 0;
 
-            if (peer == nullptr || display == nullptr)
-                return;
+            if (display == nullptr || ours == 0)
+                return otherwise;
 
-            const auto ours = (::Window) peer->getNativeHandle();
-            if (ours == 0)
-                return;
+            // A top-level window stays one: the Standalone asks the server nothing.
+            if (holder.ours == ours && holder.host == 0)
+                return otherwise;
 
             auto& x = *juce::X11Symbols::getInstance();
             juce::XWindowSystemUtilities::ScopedXLock lock;
+            ScopedErrorTrap trap (display, x);
 
-            if (hostTopLevel (display, x, ours) == 0)
-                return;
+            if (holder.ours != ours || (checkParent && parentOf (display, x, ours) != holder.parent))
+                holder = workOutHolder (display, x, ours);
 
+            if (trap.failed())
+            {
+                holder = {};
+                return otherwise;
+            }
+
+            if (holder.host == 0)
+                return otherwise;
+
+            const auto result = use (display, x, trap, ours, holder.host);
+
+            if (trap.failed())
+            {
+                holder = {};
+                return otherwise;
+            }
+
+            return result;
+        }
+
+        static void selectKeyEvents (::Display* display, juce::X11Symbols& x, ::Window ours, bool takesKeys)
+        {
             XWindowAttributes attributes;
             if (x.xGetWindowAttributes (display, ours, &attributes) == 0)
                 return;
@@ -68,36 +245,50 @@ namespace
             const long mask = takesKeys ? (attributes.your_event_mask | keyEvents) : (attributes.your_event_mask & ~keyEvents);
 
             if (mask != attributes.your_event_mask)
-            {
                 x.xSelectInput (display, ours, mask);
-                x.xFlush (display);
-            }
         }
 
-    private:
-        // The host's window holding ours: the nearest ancestor that a window manager manages (it
-        // carries WM_STATE: keys given to the manager's frame would reach no one), or without a
-        // window manager the ancestor just below the root. None when ours is a top-level itself.
-        static ::Window hostTopLevel (::Display* display, juce::X11Symbols& x, ::Window ours)
+        static ::Window parentOf (::Display* display, juce::X11Symbols& x, ::Window w)
         {
-            const auto wmState = x.xInternAtom (display, "WM_STATE", True);
+            ::Window root = 0, parent = 0, * children = nullptr;
+            unsigned int numChildren = 0;
+            if (x.xQueryTree (display, w, &root, &parent, &children, &numChildren) == 0)
+                return 0;
+            if (children != nullptr)
+                x.xFree (children);
+            return parent == root ? 0 : parent;
+        }
 
-            for (::Window current = ours;;)
+        // The host's window: the nearest ancestor that a window manager manages (it carries WM_STATE:
+        // keys given to the manager's frame would reach no one), or without a window manager the
+        // ancestor just below the root. None when ours is a top-level window itself. Reads no further
+        // up than any host nests its windows; a failed request leaves the answer to the error trap.
+        Holder workOutHolder (::Display* display, juce::X11Symbols& x, ::Window ours)
+        {
+            if (wmState == None)
+                wmState = x.xInternAtom (display, "WM_STATE", True);
+
+            Holder found;
+            found.ours = ours;
+
+            ::Window current = ours;
+            for (int depth = 0; depth < 32; ++depth)
             {
-                const bool managed = wmState != None && hasProperty (display, x, current, wmState);
+                if (wmState != None && hasProperty (display, x, current, wmState))
+                    break;
 
-                ::Window root = 0, parent = 0, * children = nullptr;
-                unsigned int numChildren = 0;
-                if (x.xQueryTree (display, current, &root, &parent, &children, &numChildren) == 0)
-                    return 0;
-                if (children != nullptr)
-                    x.xFree (children);
-
-                if (managed || parent == root || parent == 0)
-                    return current == ours ? 0 : current;
+                const auto parent = parentOf (display, x, current);
+                if (current == ours)
+                    found.parent = parent;
+                if (parent == 0)
+                    break;
 
                 current = parent;
+                found.around.push_back (current);
             }
+
+            found.host = current == ours ? 0 : current;
+            return found;
         }
 
         static bool hasProperty (::Display* display, juce::X11Symbols& x, ::Window w, Atom property)
@@ -114,13 +305,21 @@ namespace
 
             return status == Success && type != None;
         }
+
+        Holder holder;
+        Atom wmState = None;
+        ::Window stampWindow = 0;
+        Atom stampAtom = None;
     };
    #else
     class NoHostKeyboardFocus final : public HostKeyboardFocus
     {
     public:
-        bool giveToHost (juce::Component&) override { return false; }
+        unsigned long pressTime (juce::Component&) override { return 0; }
+        bool giveToHost (juce::Component&, unsigned long) override { return false; }
         void setTakesKeys (juce::Component&, bool) override {}
+        Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
+        bool takeFromHost (juce::Component&) override { return false; }
     };
    #endif
 }
@@ -134,6 +333,41 @@ std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus()
    #endif
 }
 
+juce::ModifierKeys keysHeldNow()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework's own real-time read makes the same query but keeps only the buttons from it,
+    // taking the keys from key events on its windows, which a host that forwards none never sends.
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return juce::ModifierKeys::getCurrentModifiersRealtime();
+
+    auto& x = *juce::X11Symbols::getInstance();
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x.xQueryPointer (display, x.xDefaultRootWindow (display), &root, &child, &rootX, &rootY,
+                             &windowX, &windowY, &mask) == False)
+            return {};
+    }
+
+    int flags = 0;
+    if ((mask & ShiftMask) != 0)    flags |= juce::ModifierKeys::shiftModifier;
+    if ((mask & ControlMask) != 0)  flags |= juce::ModifierKeys::ctrlModifier;
+    if ((mask & Mod1Mask) != 0)     flags |= juce::ModifierKeys::altModifier;
+    if ((mask & Button1Mask) != 0)  flags |= juce::ModifierKeys::leftButtonModifier;
+    if ((mask & Button2Mask) != 0)  flags |= juce::ModifierKeys::middleButtonModifier;
+    if ((mask & Button3Mask) != 0)  flags |= juce::ModifierKeys::rightButtonModifier;
+    return juce::ModifierKeys (flags);
+   #else
+    return juce::ModifierKeys::getCurrentModifiersRealtime();
+   #endif
+}
+
 } // namespace tizzo::platform
 
 //==============================================================================
@@ -142,11 +376,29 @@ HostKeysWhenUnused::HostKeysWhenUnused (juce::Component& w, std::unique_ptr<tizz
       pressSeen (juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime())
 {
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    window.addComponentListener (this);
 }
 
 HostKeysWhenUnused::~HostKeysWhenUnused()
 {
+    window.removeComponentListener (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+
+    // A window closed while it held the focus (a field being typed in) leaves it to no window at all
+    // under some window managers: the host's window had handed it to ours, not to the manager.
+    releaseTheFocus();
+}
+
+void HostKeysWhenUnused::componentVisibilityChanged (juce::Component& c)
+{
+    if (&c == &window && ! window.isVisible())
+        releaseTheFocus();
+}
+
+void HostKeysWhenUnused::releaseTheFocus()
+{
+    if (system != nullptr)
+        system->giveToHost (window, 0);
 }
 
 void HostKeysWhenUnused::globalFocusChanged (juce::Component*)
@@ -160,6 +412,12 @@ void HostKeysWhenUnused::followKeyReaders()
     auto* native = peer != nullptr ? peer->getNativeHandle() : nullptr;
     const bool reads = windowReadsKeys (window);
 
+    if (reads)
+    {
+        typedIn = juce::Component::getCurrentlyFocusedComponent();
+        focusLeftTheHost = false;
+    }
+
     if (system == nullptr || native == nullptr || (native == nativeWindowSet && reads == takesKeysSet))
         return;
 
@@ -170,14 +428,58 @@ void HostKeysWhenUnused::followKeyReaders()
     // The server passes a key on no further up than the focused window: once a field or a message
     // is done with the keys (Return, Escape), the host must have the focus again to get them.
     if (! reads)
-        giveBackIfHeld();
+        giveBackIfHeld (0);
 }
 
-void HostKeysWhenUnused::giveBackIfHeld()
+void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
 {
-    // Only a window that holds the system focus gives it away.
-    if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused())
-        system->giveToHost (window);
+    // The system side hands over only what the window holds.
+    system->giveToHost (window, time);
+}
+
+// The window manager gives the focus back to the host's window when the user returns to it (a click
+// on its title bar, Alt+Tab, another window closing), never to ours inside it, so the framework's
+// own return of the focus to the field never runs. A field that was typed in when the focus left the
+// host's window for another takes it back then, as in a dialog of the system's own; a focus that
+// went straight to the host's window (a control of the host's, or our hand-over) ends it.
+void HostKeysWhenUnused::followTheFieldTypedIn()
+{
+    if (typedIn == nullptr || system == nullptr || typedIn->hasKeyboardFocus (false))
+        return;
+
+    if (! typedIn->isShowing() || ! typedIn->getWantsKeyboardFocus() || ! window.isParentOf (typedIn))
+    {
+        typedIn = nullptr;
+        return;
+    }
+
+    using Focus = tizzo::platform::HostKeyboardFocus::Focus;
+
+    switch (system->whereIsFocus (window))
+    {
+        case Focus::elsewhere:
+            focusLeftTheHost = true;
+            return;
+
+        case Focus::hostWindow:
+            if (focusLeftTheHost && system->takeFromHost (window))
+            {
+                // The framework hands the field the keys when it hears of the focus.
+                if (auto* peer = window.getPeer())
+                    nativeWindowSet = peer->getNativeHandle();
+                takesKeysSet = true;
+                focusLeftTheHost = false;
+                return;
+            }
+            break;
+
+        case Focus::ours:
+        case Focus::unknown:
+            break;
+    }
+
+    typedIn = nullptr;
+    focusLeftTheHost = false;
 }
 
 bool HostKeysWhenUnused::windowReadsKeys (const juce::Component& window)
@@ -189,6 +491,7 @@ bool HostKeysWhenUnused::windowReadsKeys (const juce::Component& window)
 void HostKeysWhenUnused::tick()
 {
     followKeyReaders();
+    followTheFieldTypedIn();
 
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 
@@ -196,6 +499,7 @@ void HostKeysWhenUnused::tick()
     {
         pressSeen = lastPress;
         pressPending = true;
+        pressStamp = system != nullptr ? system->pressTime (window) : 0;
     }
 
     // A release may still open or close a field or a message: judge once the buttons are up.
@@ -207,5 +511,5 @@ void HostKeysWhenUnused::tick()
     // Presses anywhere in the process count (another window, the host's own if it is in this
     // process).
     if (system != nullptr && ! windowReadsKeys (window))
-        giveBackIfHeld();
+        giveBackIfHeld (pressStamp);
 }

@@ -2,10 +2,10 @@
 // pointer when it lies inside the focused window, and the framework takes the system's keyboard focus
 // for the plug-in's window on every press in it: a host's own shortcuts (its transport's space bar, its
 // save) would reach the plug-in, which ignores them. So while no component of ours that reads keys
-// (the title field, a message) has the focus, the plug-in's native window takes no key events, which
-// the server then passes on to the host's window around it; and after a click that left no such
-// component focused, the system focus goes back to the host's window. Hosts that forward keys to the
-// plug-in's window (suil's wrappers) still deliver them to a field that reads them.
+// (the title field, a message, an open popup) has the focus, the plug-in's native window takes no key
+// events, which the server then passes on to the host's window around it; and after a click that left
+// no such component focused, the system focus goes back to the host's window. Hosts that forward keys
+// to the plug-in's window (suil's wrappers) still deliver them to a field that reads them.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,32 +15,59 @@
 namespace tizzo::platform
 {
 
-// The system's side: hands the keyboard focus to the top-level window of the host that holds a
-// window of ours.
+// The system's side: the host's top-level window that holds a window of ours, and the keyboard
+// focus between the two. Every call leaves a top-level window of ours (the Standalone, or a host
+// that draws the plug-in inside its own window) alone.
 class HostKeyboardFocus
 {
 public:
     virtual ~HostKeyboardFocus() = default;
 
-    // True when the focus was handed over; false when `window` is a top-level window of its own (the
-    // Standalone, or a host that draws the plug-in inside its own window), has no native window, or
-    // the system has no such notion.
-    virtual bool giveToHost (juce::Component& window) = 0;
+    // A server time stamp for a press just seen, to be handed to giveToHost after its release: a
+    // focus change the user makes after it wins over the hand-over. 0 (the server's "now") where no
+    // host holds the window.
+    virtual unsigned long pressTime (juce::Component& window) = 0;
+
+    // Hands the keyboard focus to the host's top-level window, stamped with `time` (0 for now). True
+    // when it was handed over; false when the window is a top-level window of its own, has no native
+    // window, the host's window is gone or not viewable, or the system has no such notion.
+    virtual bool giveToHost (juce::Component& window, unsigned long time) = 0;
 
     // Whether the native window of `window` takes key events, when a host's window holds it (nothing
     // changes for a top-level window). While it takes none, keys typed over it go to the host's.
     virtual void setTakesKeys (juce::Component& window, bool takesKeys) = 0;
+
+    // Where the system's keyboard focus is, seen from `window`.
+    enum class Focus
+    {
+        ours,        // the window's own native window
+        hostWindow,  // the host's window that holds ours, or a window between the two
+        elsewhere,   // any other window, or none
+        unknown      // no host holds the window, or the server could not say
+    };
+    virtual Focus whereIsFocus (juce::Component& window) = 0;
+
+    // Takes the keyboard focus from the host's window for the window's own, taking key events first.
+    // True when it was taken.
+    virtual bool takeFromHost (juce::Component& window) = 0;
 };
 
 std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus();
 
+// Shift, Ctrl, Alt and the mouse buttons as the system holds them right now, whether or not any
+// window of ours was told of their presses (a host that does not forward keys never tells it).
+juce::ModifierKeys keysHeldNow();
+
 } // namespace tizzo::platform
 
 // Gives the keys back to the host after each click that left no component of the window reading
-// keys. It learns of clicks from the pointer's last press time, read on the window's tick: a click
-// may remove the component it landed on (a popup's row, the preset screen's backdrop), and then no
-// listener of the window hears of it; a global listener would make the framework poll the pointer.
-class HostKeysWhenUnused : private juce::FocusChangeListener
+// keys, and to a field of ours when the host's window is activated again and that field was being
+// typed in as the window lost the focus. It learns of clicks from the pointer's last press time,
+// read on the window's tick: a click may remove the component it landed on (a popup's row, the preset
+// screen's backdrop), and then no listener of the window hears of it; a global listener would make
+// the framework poll the pointer.
+class HostKeysWhenUnused : private juce::FocusChangeListener,
+                           private juce::ComponentListener
 {
 public:
     HostKeysWhenUnused (juce::Component& window, std::unique_ptr<tizzo::platform::HostKeyboardFocus> focus);
@@ -52,7 +79,8 @@ public:
     // Called on the window's tick: once a press since the last look has been released, and the
     // window holds the system focus without a component reading keys, hands the focus to the host.
     // Also lets the native window take key events exactly while a component of ours reads them (the
-    // framework's focus notifications do so at once; the tick covers a native window made anew).
+    // framework's focus notifications do so at once; the tick covers a native window made anew), and
+    // follows where the focus went after the window lost it while a field was being typed in.
     void tick();
 
     // Whether a component of `window` that reads keys has the keyboard focus.
@@ -60,13 +88,22 @@ public:
 
 private:
     void globalFocusChanged (juce::Component*) override;
+    void componentVisibilityChanged (juce::Component&) override;
     void followKeyReaders();
-    void giveBackIfHeld();
+    void giveBackIfHeld (unsigned long time);
+    void followTheFieldTypedIn();
+    void releaseTheFocus();
 
     juce::Component& window;
     std::unique_ptr<tizzo::platform::HostKeyboardFocus> system;
     juce::Time pressSeen;
     bool pressPending = false;
+    unsigned long pressStamp = 0;
     void* nativeWindowSet = nullptr;   // the native window whose key events were last set, and how
     bool takesKeysSet = false;
+
+    // The component that read the keys when the window last had them, while it no longer has the
+    // focus; and whether the system focus has left the host's window since.
+    juce::Component::SafePointer<juce::Component> typedIn;
+    bool focusLeftTheHost = false;
 };

@@ -171,6 +171,9 @@ void SEQPattern::mouseExit (const juce::MouseEvent&)
 
 void SEQPattern::mouseDown (const juce::MouseEvent& e)
 {
+    if (onPressKeys)
+        onPressKeys (e.mods);
+
     mousePosition = pointerOf (e);
     deleteOnRelease = false;
     if (sequencer == nullptr)

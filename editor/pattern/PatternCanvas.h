@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "pattern/CanvasGeometry.h"
 #include "ZQSequencer.h"
@@ -79,6 +80,10 @@ public:
 
     ZQSequencer* sequencer = nullptr;   // the slot's; not owned
     juce::Rectangle<float> gridBounds;
+
+    // Told the keys held at each press before the press acts, so that the window's copies above
+    // follow them even where the tick has not seen them yet.
+    std::function<void (const juce::ModifierKeys&)> onPressKeys;
 
 private:
     int instrumentIndex() const noexcept;

@@ -53,6 +53,8 @@ Sequencer::Sequencer (ZQSequencer& seq, int slot, SequencerCallbacks* editorCall
     pattern.mouseState = 0;
     pattern.isHoldingEvent = pattern.deleteArmed = pattern.altModeActive = pattern.deleteOnRelease = false;
     pattern.sequencer = &seq;
+    // A press is judged by the keys held at it, which the tick may not have read yet.
+    pattern.onPressKeys = [this] (const juce::ModifierKeys& keys) { applyHeldKeys (keys); };
 
     playhead.isPlaying = false;
     playhead.sequencer = &seq;
@@ -225,8 +227,12 @@ float Sequencer::playPosition (double beatPosition, int length, double bpm) noex
 
 void Sequencer::tick (bool readHeldKeys)
 {
-    const auto keys = readHeldKeys ? Gestures::heldKeySource().heldKeys() : juce::ModifierKeys();
+    applyHeldKeys (readHeldKeys ? Gestures::heldKeySource().heldKeys() : juce::ModifierKeys());
+    followEngine();
+}
 
+void Sequencer::applyHeldKeys (const juce::ModifierKeys& keys)
+{
     const bool alternate = Gestures::isAlternateMode (keys);
     if (alternate != cmdDown)
     {
@@ -245,8 +251,6 @@ void Sequencer::tick (bool readHeldKeys)
         header.magnetSwitch.repaint();
         pattern.repaint();
     }
-
-    followEngine();
 }
 
 void Sequencer::followEngine()

@@ -82,6 +82,8 @@ public:
     // Every 16 ms: held keys and play position. Without readHeldKeys no key counts as held (on
     // X11 each read of the keys is a round trip to the server).
     void tick (bool readHeldKeys);
+    // The alternate mode and the snap-off key from the keys held now (a tick's read, or a press's).
+    void applyHeldKeys (const juce::ModifierKeys& keys);
     // The play position alone, for a window about to show.
     void followEngine();
     // Toolbar and canvas from the slot's stored view state (the caller repaints).

@@ -30,8 +30,21 @@ namespace
     struct CountedHandOvers : tizzo::platform::HostKeyboardFocus
     {
         explicit CountedHandOvers (int& c) : count (c) {}
-        bool giveToHost (juce::Component&) override { ++count; return true; }
+        unsigned long pressTime (juce::Component&) override { return 0; }
+
+        // As the system's side does, only a window that holds the focus hands it over.
+        bool giveToHost (juce::Component& window, unsigned long) override
+        {
+            auto* peer = window.getPeer();
+            if (peer == nullptr || ! peer->isFocused())
+                return false;
+            ++count;
+            return true;
+        }
+
         void setTakesKeys (juce::Component&, bool) override {}
+        Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
+        bool takeFromHost (juce::Component&) override { return false; }
         int& count;
     };
 
@@ -41,14 +54,14 @@ namespace
     // counted.
     struct FocusFixture
     {
-        explicit FocusFixture (juce::Component* host = nullptr)
+        explicit FocusFixture (void* hostWindow = nullptr)
         {
             processor = std::make_unique<TizzoAudioProcessor> (tmp.folders());
             window = TestSupport::openWindow (*processor);
             window->setTopLeftPosition (0, 0);
-            if (host != nullptr)
+            if (hostWindow != nullptr)
             {
-                window->addToDesktop (0, host->getPeer()->getNativeHandle());
+                window->addToDesktop (0, hostWindow);
             }
             else
             {
@@ -68,7 +81,8 @@ namespace
 
         ~FocusFixture()
         {
-            window->removeFromDesktop();
+            if (window != nullptr)
+                window->removeFromDesktop();
             window.reset();
         }
 
@@ -138,6 +152,7 @@ namespace
             return tmp.user.getChildFile ("User Presets").getChildFile (title + ".tizzopreset");
         }
 
+        FocusChanges endlessFocus;   // a focus passed back and forth ends the test at once, naming who
         TestSupport::ScopedAlertRecorder startUp;   // the temporary folders hold no sounds
         TempProductFolders tmp;
         std::unique_ptr<TizzoAudioProcessor> processor;
@@ -337,6 +352,8 @@ namespace
 
         ~HostWindow() override { removeFromDesktop(); }
 
+        void* native() const { return getPeer()->getNativeHandle(); }
+
         bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
         int keys = 0;
     };
@@ -349,7 +366,7 @@ TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
     HostWindow host;
     ASSERT_NE (host.getPeer(), nullptr);
 
-    FocusFixture f (&host);
+    FocusFixture f (host.native());
     ASSERT_NE (f.peer, nullptr);
     ASSERT_TRUE (TestSupport::warpPointer (500, 300));   // over the plug-in's pads
 
@@ -381,7 +398,7 @@ TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsN
     const auto hostWindow = (unsigned long) host.getPeer()->getNativeHandle();
 
     {
-        FocusFixture f (&host);
+        FocusFixture f (host.native());
         ASSERT_NE (f.peer, nullptr);
         const auto ours = (unsigned long) f.peer->getNativeHandle();
         ASSERT_EQ (TestSupport::X11::inputFocus(), ours);
@@ -397,6 +414,250 @@ TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsN
         EXPECT_TRUE (TestSupport::pumpUntil ([&] { return TestSupport::X11::inputFocus() == ours; }))
             << "the plug-in's window has the keys while the field reads them";
         f.press (juce::KeyPress::escapeKey);
+    }
+}
+
+namespace
+{
+    using TestSupport::pumpUntil;
+    namespace X11 = TestSupport::X11;
+
+    constexpr unsigned long shiftKey = 0xffe1, controlKey = 0xffe3, returnKey = 0xff0d;
+
+    // A host's window that is not the framework's: made on the tests' own connection, which reads no
+    // events, so a key that reaches it reaches nobody, as in a host that forwards none. The plug-in's
+    // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs.
+    struct RawHostWindow
+    {
+        RawHostWindow()
+        {
+            auto* display = X11::connection();
+            if (display == nullptr)
+                return;
+            const auto& x = X11::functions();
+            top = x.createWindow (display, x.root (display), 0, 0, 1100, 560, 0, 0, 0);
+            holder = x.createWindow (display, top, 0, 0, 1100, 560, 0, 0, 0);
+            x.map (display, holder);
+            x.map (display, top);
+            x.sync (display, 0);
+            EXPECT_TRUE (pumpUntil ([this] { return TestSupport::windowOnServer (holder).viewable; }));
+        }
+
+        ~RawHostWindow() { destroy(); }
+
+        void destroy()
+        {
+            if (top != 0)
+            {
+                X11::functions().destroy (X11::connection(), top);
+                X11::functions().sync (X11::connection(), 0);
+            }
+            top = holder = 0;
+        }
+
+        void* holderWindow() const { return (void*) (juce::pointer_sized_uint) holder; }
+
+        unsigned long top = 0, holder = 0;
+    };
+
+    // A key held down through XTEST, let go however the test ends.
+    struct HeldKey
+    {
+        explicit HeldKey (unsigned long k) : keysym (k), down (X11::fakeKey (k, true)) {}
+        ~HeldKey() { release(); }
+        void release() { if (down) X11::fakeKey (keysym, false); down = false; }
+        unsigned long keysym;
+        bool down;
+    };
+}
+
+// In a host that forwards no keys, the plug-in's window hears of no key while no field of ours reads
+// them, yet Shift and Ctrl held with the pointer still over the pattern editor steer its gestures.
+TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotionOrKeyEvents)
+{
+    RawHostWindow host;
+    ASSERT_NE (host.holder, 0u);
+    FocusFixture f (host.holderWindow());
+    ASSERT_NE (f.peer, nullptr);
+
+    f.window->showEditor (4);
+    TestSupport::pumpMessages();
+    auto& slot = *f.window->sequencerWindows[4];
+    ASSERT_TRUE (slot.pattern.isShowing());
+    ASSERT_TRUE (slot.pattern.snapOn);
+
+    const auto over = f.centreOf (slot.pattern);
+    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+    X11::focusWindow (host.top);
+    ASSERT_TRUE (pumpUntil ([&] { return f.window->isMouseOver (true); }));
+    f.window->hostKeys.tick();   // the window takes no key events while nothing of ours reads them
+    ASSERT_TRUE (pumpUntil ([&] { return slot.pattern.snapActive && ! slot.pattern.altModeActive; }));
+
+    {
+        HeldKey shift (shiftKey);
+        ASSERT_TRUE (shift.down) << "XTEST is missing";
+        EXPECT_TRUE (pumpUntil ([&] { return ! slot.pattern.snapActive; })) << "Shift held suspends snapping";
+        EXPECT_FALSE (slot.header.magnetSwitch.state) << "and the indicator shows it";
+        shift.release();
+        EXPECT_TRUE (pumpUntil ([&] { return slot.pattern.snapActive; })) << "its release ends that";
+    }
+    {
+        HeldKey control (controlKey);
+        EXPECT_TRUE (pumpUntil ([&] { return slot.pattern.altModeActive; })) << "Ctrl held selects the alternate mode";
+        control.release();
+        EXPECT_TRUE (pumpUntil ([&] { return ! slot.pattern.altModeActive; }));
+    }
+    f.window->closeEditor (4);
+}
+
+// The field being typed in when the user switched to another application's window takes the keys
+// again when the window manager gives the focus back to the host's window, as a dialog's own field
+// would; a focus that another window, or the host's own window straight from ours, takes stays there.
+TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain)
+{
+    HostWindow other;   // another application's window
+    other.setBounds (1300, 0, 300, 200);
+    const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
+
+    struct Case { const char* name; bool viaAnotherWindow; };
+    for (const auto& c : { Case { "to another window and back to the host's", true },
+                           Case { "straight to the host's window", false } })
+    {
+        SCOPED_TRACE (c.name);
+        RawHostWindow host;
+        ASSERT_NE (host.holder, 0u);
+        FocusFixture f (host.holderWindow());
+        ASSERT_NE (f.peer, nullptr);
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        const auto over = f.centreOf (field);
+        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+        f.click (over);
+        ASSERT_TRUE (field.hasKeyboardFocus (false));
+        field.setText ({});
+        ASSERT_TRUE (X11::typeKey ('b'));
+        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+
+        if (c.viaAnotherWindow)
+        {
+            X11::focusWindow (otherWindow);
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+            TestSupport::pumpMessages (100);   // ticks come round while another window has the focus
+            EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
+        }
+
+        X11::focusWindow (host.top);
+        if (c.viaAnotherWindow)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }))
+                << "the field takes the keys back";
+            ASSERT_TRUE (X11::typeKey ('c'));
+            EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
+
+            ASSERT_TRUE (X11::typeKey (returnKey));
+            EXPECT_TRUE (pumpUntil ([&] { return f.userPreset ("bc").existsAsFile(); })) << "Return saves";
+            EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the host has its keys again";
+        }
+        else
+        {
+            TestSupport::pumpMessages (100);
+            EXPECT_EQ (X11::inputFocus(), host.top) << "the host's own control keeps the focus";
+            EXPECT_FALSE (field.hasKeyboardFocus (false));
+        }
+        EXPECT_EQ (other.keys, 0);
+    }
+}
+
+// Closing the plug-in's window while its field has the keys hands them to the host's window, not to
+// the window that held ours (which no window manager knows of) nor to none.
+TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHostsWindow)
+{
+    for (const bool destroyed : { false, true })
+    {
+        SCOPED_TRACE (destroyed ? "the window destroyed" : "the window hidden");
+        RawHostWindow host;
+        ASSERT_NE (host.holder, 0u);
+        FocusFixture f (host.holderWindow());
+        ASSERT_NE (f.peer, nullptr);
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        f.click (f.centreOf (field));
+        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }));
+
+        if (destroyed)
+            f.window.reset();
+        else
+            f.window->setVisible (false);
+
+        EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }))
+            << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+    }
+}
+
+namespace
+{
+    int errorsSeen = 0;
+    int countError (void*, void*) { ++errorsSeen; return 0; }
+}
+
+// The host may destroy or unmap its window at any time: the key routing's requests about windows that
+// are gone fail on the server, and none of those errors reaches the process's error handler, which in
+// a plain Xlib host ends the process.
+TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHandler)
+{
+    for (const bool destroyed : { false, true })
+    {
+        SCOPED_TRACE (destroyed ? "the host's window destroyed" : "the host's window unmapped");
+        RawHostWindow host;
+        ASSERT_NE (host.holder, 0u);
+        FocusFixture f (host.holderWindow());
+        ASSERT_NE (f.peer, nullptr);
+
+        auto side = tizzo::platform::makeSystemHostKeyboardFocus();
+        ASSERT_EQ (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::ours)
+            << "the host's window is worked out while it is there";
+
+        TestSupport::pumpMessages();
+        auto* display = X11::connection();
+        if (destroyed)
+        {
+            host.destroy();   // ours goes with it
+        }
+        else
+        {
+            X11::functions().unmap (display, host.top);
+            X11::functions().sync (display, 0);
+        }
+
+        // Nothing pumps the framework's queue in between: every request below is the routing's own.
+        errorsSeen = 0;
+        const auto previous = X11::functions().setErrorHandler ((X11::Functions::ErrorHandler) &countError);
+        const auto stamp = side->pressTime (*f.window);
+        EXPECT_FALSE (side->giveToHost (*f.window, stamp));
+        side->setTakesKeys (*f.window, true);
+        side->setTakesKeys (*f.window, false);
+        EXPECT_NE (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::hostWindow);
+        EXPECT_FALSE (side->takeFromHost (*f.window)) << "a window that is not viewable cannot take the focus";
+        side.reset();
+        EXPECT_EQ (errorsSeen, 0) << "an error of the key routing reached the process's handler";
+
+        if (destroyed)
+        {
+            // The framework's own window went with the host's: what it asks of it from now on fails,
+            // for the rest of this process, whose errors are counted and let pass from here on.
+            f.window->removeFromDesktop();
+            TestSupport::pumpMessages();
+            f.window.reset();
+            TestSupport::pumpMessages();
+        }
+        else
+        {
+            X11::functions().setErrorHandler (previous);
+        }
     }
 }
 #endif

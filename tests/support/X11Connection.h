@@ -18,6 +18,13 @@ namespace TestSupport::X11
         using GetInputFocus = int (*) (void*, unsigned long*, int*);
         using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
         using GetWindowAttributes = int (*) (void*, unsigned long, void*);   // the last: XWindowAttributes*
+        using SetInputFocus = int (*) (void*, unsigned long, int, unsigned long);
+        using CreateSimpleWindow = unsigned long (*) (void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                                      unsigned long, unsigned long);
+        using WindowCall = int (*) (void*, unsigned long);   // XMapWindow, XUnmapWindow, XDestroyWindow
+        using Sync = int (*) (void*, int);
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -27,11 +34,19 @@ namespace TestSupport::X11
         GetInputFocus inputFocus = nullptr;
         KeysymToKeycode keycode = nullptr;
         GetWindowAttributes attributes = nullptr;
+        SetInputFocus setInputFocus = nullptr;
+        CreateSimpleWindow createWindow = nullptr;
+        WindowCall map = nullptr;
+        WindowCall unmap = nullptr;
+        WindowCall destroy = nullptr;
+        Sync sync = nullptr;
+        SetErrorHandler setErrorHandler = nullptr;
 
         bool isLoaded() const noexcept
         {
             return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr
-                && attributes != nullptr;
+                && attributes != nullptr && setInputFocus != nullptr && createWindow != nullptr && map != nullptr
+                && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr;
         }
     };
 
@@ -50,6 +65,13 @@ namespace TestSupport::X11
                 f.inputFocus = (Functions::GetInputFocus) dlsym (library, "XGetInputFocus");
                 f.keycode = (Functions::KeysymToKeycode) dlsym (library, "XKeysymToKeycode");
                 f.attributes = (Functions::GetWindowAttributes) dlsym (library, "XGetWindowAttributes");
+                f.setInputFocus = (Functions::SetInputFocus) dlsym (library, "XSetInputFocus");
+                f.createWindow = (Functions::CreateSimpleWindow) dlsym (library, "XCreateSimpleWindow");
+                f.map = (Functions::WindowCall) dlsym (library, "XMapWindow");
+                f.unmap = (Functions::WindowCall) dlsym (library, "XUnmapWindow");
+                f.destroy = (Functions::WindowCall) dlsym (library, "XDestroyWindow");
+                f.sync = (Functions::Sync) dlsym (library, "XSync");
+                f.setErrorHandler = (Functions::SetErrorHandler) dlsym (library, "XSetErrorHandler");
             }
             return f;
         }();
@@ -63,10 +85,10 @@ namespace TestSupport::X11
         return display;
     }
 
-    // Presses and releases a key as the keyboard would (the XTEST extension, from libXtst): the server
+    // Presses or releases a key as the keyboard would (the XTEST extension, from libXtst): the server
     // sends it to the window under the pointer inside the focused one, or up from there to the first
     // window that takes key events. False where it cannot be done.
-    inline bool typeKey (unsigned long keysym)
+    inline bool fakeKey (unsigned long keysym, bool down)
     {
         using FakeKeyEvent = int (*) (void*, unsigned int, int, unsigned long);
         static auto* const xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
@@ -79,10 +101,14 @@ namespace TestSupport::X11
         if (keycode == 0)
             return false;
 
-        fake (connection(), keycode, 1, 0);
-        fake (connection(), keycode, 0, 0);
+        fake (connection(), keycode, down ? 1 : 0, 0);
         functions().flush (connection());
         return true;
+    }
+
+    inline bool typeKey (unsigned long keysym)
+    {
+        return fakeKey (keysym, true) && fakeKey (keysym, false);
     }
 
     // The window that has the system's keyboard focus (0 where it cannot be asked).
@@ -93,6 +119,15 @@ namespace TestSupport::X11
         if (connection() != nullptr && functions().inputFocus != nullptr)
             functions().inputFocus (connection(), &window, &revertTo);
         return window;
+    }
+
+    // Gives the keyboard focus to `window` as a window manager would, at once.
+    inline void focusWindow (unsigned long window)
+    {
+        if (connection() == nullptr)
+            return;
+        functions().setInputFocus (connection(), window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        functions().sync (connection(), 0);
     }
 }
 #endif

@@ -413,3 +413,28 @@ TEST (PatternWindow, AnEditPlaysFromTheNextBlock)
     EXPECT_EQ (w.seq.fillEventBuffer (2.0, 3.0, out, 8), 1);
     EXPECT_EQ (out[0].note, 1);
 }
+
+// A press is judged by the keys held at it, which come with the press even where no tick read them
+// yet (a host that forwards no keys tells the window of none until the pointer moves).
+TEST (PatternWindow, APressIsJudgedByTheKeysHeldAtIt)
+{
+    struct Case { const char* name; juce::ModifierKeys keys; bool snapActive; bool altMode; };
+    for (const auto& c : { Case { "Shift", snapOffKey(), false, false },
+                           Case { "the alternate-mode key", alternateModeKey(), true, true },
+                           Case { "none", {}, true, false } })
+    {
+        SCOPED_TRACE (c.name);
+        Window w;
+        auto& p = w.window->pattern;
+        w.window->tick (true);   // the tick read no key
+        ASSERT_TRUE (p.snapActive);
+
+        const float x = 15.0f + 2.3f * 248.5f;
+        Gesture g (p, x, 100.0f, juce::ModifierKeys (left().getRawFlags() | c.keys.getRawFlags()));
+        EXPECT_EQ (p.snapActive, c.snapActive);
+        EXPECT_EQ (w.window->header.magnetSwitch.state, c.snapActive) << "the indicator follows the press";
+        EXPECT_EQ (p.altModeActive, c.altMode);
+        EXPECT_NEAR (p.geometry().tolerance(), c.snapActive ? 31.68f : 5.1f, 0.01f) << "the press snaps by them";
+        g.release();
+    }
+}
