@@ -5,39 +5,6 @@
 PMTextInput::PMTextInput()
     : juce::TextEditor ({}, 0)
 {
-    juce::Desktop::getInstance().addFocusChangeListener (this);
-}
-
-PMTextInput::~PMTextInput()
-{
-    juce::Desktop::getInstance().removeFocusChangeListener (this);
-}
-
-void PMTextInput::focusGained (FocusChangeType cause)
-{
-    focused = true;
-    juce::TextEditor::focusGained (cause);
-}
-
-void PMTextInput::focusLost (FocusChangeType cause)
-{
-    focused = false;
-    juce::TextEditor::focusLost (cause);
-}
-
-// Window managers that give the host's frame the focus on every click (openbox does) make the
-// plug-in's window lose the system focus just before the press on the field and get it back just
-// after. When it comes back, the framework's peer hands the keyboard focus to whatever held it when
-// it was lost, without telling the field that took it in between: the caret still shows, but the
-// keys go elsewhere. The field was never told it lost the focus, so it takes it back; a component
-// that takes the focus in the ordinary way (a message shown over the sheet) tells it, and keeps it.
-void PMTextInput::globalFocusChanged (juce::Component* now)
-{
-    if (! focused || now == nullptr || now == this || hasKeyboardFocus (false) || ! isShowing())
-        return;
-
-    if (getTopLevelComponent()->isParentOf (now))
-        grabKeyboardFocus();
 }
 
 PMSaveAs::PMSaveAs()

@@ -9,23 +9,13 @@
 
 #include <memory>
 
-// The title field. It keeps the keyboard focus a click gave it when the window gets the system's
-// focus back: see globalFocusChanged.
-class PMTextInput : public juce::TextEditor,
-                    private juce::FocusChangeListener
+// The title field.
+class PMTextInput : public juce::TextEditor
 {
 public:
     PMTextInput();
-    ~PMTextInput() override;
-
-    void focusGained (FocusChangeType) override;
-    void focusLost (FocusChangeType) override;
 
 private:
-    void globalFocusChanged (juce::Component* focused) override;
-
-    bool focused = false;   // between the framework's focusGained and focusLost calls
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PMTextInput)
 };
 

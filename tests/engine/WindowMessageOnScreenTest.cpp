@@ -38,6 +38,7 @@ protected:
 
 TEST_F (WindowMessageOnScreen, OnlyTheMessageShownTakesTheKeysAndTheNextTakesThemInItsTurn)
 {
+    FocusChanges changes;   // from the start: a focus passed back and forth ends the test at once
     juce::Component window;
     Field field;
     window.addAndMakeVisible (field);
@@ -63,7 +64,6 @@ TEST_F (WindowMessageOnScreen, OnlyTheMessageShownTakesTheKeysAndTheNextTakesThe
 
     // The focus comes back into the window (a click on it, a host handing the keyboard back): the
     // message shown takes it again, once; the one waiting never does.
-    FocusChanges changes;
     field.grabKeyboardFocus();
     ASSERT_TRUE (pumpUntil ([&] { return held[0]->hasKeyboardFocus (false); }));
     pumpDry();
