@@ -6,6 +6,7 @@
 #include "HostKeyboardFocus.h"
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace tizzo::platform
@@ -22,7 +23,7 @@ namespace
     {
     public:
         ScopedErrorTrap (::Display* d, juce::X11Symbols& symbols)
-            : display (d), x (symbols), firstRequest (NextRequest (d))
+            : display (d), x (symbols), firstRequest (NextRequest (d)), nextUnanswered (firstRequest)
         {
             previousHandler = x.xSetErrorHandler (&handle);
             active = this;
@@ -30,15 +31,20 @@ namespace
 
         ~ScopedErrorTrap()
         {
-            x.xSync (display, False);
+            failed();
             x.xSetErrorHandler (previousHandler);
             active = nullptr;
         }
 
-        // Whether a request made since the trap was set failed; waits for the server's answers.
+        // Whether a request made since the trap was set failed; waits for the server's answers to
+        // those made since the last wait, if any.
         bool failed()
         {
-            x.xSync (display, False);
+            if (NextRequest (display) != nextUnanswered)
+            {
+                x.xSync (display, False);
+                nextUnanswered = NextRequest (display);
+            }
             return errorSeen;
         }
 
@@ -66,6 +72,7 @@ namespace
         ::Display* display;
         juce::X11Symbols& x;
         unsigned long firstRequest;
+        unsigned long nextUnanswered;
         XErrorHandler previousHandler = nullptr;
         bool errorSeen = false;
     };
@@ -90,7 +97,7 @@ namespace
 
         unsigned long pressTime (juce::Component& window) override
         {
-            return withHost (window, 0ul, [this] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap&, ::Window, ::Window)
+            return withHost (window, 0ul, [this] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window, ::Window)
             {
                 // The server stamps a change of a property with its time; our own unmapped window's
                 // notice of it is taken off the queue here, so the framework never sees it.
@@ -107,7 +114,8 @@ namespace
                     return 0ul;
 
                 x.xChangeProperty (display, stampWindow, stampAtom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
-                x.xSync (display, False);
+                if (trap.failed())   // which waits for the notice too
+                    return 0ul;
 
                 unsigned long time = 0;
                 XEvent event;
@@ -212,14 +220,9 @@ namespace
             juce::XWindowSystemUtilities::ScopedXLock lock;
             ScopedErrorTrap trap (display, x);
 
-            if (holder.ours != ours || (checkParent && parentOf (display, x, ours) != holder.parent))
+            // The answers to these requests say whether they failed: no wait for the server here.
+            if (holder.ours != ours || (checkParent && parentOf (display, x, ours) != std::optional<::Window> (holder.parent)))
                 holder = workOutHolder (display, x, ours);
-
-            if (trap.failed())
-            {
-                holder = {};
-                return otherwise;
-            }
 
             if (holder.host == 0)
                 return otherwise;
@@ -248,12 +251,14 @@ namespace
                 x.xSelectInput (display, ours, mask);
         }
 
-        static ::Window parentOf (::Display* display, juce::X11Symbols& x, ::Window w)
+        // The parent of a window, 0 for the root; nullopt where the server could not say (the window is
+        // gone).
+        static std::optional<::Window> parentOf (::Display* display, juce::X11Symbols& x, ::Window w)
         {
             ::Window root = 0, parent = 0, * children = nullptr;
             unsigned int numChildren = 0;
             if (x.xQueryTree (display, w, &root, &parent, &children, &numChildren) == 0)
-                return 0;
+                return std::nullopt;
             if (children != nullptr)
                 x.xFree (children);
             return parent == root ? 0 : parent;
@@ -278,12 +283,14 @@ namespace
                     break;
 
                 const auto parent = parentOf (display, x, current);
+                if (! parent.has_value())
+                    return {};   // asked anew next time
                 if (current == ours)
-                    found.parent = parent;
-                if (parent == 0)
+                    found.parent = *parent;
+                if (*parent == 0)
                     break;
 
-                current = parent;
+                current = *parent;
                 found.around.push_back (current);
             }
 
@@ -464,11 +471,14 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
         case Focus::hostWindow:
             if (focusLeftTheHost && system->takeFromHost (window))
             {
-                // The framework hands the field the keys when it hears of the focus.
                 if (auto* peer = window.getPeer())
                     nativeWindowSet = peer->getNativeHandle();
                 takesKeysSet = true;
                 focusLeftTheHost = false;
+
+                // At once, not when the framework hears of the focus: a tick in between would see no
+                // field reading keys and hand them back.
+                typedIn->grabKeyboardFocus();
                 return;
             }
             break;

@@ -7,6 +7,7 @@
 #include "WindowMessage.h"
 #include "engine/ProcessorFixtures.h"
 #include "support/FocusChanges.h"
+#include "support/FrameworkRequests.h"
 #include "support/MessagePump.h"
 #include "support/OpenWindow.h"
 #include "support/PointerWarp.h"
@@ -657,6 +658,52 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
         else
         {
             X11::functions().setErrorHandler (previous);
+        }
+    }
+}
+
+// What the routing asks the X server at each click: nothing for a top-level window of ours (the
+// Standalone), a few requests inside a host's window once its window is known.
+TEST_F (KeyboardFocus, AClickCostsTheRoutingAFewRequestsAndTheStandaloneNone)
+{
+    struct Case { const char* name; bool embedded; unsigned long atMost; };
+    for (const auto& c : { Case { "a top-level window", false, 0 }, Case { "inside a host's window", true, 10 } })
+    {
+        SCOPED_TRACE (c.name);
+        RawHostWindow host;
+        ASSERT_NE (host.holder, 0u);
+        FocusFixture f (c.embedded ? host.holderWindow() : nullptr);
+        ASSERT_NE (f.peer, nullptr);
+        if (! c.embedded)
+            f.window->hostKeys.setSystemSide (tizzo::platform::makeSystemHostKeyboardFocus());
+
+        const juce::Point<float> beside (960.0f, 440.0f);   // beside the output fader
+        for (int click = 0; click < 3; ++click)
+        {
+            f.click (beside);   // the first works out the host's window
+            if (c.embedded)
+            {
+                ASSERT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }));
+            }
+            X11::focusWindow ((unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle());
+            ASSERT_TRUE (pumpUntil ([&] { return f.peer->isFocused(); }));
+        }
+
+        // The click's own delivery comes first; then the tick that sees its press and its release.
+        f.time += 1000;
+        f.peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, beside,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, f.time);
+        f.peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, beside, juce::ModifierKeys(),
+                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, f.time + 80);
+        TestSupport::pumpMessages();
+        const auto before = TestSupport::frameworkRequestsSoFar();
+        f.window->hostKeys.tick();
+        const auto made = TestSupport::frameworkRequestsSoFar() - before;
+        EXPECT_LE (made, c.atMost);
+        if (c.embedded)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the keys went to the host";
         }
     }
 }
