@@ -48,6 +48,10 @@ namespace
             return errorSeen;
         }
 
+        // After a request the server answered: every error of the requests before it has reached
+        // the trap already, so failed() need not wait for them.
+        void answered() noexcept { nextUnanswered = NextRequest (display); }
+
         ScopedErrorTrap (const ScopedErrorTrap&) = delete;
         ScopedErrorTrap& operator= (const ScopedErrorTrap&) = delete;
 
@@ -161,8 +165,7 @@ namespace
                 ::Window focus = 0;
                 int revertTo = 0;
                 x.xGetInputFocus (display, &focus, &revertTo);
-                if (trap.failed())
-                    return Focus::unknown;
+                trap.answered();
 
                 if (focus == ours)
                     return Focus::ours;
@@ -223,6 +226,7 @@ namespace
             // The answers to these requests say whether they failed: no wait for the server here.
             if (holder.ours != ours || (checkParent && parentOf (display, x, ours) != std::optional<::Window> (holder.parent)))
                 holder = workOutHolder (display, x, ours);
+            trap.answered();
 
             if (holder.host == 0)
                 return otherwise;
