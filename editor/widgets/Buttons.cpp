@@ -228,9 +228,38 @@ void RevealButton::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+PopupLayer::PopupLayer()
+{
+    setWantsKeyboardFocus (true);
+}
+
+void PopupLayer::takeKeys()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+bool PopupLayer::keyPressed (const juce::KeyPress& key)
+{
+    // Only a plain Escape: the popup uses no other key, and an unused key may still serve the host.
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    closeAsIfPressedOutside();
+    return true;
+}
+
+//==============================================================================
 void BackgroundPlate::mouseDown (const juce::MouseEvent& e)
 {
     if (listener != nullptr && listener->backgroundPlateAcceptsPress (e))
+        listener->backgroundPlateClick();
+}
+
+// Escape is no part of the click that opened the popup: the listener is not asked about it.
+void BackgroundPlate::closeAsIfPressedOutside()
+{
+    if (listener != nullptr)
         listener->backgroundPlateClick();
 }
 

@@ -1,7 +1,7 @@
-// Three small pieces of the widget kit: an image button, the face of a drop-down list, and the
-// translucent plate laid behind a popup that turns a press outside the popup into a close; with
-// them the rules every popup follows: where it may lie, and what the rest of the click that opened
-// it does (OpeningClick).
+// Small pieces of the widget kit: an image button, the face of a drop-down list, the layer a popup
+// lays over its view (it closes the popup on Escape), and the translucent plate laid behind a popup
+// that turns a press outside the popup into a close; with them the rules every popup follows: where
+// it may lie, and what the rest of the click that opened it does (OpeningClick).
 #pragma once
 
 #include "OpeningClick.h"
@@ -83,8 +83,27 @@ public:
     bool iconLeft = false;
 };
 
+// What a popup lays over its view while it is open. The layer takes the keys when the popup opens
+// and reads Escape alone, which closes the popup just as a press outside it does; every other key is
+// left unused. A closed popup's layer is off the window, so the keys are the host's again.
+class PopupLayer : public juce::Component
+{
+public:
+    PopupLayer();
+
+    // Right after the popup opened (once the layer shows): the layer takes the keyboard focus. Off the
+    // screen, nothing happens.
+    void takeKeys();
+
+    bool keyPressed (const juce::KeyPress& key) override;
+
+protected:
+    // Closes the popup the way a press outside it does.
+    virtual void closeAsIfPressedOutside() = 0;
+};
+
 // Laid over a whole view behind a popup: a press anywhere on it is a press outside the popup.
-class BackgroundPlate : public juce::Component
+class BackgroundPlate : public PopupLayer
 {
 public:
     struct Listener
@@ -99,6 +118,9 @@ public:
     void paint (juce::Graphics& g) override;
 
     Listener* listener = nullptr;
+
+protected:
+    void closeAsIfPressedOutside() override;
 };
 
 namespace ZQWidgets

@@ -1,4 +1,5 @@
-// The image button, the drop-down face and the click catcher, driven by synthesised mouse events.
+// The image button, the drop-down face and the click catcher, driven by synthesised mouse events and
+// keys.
 #include "ImageHelpers.h"
 #include "WidgetEvents.h"
 #include "support/SharedFonts.h"
@@ -146,6 +147,44 @@ TEST (BackgroundPlate, PressAnywhereReportsOnceBeforeAnyRelease)
 
     const auto shot = plate.createComponentSnapshot (plate.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (shot.getPixelAt (150, 100).getARGB(), 0x24000000u);
+}
+
+// The plate is the layer of a popup: it asks for the keys, and Escape alone closes the popup, even
+// right after it opened, while a press there would still be the rest of the opening click.
+TEST (BackgroundPlate, EscapeReportsAClickAndOtherKeysAreLeftUnused)
+{
+    struct Catcher : BackgroundPlate::Listener
+    {
+        int clicks = 0;
+        bool acceptsPresses = true;
+        void backgroundPlateClick() override { ++clicks; }
+        bool backgroundPlateAcceptsPress (const juce::MouseEvent&) override { return acceptsPresses; }
+    };
+
+    struct Case { const char* name; juce::KeyPress key; bool used; };
+    const Case cases[] {
+        { "Escape", juce::KeyPress (juce::KeyPress::escapeKey), true },
+        { "Shift+Escape", juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0), false },
+        { "Return", juce::KeyPress (juce::KeyPress::returnKey), false },
+        { "space", juce::KeyPress (' ', {}, ' '), false },
+        { "a", juce::KeyPress ('a', {}, 'a'), false },
+    };
+
+    for (const bool acceptsPresses : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + (acceptsPresses ? "" : ", presses refused"));
+            Catcher catcher;
+            catcher.acceptsPresses = acceptsPresses;
+            BackgroundPlate plate;
+            plate.listener = &catcher;
+
+            EXPECT_TRUE (plate.getWantsKeyboardFocus());
+            EXPECT_EQ (plate.keyPressed (c.key), c.used);
+            EXPECT_EQ (catcher.clicks, c.used ? 1 : 0);
+        }
+    }
 }
 
 TEST (RevealButton, ReleaseInsideTellsTheListAndStepButtonsFollowIt)
