@@ -148,6 +148,7 @@ void ZQPopupFactoryList::showOn (juce::Component& host, juce::Rectangle<int> new
     setVisible (true);
     toFront (false);
     openingClick.popupOpened();
+    takeKeys();
 }
 
 void ZQPopupFactoryList::close()
@@ -224,6 +225,11 @@ void ZQPopupFactoryList::mouseDown (const juce::MouseEvent& e)
     // on the opener, which lies under this transparent layer, leaves the popup open.
     if (openingClick.acceptsPress (e))
         close();
+}
+
+void ZQPopupFactoryList::closeAsIfPressedOutside()
+{
+    close();
 }
 
 void ZQPopupFactoryList::presetButtonClick (juce::Component*)

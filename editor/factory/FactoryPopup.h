@@ -1,12 +1,12 @@
 // The chooser of a slot's factory pattern, laid as a transparent layer over a host area: the ten
 // categories with Load and Save (and New in the pattern editor) on the left, the browsed
 // category's titles in two columns beside them. Choosing a title reports the pair (category,
-// index) to the owner; a press outside the two panels closes the popup. The owner opens it from
-// its own patterns button and keeps it showing the slot's choice with setSelectedPreset. The
-// panels lie beside that button, off it, wherever the host has room for them there (the window
-// has, at every size it takes); only in a host too small for that do they lie over it. The rest
-// of a double-click on the button does nothing (OpeningClick), and a press held while the popup
-// closes does nothing on its release. Message thread only.
+// index) to the owner; a press outside the two panels, or Escape, closes the popup. The owner
+// opens it from its own patterns button and keeps it showing the slot's choice with
+// setSelectedPreset. The panels lie beside that button, off it, wherever the host has room for
+// them there (the window has, at every size it takes); only in a host too small for that do they
+// lie over it. The rest of a double-click on the button does nothing (OpeningClick), and a press
+// held while the popup closes does nothing on its release. Message thread only.
 #pragma once
 
 #include "factory/PatternNameList.h"
@@ -14,7 +14,7 @@
 
 #include <vector>
 
-class ZQPopupFactoryList : public juce::Component,
+class ZQPopupFactoryList : public PopupLayer,
                            public ZQPresetButton::Listener,
                            public PresetListDelegate
 {
@@ -104,6 +104,9 @@ public:
 
     static constexpr juce::uint32 categoryPanelColour = PaintColours::coolPaper;
     static constexpr juce::uint32 titlePanelColour = PaintColours::titlePanel;
+
+protected:
+    void closeAsIfPressedOutside() override;
 
 private:
     juce::Rectangle<int> opener;    // the owner's patterns button, in the host's coordinates

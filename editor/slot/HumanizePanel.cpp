@@ -92,6 +92,7 @@ void HumanizeEditor::open()
     editorView->addAndMakeVisible (this);
     toFront (false);
     openingClick.popupOpened();
+    plate.takeKeys();
 }
 
 bool HumanizeEditor::isOpen() const noexcept

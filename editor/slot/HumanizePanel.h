@@ -1,6 +1,7 @@
 // The popup in which the six humanize amounts of one slot are set (Time, Velocity, Gain, Pitch,
 // Duration, Smartness, each 0 to 1, shown as a percentage): a paper card with a soft shadow, laid
-// over the slot page on a plate that dims the page and closes the popup on a press outside the card.
+// over the slot page on a plate that dims the page and closes the popup on a press outside the card
+// or on Escape.
 // The amounts are not host parameters; the popup reads and writes them only through its delegate,
 // so it knows nothing of sequencers. Message thread only.
 #pragma once

@@ -162,6 +162,7 @@ void ZQList::revealButtonClicked (RevealButton*)
     pressedIndex = -1;
     isOpen = true;
     openingClick.popupOpened();
+    backgroundPlate.takeKeys();
 }
 
 bool ZQList::canUsePrevButton() { return selectedIndex > 0; }

@@ -1,8 +1,9 @@
 // The kit's drop-down selector. Closed, it is only its drop-down button (`revealButton`), which the
 // owner adds to its own view. A click on that button lays a BackgroundPlate over the popup host and
 // this component, the panel, on the plate at the rectangle the owner gives; a release on a new row
-// reports the choice, and the owner closes the popup. The rest of a double-click on the drop-down
-// button, which lands on the panel or the plate, does nothing (OpeningClick).
+// reports the choice, and the owner closes the popup. A press on the plate, or Escape, closes it
+// with nothing chosen. The rest of a double-click on the drop-down button, which lands on the
+// panel or the plate, does nothing (OpeningClick).
 #pragma once
 
 #include "widgets/Buttons.h"

@@ -1,5 +1,5 @@
 // The window's popups: where they open, how a resize closes them (also under a held press), the
-// double-click that opens one and the click that follows it.
+// double-click that opens one and the click that follows it, and the keys while one is open.
 #include "PluginEditor.h"
 
 #include "factory/FactoryPopup.h"
@@ -7,9 +7,12 @@
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "FactoryPatternTables.h"
+#include "WindowMessage.h"
 #include "support/TestProcessor.h"
 #include "support/EditorEvents.h"
+#include "support/MessagePump.h"
 #include "support/OpenWindow.h"
+#include "support/RealWindows.h"
 
 #include <functional>
 #include <memory>
@@ -831,4 +834,202 @@ TEST (PluginEditor, ADragOnAHumanizeSliderEndsWhenTheCardCloses)
     EXPECT_EQ (gestures.endChanges, 1);
 
     time.setCallback (&card);
+}
+
+//==============================================================================
+// The keys while a popup is open, on a window on the screen: only the open popup's layer asks for
+// them, Escape closes the popup as a press outside it does, and every other key is left unused.
+namespace
+{
+    // The window on the screen with the system focus; clicks and keys reach it through its peer, as
+    // the X server's would.
+    struct WindowOnScreen : Window
+    {
+        WindowOnScreen()
+        {
+            editor->setTopLeftPosition (0, 0);
+            editor->addToDesktop (0);
+            peer = editor->getPeer();
+            EXPECT_TRUE (peer != nullptr && TestSupport::pumpUntil ([this]
+            {
+                peer->grabFocus();   // once the server has it mapped
+                return peer->isFocused();
+            })) << "the window never got the system focus";
+        }
+
+        ~WindowOnScreen() { editor->removeFromDesktop(); }
+
+        // Presses a second apart, so that none is the rest of the click before it.
+        void click (juce::Point<int> where)
+        {
+            time += 1000;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where.toFloat(),
+                                    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where.toFloat(), juce::ModifierKeys(),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time + 80);
+            TestSupport::pumpMessages();
+        }
+
+        // True when a component used the key.
+        bool press (const juce::KeyPress& key)
+        {
+            const bool used = peer->handleKeyPress (key);
+            TestSupport::pumpMessages();
+            return used;
+        }
+
+        void openByClick (const WindowPopup& popup)
+        {
+            prepare (popup.slot);
+            click (inWindow (*editor, popup.opener (*editor)).getCentre());
+            ASSERT_TRUE (popup.isOpen (*editor));
+        }
+
+        juce::ComponentPeer* peer = nullptr;
+        juce::int64 time = 100000;
+    };
+
+    // Every component of the window's tree that asks for the keys.
+    std::vector<juce::Component*> keyTakers (juce::Component& c)
+    {
+        std::vector<juce::Component*> found;
+        if (c.getWantsKeyboardFocus())
+            found.push_back (&c);
+        for (auto* child : c.getChildren())
+            for (auto* taker : keyTakers (*child))
+                found.push_back (taker);
+        return found;
+    }
+
+    // The layer of the popup open in the window (its plate, or the factory popup itself): the one
+    // component asking for the keys.
+    juce::Component* openLayer (E& editor)
+    {
+        const auto takers = keyTakers (editor);
+        EXPECT_EQ (takers.size(), 1u) << "the open popup's layer alone asks for the keys";
+        if (takers.size() != 1)
+            return nullptr;
+
+        auto* layer = takers.front();
+        EXPECT_TRUE (dynamic_cast<BackgroundPlate*> (layer) != nullptr || dynamic_cast<ZQPopupFactoryList*> (layer) != nullptr)
+            << typeid (*layer).name() << " asks for the keys";
+        return layer;
+    }
+
+    const char* focusedName()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr ? typeid (*focused).name() : "nothing";
+    }
+
+    // The popup is closed and has left the keys to no one: the host may have them again.
+    void expectClosedWithoutTheKeys (E& editor, const WindowPopup& popup)
+    {
+        EXPECT_FALSE (popup.isOpen (editor));
+        EXPECT_TRUE (keyTakers (editor).empty()) << "a closed popup's layer still asks for the keys";
+        EXPECT_FALSE (HostKeysWhenUnused::windowReadsKeys (editor)) << "the focus is on " << focusedName();
+    }
+}
+
+class PopupKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override { TIZZO_REQUIRE_REAL_WINDOW(); }
+};
+
+TEST_F (PopupKeys, EscapeClosesEveryPopupAsAPressOutsideItAndOtherKeysAreLeftUnused)
+{
+    WindowOnScreen w;
+    ASSERT_NE (w.peer, nullptr);
+    // Where a press lies outside every popup, on its layer.
+    const juce::Point<int> outside (3, 3);
+
+    struct Closer { const char* name; std::function<void (WindowOnScreen&)> close; };
+    const Closer closers[] {
+        { "Escape", [] (WindowOnScreen& s) { EXPECT_TRUE (s.press (juce::KeyPress (juce::KeyPress::escapeKey))) << "Escape was used"; } },
+        { "a press outside", [&] (WindowOnScreen& s) { s.click (outside); } },
+    };
+
+    const juce::KeyPress unusedKeys[] {
+        juce::KeyPress (' ', {}, ' '), juce::KeyPress ('a', {}, 'a'), juce::KeyPress (juce::KeyPress::returnKey),
+        juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0),
+    };
+
+    for (const auto& c : onePopupOfEachKind())
+    {
+        for (const auto& closer : closers)
+        {
+            SCOPED_TRACE ((c.popup.name + ", closed by " + closer.name).toStdString());
+            ASSERT_NO_FATAL_FAILURE (w.openByClick (c.popup));
+            auto* layer = openLayer (*w.editor);
+            ASSERT_NE (layer, nullptr);
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), layer) << "the focus is on " << focusedName();
+            EXPECT_TRUE (HostKeysWhenUnused::windowReadsKeys (*w.editor));
+            ASSERT_EQ (w.editor->getComponentAt (outside), layer);
+            const auto opened = w.observe();
+
+            for (const auto& key : unusedKeys)
+            {
+                SCOPED_TRACE (key.getTextDescription().toStdString());
+                EXPECT_FALSE (w.press (key)) << "a key the popup has no use for was used";
+                EXPECT_TRUE (c.popup.isOpen (*w.editor));
+                EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), layer);
+            }
+
+            closer.close (w);
+            expectClosedWithoutTheKeys (*w.editor, c.popup);
+            EXPECT_TRUE (w.observe() == opened) << "closing chose something";
+        }
+    }
+    w.prepare (-1);
+}
+
+TEST_F (PopupKeys, AResizeClosesThePopupAndLeavesItsKeysToNoOne)
+{
+    WindowOnScreen w;
+    ASSERT_NE (w.peer, nullptr);
+
+    for (const auto& c : onePopupOfEachKind())
+    {
+        SCOPED_TRACE (c.popup.name.toStdString());
+        ASSERT_NO_FATAL_FAILURE (w.openByClick (c.popup));
+        ASSERT_NE (openLayer (*w.editor), nullptr);
+
+        w.editor->setSize (1100, 500);
+        TestSupport::pumpMessages();
+        expectClosedWithoutTheKeys (*w.editor, c.popup);
+    }
+    w.prepare (-1);
+}
+
+// Once the message is closed the popup, still open, reads Escape again.
+TEST_F (PopupKeys, AMessageOverAnOpenPopupTakesTheKeysAndEscapeClosesOnlyTheMessage)
+{
+    WindowOnScreen w;
+    ASSERT_NE (w.peer, nullptr);
+    using tizzo::platform::WindowMessage;
+
+    for (const auto& c : onePopupOfEachKind())
+    {
+        SCOPED_TRACE (c.popup.name.toStdString());
+        ASSERT_NO_FATAL_FAILURE (w.openByClick (c.popup));
+        auto* layer = openLayer (*w.editor);
+        ASSERT_NE (layer, nullptr);
+        const auto opened = w.observe();
+
+        auto& message = WindowMessage::show (*w.editor, "Load Slot", "Something to read.");
+        TestSupport::pumpMessages();
+        EXPECT_TRUE (message.hasKeyboardFocus (false)) << "the focus is on " << focusedName();
+
+        EXPECT_TRUE (w.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_TRUE (WindowMessage::findIn (*w.editor).isEmpty()) << "Escape closed the message";
+        EXPECT_TRUE (c.popup.isOpen (*w.editor)) << "and only the message";
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), layer) << "the focus is on " << focusedName();
+
+        EXPECT_TRUE (w.press (juce::KeyPress (juce::KeyPress::escapeKey)));
+        expectClosedWithoutTheKeys (*w.editor, c.popup);
+        EXPECT_TRUE (w.observe() == opened);
+    }
+    w.prepare (-1);
 }
