@@ -5,9 +5,15 @@
 
 #include "HostKeyboardFocus.h"
 
+#include "widgets/Buttons.h"
+
 #include <atomic>
 #include <optional>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <dlfcn.h>
+#endif
 
 namespace tizzo::platform
 {
@@ -189,7 +195,58 @@ namespace
             });
         }
 
+        void setTakesEscape (juce::Component& window, bool takesEscape) override
+        {
+            withHost (window, false, [takesEscape] (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window ours, ::Window)
+            {
+                // A passive grab: the server gives ours a plain Escape pressed while the pointer is
+                // over it inside the focused window (or while ours has the focus), whatever key
+                // events it takes; Caps Lock and Num Lock may be on.
+                const auto& grabs = KeyGrabs::get();
+                const auto escape = x.xKeysymToKeycode (display, XK_Escape);
+                if (! grabs.isLoaded() || escape == 0)
+                    return false;
+
+                for (const unsigned int locks : { 0u, (unsigned int) LockMask, (unsigned int) Mod2Mask, (unsigned int) (LockMask | Mod2Mask) })
+                {
+                    if (takesEscape)
+                        grabs.grab (display, escape, locks, ours, True, GrabModeAsync, GrabModeAsync);
+                    else
+                        grabs.ungrab (display, escape, locks, ours);
+                }
+                return ! trap.failed();
+            });
+        }
+
     private:
+        // Key grabs are not among the framework's X functions: they come from the same library,
+        // already loaded by the framework.
+        struct KeyGrabs
+        {
+            using Grab = int (*) (::Display*, int, unsigned int, ::Window, Bool, int, int);
+            using Ungrab = int (*) (::Display*, int, unsigned int, ::Window);
+
+            Grab grab = nullptr;
+            Ungrab ungrab = nullptr;
+
+            bool isLoaded() const noexcept { return grab != nullptr && ungrab != nullptr; }
+
+            static const KeyGrabs& get()
+            {
+                static const KeyGrabs loaded = []
+                {
+                    KeyGrabs k;
+                    if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+                    {
+                        k.grab = (Grab) dlsym (library, "XGrabKey");
+                        k.ungrab = (Ungrab) dlsym (library, "XUngrabKey");
+                    }
+                    return k;
+                }();
+                return loaded;
+            }
+        };
+
         // The host's window holding one native window of ours, worked out once for it and then only
         // checked against its parent: a host that moves ours into another window is asked anew.
         struct Holder
@@ -331,6 +388,7 @@ namespace
         void setTakesKeys (juce::Component&, bool) override {}
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         bool takeFromHost (juce::Component&) override { return false; }
+        void setTakesEscape (juce::Component&, bool) override {}
     };
    #endif
 }
@@ -394,6 +452,13 @@ HostKeysWhenUnused::~HostKeysWhenUnused()
 {
     window.removeComponentListener (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
+    if (listenedTo != nullptr)
+        listenedTo->removeKeyListener (this);
+    if (openPopup != nullptr)
+        openPopup->removeComponentListener (this);
+
+    if (auto* peer = window.getPeer(); system != nullptr && peer != nullptr && escapeTakenFor == peer->getNativeHandle())
+        system->setTakesEscape (window, false);
 
     // A window closed while it held the focus (a field being typed in) leaves it to no window at all
     // under some window managers: the host's window had handed it to ours, not to the manager.
@@ -402,8 +467,16 @@ HostKeysWhenUnused::~HostKeysWhenUnused()
 
 void HostKeysWhenUnused::componentVisibilityChanged (juce::Component& c)
 {
-    if (&c == &window && ! window.isVisible())
+    if (&c != &window)
+        followPopups();
+    else if (! window.isVisible())
         releaseTheFocus();
+}
+
+void HostKeysWhenUnused::componentParentHierarchyChanged (juce::Component& c)
+{
+    if (&c != &window)
+        followPopups();
 }
 
 void HostKeysWhenUnused::releaseTheFocus()
@@ -429,6 +502,8 @@ void HostKeysWhenUnused::followKeyReaders()
         focusLeftTheHost = false;
     }
 
+    followPopups();
+
     if (system == nullptr || native == nullptr || (native == nativeWindowSet && reads == takesKeysSet))
         return;
 
@@ -445,7 +520,14 @@ void HostKeysWhenUnused::followKeyReaders()
 void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
 {
     // The system side hands over only what the window holds.
-    system->giveToHost (window, time);
+    if (! system->giveToHost (window, time))
+        return;
+
+    // The framework may not hear that the window lost the focus (it had not yet heard it got it, for
+    // an open popup's layer): a component of ours it still counts as focused would take the keys the
+    // host's window now gets through its own peer, if the host is the framework's too.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && window.isParentOf (focused))
+        focused->giveAwayKeyboardFocus();
 }
 
 // The window manager gives the focus back to the host's window when the user returns to it (a click
@@ -499,7 +581,59 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
 bool HostKeysWhenUnused::windowReadsKeys (const juce::Component& window)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused != nullptr && focused->getWantsKeyboardFocus() && (focused == &window || window.isParentOf (focused));
+    return focused != nullptr && focused->getWantsKeyboardFocus() && dynamic_cast<PopupLayer*> (focused) == nullptr
+        && (focused == &window || window.isParentOf (focused));
+}
+
+void HostKeysWhenUnused::followPopups()
+{
+    auto* popup = openPopup.getComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<PopupLayer*> (focused) != nullptr && window.isParentOf (focused))
+        popup = focused;
+    if (popup != nullptr && ! popup->isShowing())
+        popup = nullptr;
+
+    // A popup that closes hands Escape back at once, not at the next tick.
+    if (popup != openPopup.getComponent())
+    {
+        if (openPopup != nullptr)
+            openPopup->removeComponentListener (this);
+        openPopup = popup;
+        if (popup != nullptr)
+            popup->addComponentListener (this);
+    }
+
+    auto* peer = window.getPeer();
+
+    // The framework gives a key that no focused component of ours reads to the peer's component,
+    // and from there up: the listener sits there.
+    if (auto* holder = peer != nullptr ? &peer->getComponent() : nullptr; holder != listenedTo.getComponent())
+    {
+        if (listenedTo != nullptr)
+            listenedTo->removeKeyListener (this);
+        listenedTo = holder;
+        if (holder != nullptr)
+            holder->addKeyListener (this);
+    }
+
+    auto* native = peer != nullptr ? peer->getNativeHandle() : nullptr;
+    auto* wanted = openPopup != nullptr ? native : nullptr;
+    if (system == nullptr || wanted == escapeTakenFor)
+        return;
+
+    if (escapeTakenFor != nullptr && escapeTakenFor == native)
+        system->setTakesEscape (window, false);
+    if (wanted != nullptr)
+        system->setTakesEscape (window, true);
+    escapeTakenFor = wanted;
+}
+
+bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // An Escape the window took for its open popup, which no longer has the framework's focus (the
+    // host's window has the system's).
+    return openPopup != nullptr && openPopup->isShowing() && openPopup->keyPressed (key);
 }
 
 void HostKeysWhenUnused::tick()

@@ -2,9 +2,10 @@
 // pointer when it lies inside the focused window, and the framework takes the system's keyboard focus
 // for the plug-in's window on every press in it: a host's own shortcuts (its transport's space bar, its
 // save) would reach the plug-in, which ignores them. So while no component of ours that reads keys
-// (the title field, a message, an open popup) has the focus, the plug-in's native window takes no key
-// events, which the server then passes on to the host's window around it; and after a click that left
-// no such component focused, the system focus goes back to the host's window. Hosts that forward keys
+// (the title field, a message) has the focus, the plug-in's native window takes no key events, which
+// the server then passes on to the host's window around it; and after a click that left no such
+// component focused, the system focus goes back to the host's window. An open popup takes Escape
+// alone. Hosts that forward keys
 // to the plug-in's window (suil's wrappers) still deliver them to a field that reads them.
 #pragma once
 
@@ -50,6 +51,11 @@ public:
     // Takes the keyboard focus from the host's window for the window's own, taking key events first.
     // True when it was taken.
     virtual bool takeFromHost (juce::Component& window) = 0;
+
+    // Whether the native window of `window`, held by a host's, takes a plain Escape typed over it (or
+    // while it has the focus) even while it takes no other key: an open popup closes on it, and the
+    // host keeps every other key.
+    virtual void setTakesEscape (juce::Component& window, bool takesEscape) = 0;
 };
 
 std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus();
@@ -67,7 +73,8 @@ juce::ModifierKeys keysHeldNow();
 // screen's backdrop), and then no listener of the window hears of it; a global listener would make
 // the framework poll the pointer.
 class HostKeysWhenUnused : private juce::FocusChangeListener,
-                           private juce::ComponentListener
+                           private juce::ComponentListener,
+                           private juce::KeyListener
 {
 public:
     HostKeysWhenUnused (juce::Component& window, std::unique_ptr<tizzo::platform::HostKeyboardFocus> focus);
@@ -83,12 +90,16 @@ public:
     // follows where the focus went after the window lost it while a field was being typed in.
     void tick();
 
-    // Whether a component of `window` that reads keys has the keyboard focus.
+    // Whether a component of `window` that reads keys (a field, a message) has the keyboard focus. An
+    // open popup reads only Escape, which reaches it without the window taking every key.
     static bool windowReadsKeys (const juce::Component& window);
 
 private:
     void globalFocusChanged (juce::Component*) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void followPopups();
     void componentVisibilityChanged (juce::Component&) override;
+    void componentParentHierarchyChanged (juce::Component&) override;
     void followKeyReaders();
     void giveBackIfHeld (unsigned long time);
     void followTheFieldTypedIn();
@@ -106,4 +117,11 @@ private:
     // focus; and whether the system focus has left the host's window since.
     juce::Component::SafePointer<juce::Component> typedIn;
     bool focusLeftTheHost = false;
+
+    // The open popup that took the keys, while it shows; the native window it takes Escape for, and
+    // the component whose key listener hears an Escape that the framework gives no focused component
+    // (the peer's own, which in some wrappers holds the window).
+    juce::Component::SafePointer<juce::Component> openPopup;
+    void* escapeTakenFor = nullptr;
+    juce::Component::SafePointer<juce::Component> listenedTo;
 };

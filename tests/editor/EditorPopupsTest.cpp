@@ -965,7 +965,7 @@ TEST_F (PopupKeys, EscapeClosesEveryPopupAsAPressOutsideItAndOtherKeysAreLeftUnu
             auto* layer = openLayer (*w.editor);
             ASSERT_NE (layer, nullptr);
             EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), layer) << "the focus is on " << focusedName();
-            EXPECT_TRUE (HostKeysWhenUnused::windowReadsKeys (*w.editor));
+            EXPECT_FALSE (HostKeysWhenUnused::windowReadsKeys (*w.editor)) << "the layer reads Escape alone";
             ASSERT_EQ (w.editor->getComponentAt (outside), layer);
             const auto opened = w.observe();
 

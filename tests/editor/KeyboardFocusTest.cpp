@@ -46,6 +46,7 @@ namespace
         void setTakesKeys (juce::Component&, bool) override {}
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         bool takeFromHost (juce::Component&) override { return false; }
+        void setTakesEscape (juce::Component&, bool) override {}
         int& count;
     };
 
@@ -268,9 +269,9 @@ TEST_F (KeyboardFocus, AMessageOverTheSheetTakesItsOwnKeysAndTheFocusSettles)
     f.press (juce::KeyPress::escapeKey);
 }
 
-// Keys the window has no use for stay the host's to use: on every page, with every popup and the
-// preset screen open, only a text field and a message ask for them, and a key typed where no field
-// has the focus is reported unused.
+// Keys the window has no use for stay the host's to use: on every page and with the preset screen
+// open, only a text field and a message ask for them (an open popup asks for Escape alone), and a key
+// typed where no field has the focus is reported unused.
 TEST_F (KeyboardFocus, OnlyTextFieldsAndMessagesAskForTheKeys)
 {
     FocusFixture f;
@@ -623,6 +624,7 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
             << "the host's window is worked out while it is there";
 
         TestSupport::pumpMessages();
+        TestSupport::syncFramework();   // the framework's own drawing is done before the host's window goes
         auto* display = X11::connection();
         if (destroyed)
         {
@@ -706,5 +708,34 @@ TEST_F (KeyboardFocus, AClickCostsTheRoutingAFewRequestsAndTheStandaloneNone)
             EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the keys went to the host";
         }
     }
+}
+
+// An open popup inside a host's window takes Escape, typed over it, and no other key: the host keeps
+// its space bar and its shortcuts while a list is open, and the host's window keeps the focus.
+TEST_F (KeyboardFocus, AnOpenPopupTakesEscapeAloneFromTheHost)
+{
+    HostWindow host;
+    ASSERT_NE (host.getPeer(), nullptr);
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) host.native();
+    FocusFixture f (host.native());
+    ASSERT_NE (f.peer, nullptr);
+
+    auto& list = f.window->reverbTypeList;
+    f.click (f.centreOf (list.revealButton));
+    ASSERT_TRUE (list.isOpen);
+    EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == hostWindow; })) << "the host's window keeps the focus";
+
+    const auto over = f.centreOf (list);
+    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+    ASSERT_TRUE (X11::typeKey (' '));
+    EXPECT_TRUE (pumpUntil ([&] { return host.keys == 1; })) << "space typed over the open list reaches the host";
+    EXPECT_TRUE (list.isOpen);
+
+    ASSERT_TRUE (X11::typeKey (0xff1b /* Escape */));
+    EXPECT_TRUE (pumpUntil ([&] { return ! list.isOpen; })) << "Escape typed over the list closes it";
+    EXPECT_EQ (host.keys, 1) << "and does not reach the host";
+
+    ASSERT_TRUE (X11::typeKey (0xff1b));
+    EXPECT_TRUE (pumpUntil ([&] { return host.keys == 2; })) << "with the list closed, Escape is the host's again";
 }
 #endif

@@ -14,3 +14,15 @@ unsigned long TestSupport::frameworkRequestsSoFar()
     return 0;
    #endif
 }
+
+void TestSupport::syncFramework()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (auto* display = system != nullptr ? system->getDisplay() : nullptr)
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+   #endif
+}

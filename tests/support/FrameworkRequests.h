@@ -5,4 +5,7 @@
 namespace TestSupport
 {
     unsigned long frameworkRequestsSoFar();
+
+    // Waits until the server has carried out every request the framework made so far.
+    void syncFramework();
 }
