@@ -546,15 +546,22 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         {
             X11::focusWindow (otherWindow);
             ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-            TestSupport::pumpMessages (100);   // ticks come round while another window has the focus
+            for (int tick = 0; tick < 3; ++tick)   // ticks while another window has the focus, however busy the machine
+            {
+                f.window->hostKeys.tick();
+                TestSupport::pumpMessages();
+            }
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
         X11::focusWindow (host.top);
         if (c.viaAnotherWindow)
         {
-            EXPECT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }))
-                << "the field takes the keys back";
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+            })) << "the field takes the keys back";
             ASSERT_TRUE (X11::typeKey ('c'));
             EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
 
@@ -564,7 +571,11 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         }
         else
         {
-            TestSupport::pumpMessages (100);
+            for (int tick = 0; tick < 3; ++tick)
+            {
+                f.window->hostKeys.tick();
+                TestSupport::pumpMessages();
+            }
             EXPECT_EQ (X11::inputFocus(), host.top) << "the host's own control keeps the focus";
             EXPECT_FALSE (field.hasKeyboardFocus (false));
         }
