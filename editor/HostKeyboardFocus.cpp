@@ -54,6 +54,14 @@ namespace
             return errorSeen;
         }
 
+        // For a request that may fail as a matter of course (about a window of another client, which
+        // it may destroy at any time): what failed so far is forgotten.
+        void forgetErrors()
+        {
+            failed();
+            errorSeen = false;
+        }
+
         // After a request the server answered: every error of the requests before it has reached
         // the trap already, so failed() need not wait for them.
         void answered() noexcept { nextUnanswered = NextRequest (display); }
@@ -176,11 +184,13 @@ namespace
                 if (focus == ours)
                     return Focus::ours;
 
-                for (auto w : holder.around)
-                    if (focus == w)
-                        return Focus::hostWindow;
+                // The host's window may pass the focus to a window of its own inside it (GTK gives
+                // it to a hidden child of its top-level window): a window inside the host's, other
+                // than ours, is the host's window too. Worked out once per focused window.
+                if (focus != lastFocus.window)
+                    lastFocus = { focus, isInsideHost (display, x, trap, focus) ? Focus::hostWindow : Focus::elsewhere };
 
-                return Focus::elsewhere;
+                return lastFocus.place;
             }, false);
         }
 
@@ -282,7 +292,10 @@ namespace
 
             // The answers to these requests say whether they failed: no wait for the server here.
             if (holder.ours != ours || (checkParent && parentOf (display, x, ours) != std::optional<::Window> (holder.parent)))
+            {
                 holder = workOutHolder (display, x, ours);
+                lastFocus = {};
+            }
             trap.answered();
 
             if (holder.host == 0)
@@ -297,6 +310,31 @@ namespace
             }
 
             return result;
+        }
+
+        bool isInsideHost (::Display* display, juce::X11Symbols& x, ScopedErrorTrap& trap, ::Window w)
+        {
+            if (w == None || w == PointerRoot)
+                return false;
+
+            for (int depth = 0; depth < 32 && w != 0; ++depth)
+            {
+                if (w == holder.host)
+                    return true;
+
+                for (auto around : holder.around)
+                    if (w == around)
+                        return true;
+
+                const auto parent = parentOf (display, x, w);
+                if (! parent.has_value())
+                {
+                    trap.forgetErrors();   // gone already: not the host's
+                    return false;
+                }
+                w = *parent;
+            }
+            return false;
         }
 
         static void selectKeyEvents (::Display* display, juce::X11Symbols& x, ::Window ours, bool takesKeys)
@@ -375,6 +413,7 @@ namespace
         }
 
         Holder holder;
+        struct { ::Window window = 0; Focus place = Focus::elsewhere; } lastFocus;
         Atom wmState = None;
         ::Window stampWindow = 0;
         Atom stampAtom = None;

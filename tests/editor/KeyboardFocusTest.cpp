@@ -439,6 +439,8 @@ namespace
             const auto& x = X11::functions();
             top = x.createWindow (display, x.root (display), 0, 0, 1100, 560, 0, 0, 0);
             holder = x.createWindow (display, top, 0, 0, 1100, 560, 0, 0, 0);
+            focusProxy = x.createWindow (display, top, -1, -1, 1, 1, 0, 0, 0);
+            x.map (display, focusProxy);
             x.map (display, holder);
             x.map (display, top);
             x.sync (display, 0);
@@ -454,12 +456,32 @@ namespace
                 X11::functions().destroy (X11::connection(), top);
                 X11::functions().sync (X11::connection(), 0);
             }
-            top = holder = 0;
+            top = holder = focusProxy = 0;
         }
 
         void* holderWindow() const { return (void*) (juce::pointer_sized_uint) holder; }
 
+        // From now on the key presses that reach the host's top-level window are counted (ours, and
+        // the window between, take none unless a field of ours reads them).
+        void countKeys()
+        {
+            X11::functions().selectInput (X11::connection(), top, 1L /* KeyPressMask */);
+            X11::functions().sync (X11::connection(), 0);
+        }
+
+        int keysSeen()
+        {
+            long event[32];   // an XEvent
+            X11::functions().sync (X11::connection(), 0);
+            while (X11::functions().checkWindowEvent (X11::connection(), top, 1L, event))
+                ++keys;
+            return keys;
+        }
+
+        int keys = 0;
+
         unsigned long top = 0, holder = 0;
+        unsigned long focusProxy = 0;   // where GTK's windows put the focus they are given: a child of their own
     };
 
     // A key held down through XTEST, let go however the test ends.
@@ -521,9 +543,10 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     other.setBounds (1300, 0, 300, 200);
     const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
 
-    struct Case { const char* name; bool viaAnotherWindow; };
-    for (const auto& c : { Case { "to another window and back to the host's", true },
-                           Case { "straight to the host's window", false } })
+    struct Case { const char* name; bool viaAnotherWindow; bool toTheFocusProxy; };
+    for (const auto& c : { Case { "to another window and back to the host's", true, false },
+                           Case { "to another window and back to a window inside the host's", true, true },
+                           Case { "straight to the host's window", false, false } })
     {
         SCOPED_TRACE (c.name);
         RawHostWindow host;
@@ -554,7 +577,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
-        X11::focusWindow (host.top);
+        X11::focusWindow (c.toTheFocusProxy ? host.focusProxy : host.top);
         if (c.viaAnotherWindow)
         {
             EXPECT_TRUE (pumpUntil ([&]
@@ -725,10 +748,11 @@ TEST_F (KeyboardFocus, AClickCostsTheRoutingAFewRequestsAndTheStandaloneNone)
 // its space bar and its shortcuts while a list is open, and the host's window keeps the focus.
 TEST_F (KeyboardFocus, AnOpenPopupTakesEscapeAloneFromTheHost)
 {
-    HostWindow host;
-    ASSERT_NE (host.getPeer(), nullptr);
-    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) host.native();
-    FocusFixture f (host.native());
+    RawHostWindow host;
+    ASSERT_NE (host.holder, 0u);
+    host.countKeys();
+    const auto hostWindow = host.top;
+    FocusFixture f (host.holderWindow());
     ASSERT_NE (f.peer, nullptr);
 
     auto& list = f.window->reverbTypeList;
@@ -739,14 +763,14 @@ TEST_F (KeyboardFocus, AnOpenPopupTakesEscapeAloneFromTheHost)
     const auto over = f.centreOf (list);
     ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
     ASSERT_TRUE (X11::typeKey (' '));
-    EXPECT_TRUE (pumpUntil ([&] { return host.keys == 1; })) << "space typed over the open list reaches the host";
+    EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "space typed over the open list reaches the host";
     EXPECT_TRUE (list.isOpen);
 
     ASSERT_TRUE (X11::typeKey (0xff1b /* Escape */));
     EXPECT_TRUE (pumpUntil ([&] { return ! list.isOpen; })) << "Escape typed over the list closes it";
-    EXPECT_EQ (host.keys, 1) << "and does not reach the host";
+    EXPECT_EQ (host.keysSeen(), 1) << "and does not reach the host";
 
     ASSERT_TRUE (X11::typeKey (0xff1b));
-    EXPECT_TRUE (pumpUntil ([&] { return host.keys == 2; })) << "with the list closed, Escape is the host's again";
+    EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 2; })) << "with the list closed, Escape is the host's again";
 }
 #endif

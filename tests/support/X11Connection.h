@@ -25,6 +25,8 @@ namespace TestSupport::X11
         using Sync = int (*) (void*, int);
         using ErrorHandler = int (*) (void*, void*);
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        using SelectInput = int (*) (void*, unsigned long, long);
+        using CheckWindowEvent = int (*) (void*, unsigned long, long, void*);   // the last: XEvent*
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -41,12 +43,15 @@ namespace TestSupport::X11
         WindowCall destroy = nullptr;
         Sync sync = nullptr;
         SetErrorHandler setErrorHandler = nullptr;
+        SelectInput selectInput = nullptr;
+        CheckWindowEvent checkWindowEvent = nullptr;
 
         bool isLoaded() const noexcept
         {
             return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr
                 && attributes != nullptr && setInputFocus != nullptr && createWindow != nullptr && map != nullptr
-                && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr;
+                && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr
+                && selectInput != nullptr && checkWindowEvent != nullptr;
         }
     };
 
@@ -72,6 +77,8 @@ namespace TestSupport::X11
                 f.destroy = (Functions::WindowCall) dlsym (library, "XDestroyWindow");
                 f.sync = (Functions::Sync) dlsym (library, "XSync");
                 f.setErrorHandler = (Functions::SetErrorHandler) dlsym (library, "XSetErrorHandler");
+                f.selectInput = (Functions::SelectInput) dlsym (library, "XSelectInput");
+                f.checkWindowEvent = (Functions::CheckWindowEvent) dlsym (library, "XCheckWindowEvent");
             }
             return f;
         }();
