@@ -484,6 +484,15 @@ namespace
         unsigned long focusProxy = 0;   // where GTK's windows put the focus they are given: a child of their own
     };
 
+    // The plug-in's window embedded in a host's window of the test's own.
+    struct InRawHost
+    {
+        bool ready() const { return host.holder != 0 && f.peer != nullptr; }
+
+        RawHostWindow host;
+        FocusFixture f { host.holderWindow() };
+    };
+
     // A key held down through XTEST, let go however the test ends.
     struct HeldKey
     {
@@ -499,10 +508,10 @@ namespace
 // them, yet Shift and Ctrl held with the pointer still over the pattern editor steer its gestures.
 TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotionOrKeyEvents)
 {
-    RawHostWindow host;
-    ASSERT_NE (host.holder, 0u);
-    FocusFixture f (host.holderWindow());
-    ASSERT_NE (f.peer, nullptr);
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& host = in.host;
+    auto& f = in.f;
 
     f.window->showEditor (4);
     TestSupport::pumpMessages();
@@ -549,10 +558,10 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                            Case { "straight to the host's window", false, false } })
     {
         SCOPED_TRACE (c.name);
-        RawHostWindow host;
-        ASSERT_NE (host.holder, 0u);
-        FocusFixture f (host.holderWindow());
-        ASSERT_NE (f.peer, nullptr);
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
         const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
 
         ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
@@ -613,10 +622,10 @@ TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHos
     for (const bool destroyed : { false, true })
     {
         SCOPED_TRACE (destroyed ? "the window destroyed" : "the window hidden");
-        RawHostWindow host;
-        ASSERT_NE (host.holder, 0u);
-        FocusFixture f (host.holderWindow());
-        ASSERT_NE (f.peer, nullptr);
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
         const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
 
         ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
@@ -648,10 +657,10 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
     for (const bool destroyed : { false, true })
     {
         SCOPED_TRACE (destroyed ? "the host's window destroyed" : "the host's window unmapped");
-        RawHostWindow host;
-        ASSERT_NE (host.holder, 0u);
-        FocusFixture f (host.holderWindow());
-        ASSERT_NE (f.peer, nullptr);
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
 
         auto side = tizzo::platform::makeSystemHostKeyboardFocus();
         ASSERT_EQ (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::ours)
