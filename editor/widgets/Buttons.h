@@ -85,7 +85,8 @@ public:
 
 // What a popup lays over its view while it is open. The layer takes the keys when the popup opens
 // and reads Escape alone, which closes the popup just as a press outside it does; every other key is
-// left unused. A closed popup's layer is off the window, so the keys are the host's again.
+// left unused. Inside a host's window the key routing (HostKeysWhenUnused) leaves the host its keys
+// and takes only Escape for the open layer. A closed popup's layer is off the window.
 class PopupLayer : public juce::Component
 {
 public:
