@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the main job need (run as root).
+# Installs the Debian 12 packages that are missing (run as root): those the main job's Release build
+# needs, and with the argument "tests" also those the test builds and their tools need.
+#   bash scripts/deps.sh [tests]
 # TIZZO_APT_LOCK_WAIT: how many seconds in all to wait for another package manager that holds apt's or
 # dpkg's lock (1800 by default; 0 does not wait).
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-    juce-modules-source juce-tools
-    libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+build_packages=(
+    build-essential cmake ninja-build ccache pkg-config
+    juce-modules-source juce-tools libfftw3-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libcurl4-openssl-dev
     libgtk-3-dev lv2-dev
+)
+# The tests' builds and runs need these too: GoogleTest, the sanitizers' runtimes, the benchmark
+# library (the tools build their benchmarks only where it is found), the X server and the keyboard
+# extension the window tests run on.
+test_packages=(
+    clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
     sox xvfb xauth libxtst6 python3
 )
+
+case "${1:-}" in
+    "") packages=("${build_packages[@]}") ;;
+    tests) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: bash scripts/deps.sh [tests]" >&2
+        exit 2
+        ;;
+esac
 
 lock_wait="${TIZZO_APT_LOCK_WAIT:-1800}"
 if ! [[ "$lock_wait" =~ ^[0-9]{1,9}$ ]]; then
@@ -81,8 +97,12 @@ apt_get() {
     done
 }
 
-echo "installing ${#missing[@]} packages:"
+# apt's own output is kept back (it is shown when apt fails), so say what it is doing meanwhile.
+echo "missing Debian packages (${#missing[@]}):"
 list_packages "    " "${missing[@]}"
 export DEBIAN_FRONTEND=noninteractive
+echo "updating apt's package lists (apt-get update)..."
 apt_get update -qq
+echo "downloading and installing the packages (apt-get install); this takes a few minutes..."
 apt_get install -y -qq --no-install-recommends "${missing[@]}"
+echo "the packages are installed"

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+bash scripts/deps.sh tests
 
 jobs=$(nproc)
 root="${TIZZO_TEST_BUILD_DIR:-build-tests}"
