@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what the build needs, builds the plug-in in Release, installs the VST3, the LV2
 # and the data folders (instrument archives), and renders a demo through the installed VST3.
-# The configure and build output goes to <build>/build.log; on a failure the end of it is shown.
+# The configure and build output goes to <build>/build.log; on a failure its first errors and its
+# end are shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +14,40 @@ log="$(cd "$build" && pwd)/build.log"
 jobs="$(nproc)"
 : >"$log"
 
-# Shows the end of the build log without ninja's progress lines (so the compiler's errors stay in
-# view), each line cut to a readable width, says where the whole log is and exits with the failed
-# step's status.
+# Prints its input with the checkout's path left out of file names and each line cut to 100
+# characters: characters, not bytes, as the compiler's quotes are UTF-8 (bash counts characters
+# under a UTF-8 locale; C.UTF-8 comes with Debian's libc).
+shorten() (
+    export LC_ALL=C.UTF-8
+    local line
+    while IFS= read -r line || [ -n "$line" ]; do
+        line="${line//"$PWD/"/}"
+        [ "${#line}" -le 100 ] || line="${line:0:96} ..."
+        printf '%s\n' "$line"
+    done
+)
+
+# Shows the first errors in the log (each with the two lines before it and the three after it), then
+# what follows them up to the end of the log, at most a few lines; ninja's progress lines and the
+# compile commands it prints after FAILED are left out. Says where the whole log is and exits with the
+# failed step's status.
 failed() {
-    local step="$1" status="$2"
-    echo "$step failed (exit status $status); the end of the log:" >&2
-    grep -v '^\[[0-9]*/[0-9]*\] ' "$log" | tail -n 30 | cut -c1-200 >&2
+    local step="$1" status="$2" shown errors last=0 total end=30
+    echo "$step failed (exit status $status)" >&2
+    shown="$(sed -e '/^FAILED: /{n;d;}' -e '/^\[[0-9]*\/[0-9]*\] /d' "$log")"
+    errors="$(grep -n -E -B 2 -A 3 -m 3 'error:|^CMake Error|undefined reference' <<<"$shown" \
+        | head -n 20 || true)"
+    if [ -n "$errors" ]; then
+        echo "the first errors in the log:" >&2
+        sed -E 's/^[0-9]+[-:]//' <<<"$errors" | shorten >&2
+        last="$(grep -o -E '^[0-9]+' <<<"$errors" | tail -n 1)"
+        end=6
+    fi
+    total="$(wc -l <<<"$shown")"
+    if [ -n "$shown" ] && [ "$total" -gt "$last" ]; then
+        echo "the end of the log:" >&2
+        tail -n +"$((last + 1))" <<<"$shown" | tail -n "$end" | shorten >&2
+    fi
     echo "the whole log: $log" >&2
     exit "$status"
 }
