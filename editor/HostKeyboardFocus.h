@@ -18,7 +18,8 @@ namespace tizzo::platform
 
 // The system's side: the host's top-level window that holds a window of ours, and the keyboard
 // focus between the two. Every call leaves a top-level window of ours (the Standalone, or a host
-// that draws the plug-in inside its own window) alone.
+// that draws the plug-in inside its own window) alone. None changes how the process handles the
+// system's errors: an error of ours comes back to the call that caused it and goes nowhere else.
 class HostKeyboardFocus
 {
 public:
@@ -31,31 +32,42 @@ public:
 
     // Hands the keyboard focus to the host's top-level window, stamped with `time` (0 for now). True
     // when it was handed over; false when the window is a top-level window of its own, has no native
-    // window, the host's window is gone or not viewable, or the system has no such notion.
+    // window, does not hold the focus, the host's window is gone or not viewable, or the system has
+    // no such notion.
     virtual bool giveToHost (juce::Component& window, unsigned long time) = 0;
 
     // Whether the native window of `window` takes key events, when a host's window holds it (nothing
     // changes for a top-level window). While it takes none, keys typed over it go to the host's.
     virtual void setTakesKeys (juce::Component& window, bool takesKeys) = 0;
 
-    // Where the system's keyboard focus is, seen from `window`.
+    // Where the system's keyboard focus is, seen from `window`. Once it is elsewhere, the focus is
+    // watched until stopWatchingFocus: later looks ask the system only after the focus moved.
     enum class Focus
     {
         ours,        // the window's own native window
-        hostWindow,  // the host's window that holds ours, or a window between the two
-        elsewhere,   // any other window, or none
+        hostWindow,  // the host's top-level window holding ours, or a window of the host's own inside it
+        elsewhere,   // any other window (another application's, also inside the host's), or none
         unknown      // no host holds the window, or the server could not say
     };
     virtual Focus whereIsFocus (juce::Component& window) = 0;
+    virtual void stopWatchingFocus() = 0;
 
-    // Takes the keyboard focus from the host's window for the window's own, taking key events first.
-    // True when it was taken.
+    // Takes the keyboard focus from the host's window for the window's own, taking key events first,
+    // unless a change of the focus came after the last look, or the host's window took the focus
+    // with a press into it (a button still held over it: the user went for a control of the host's).
+    // True when the window's own has it.
     virtual bool takeFromHost (juce::Component& window) = 0;
 
     // Whether the native window of `window`, held by a host's, takes a plain Escape typed over it (or
     // while it has the focus) even while it takes no other key: an open popup closes on it, and the
     // host keeps every other key.
     virtual void setTakesEscape (juce::Component& window, bool takesEscape) = 0;
+
+    // The window closes (hidden or destroyed). A focus the window's own holds goes to the host's
+    // window; where the host's window went first (a host closing its window unmaps it before it
+    // destroys ours) and left the focus to no window, the window manager is asked to activate the
+    // window the host's belonged to (its transient parent). Never takes the focus from another window.
+    virtual void leaveToHost (juce::Component& window) = 0;
 };
 
 std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus();
@@ -103,6 +115,7 @@ private:
     void followKeyReaders();
     void giveBackIfHeld (unsigned long time);
     void followTheFieldTypedIn();
+    void stopFollowing();
     void releaseTheFocus();
 
     juce::Component& window;

@@ -18,8 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace proctest;
 
@@ -45,8 +51,10 @@ namespace
 
         void setTakesKeys (juce::Component&, bool) override {}
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
+        void stopWatchingFocus() override {}
         bool takeFromHost (juce::Component&) override { return false; }
         void setTakesEscape (juce::Component&, bool) override {}
+        void leaveToHost (juce::Component&) override {}
         int& count;
     };
 
@@ -428,16 +436,19 @@ namespace
 
     // A host's window that is not the framework's: made on the tests' own connection, which reads no
     // events, so a key that reaches it reaches nobody, as in a host that forwards none. The plug-in's
-    // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs.
+    // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs;
+    // below it the host's top-level window shows a strip of its own (where its controls would be).
     struct RawHostWindow
     {
+        static constexpr int stripTop = 560, bottom = 620;
+
         RawHostWindow()
         {
             auto* display = X11::connection();
             if (display == nullptr)
                 return;
             const auto& x = X11::functions();
-            top = x.createWindow (display, x.root (display), 0, 0, 1100, 560, 0, 0, 0);
+            top = x.createWindow (display, x.root (display), 0, 0, 1100, bottom, 0, 0, 0);
             holder = x.createWindow (display, top, 0, 0, 1100, 560, 0, 0, 0);
             focusProxy = x.createWindow (display, top, -1, -1, 1, 1, 0, 0, 0);
             x.map (display, focusProxy);
@@ -543,19 +554,64 @@ TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotion
     f.window->closeEditor (4);
 }
 
+namespace
+{
+    // A window of another client (another plug-in's, an embedded program's) inside the host's top-level
+    // window, on a connection of its own.
+    struct AnotherClientsWindow
+    {
+        explicit AnotherClientsWindow (unsigned long parent)
+        {
+            if (display == nullptr)
+                return;
+            const auto& x = X11::functions();
+            window = x.createWindow (display, parent, 0, RawHostWindow::stripTop, 200, 40, 0, 0, 0);
+            x.map (display, window);
+            x.sync (display, 0);
+        }
+
+        ~AnotherClientsWindow()
+        {
+            if (display != nullptr)
+                X11::functions().close (display);
+        }
+
+        void* const display = X11::openAnotherConnection();
+        unsigned long window = 0;
+    };
+
+    // A mouse button held down through XTEST, let go however the test ends.
+    struct HeldButton
+    {
+        HeldButton() : down (X11::fakeButton (1, true)) {}
+        ~HeldButton() { release(); }
+        void release() { if (down) X11::fakeButton (1, false); down = false; }
+        bool down;
+    };
+}
+
 // The field being typed in when the user switched to another application's window takes the keys
-// again when the window manager gives the focus back to the host's window, as a dialog's own field
-// would; a focus that another window, or the host's own window straight from ours, takes stays there.
+// again when the window manager gives the focus back to the host's window (its title bar, Alt+Tab,
+// the other window closing), as a dialog's own field would. A focus that goes to the host's own
+// window straight from ours, that a press into the host's window takes (the user went for one of its
+// controls), or that another client's window inside the host's takes, stays there.
 TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain)
 {
     HostWindow other;   // another application's window
     other.setBounds (1300, 0, 300, 200);
     const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
 
-    struct Case { const char* name; bool viaAnotherWindow; bool toTheFocusProxy; };
-    for (const auto& c : { Case { "to another window and back to the host's", true, false },
-                           Case { "to another window and back to a window inside the host's", true, true },
-                           Case { "straight to the host's window", false, false } })
+    enum class Back { hostWindow, focusProxy, pressOutsideTheHostsWindow, pressIntoTheHostsWindow, anotherClientsWindow };
+    struct Case { const char* name; bool viaAnotherWindow; Back back; bool takesBack; };
+    for (const auto& c : { Case { "to another window and back to the host's", true, Back::hostWindow, true },
+                           Case { "to another window and back to a window inside the host's", true, Back::focusProxy, true },
+                           Case { "to another window and back by a press on the host's frame", true,
+                                  Back::pressOutsideTheHostsWindow, true },
+                           Case { "to another window and back by a press into the host's window", true,
+                                  Back::pressIntoTheHostsWindow, false },
+                           Case { "to another window, then to another client's window inside the host's", true,
+                                  Back::anotherClientsWindow, false },
+                           Case { "straight to the host's window", false, Back::hostWindow, false } })
     {
         SCOPED_TRACE (c.name);
         InRawHost in;
@@ -563,6 +619,8 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         auto& host = in.host;
         auto& f = in.f;
         const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherClient (host.top);
+        ASSERT_NE (anotherClient.window, 0u);
 
         ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
         auto& field = f.view().saveAsSheet.textInput();
@@ -586,14 +644,31 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
-        X11::focusWindow (c.toTheFocusProxy ? host.focusProxy : host.top);
-        if (c.viaAnotherWindow)
+        // The window manager gives the focus back as the press comes (openbox does): the button is
+        // still held while the window sees it.
+        std::optional<HeldButton> press;
+        if (c.back == Back::pressOutsideTheHostsWindow || c.back == Back::pressIntoTheHostsWindow)
+        {
+            const bool into = c.back == Back::pressIntoTheHostsWindow;
+            ASSERT_TRUE (TestSupport::warpPointer (into ? 900 : 1200, RawHostWindow::stripTop + 30));
+            press.emplace();
+            ASSERT_TRUE (press->down) << "XTEST is missing";
+        }
+
+        const auto backTo = c.back == Back::focusProxy ? host.focusProxy
+                          : c.back == Back::anotherClientsWindow ? anotherClient.window
+                          : host.top;
+        X11::focusWindow (backTo);
+
+        if (c.takesBack)
         {
             EXPECT_TRUE (pumpUntil ([&]
             {
                 f.window->hostKeys.tick();
                 return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
             })) << "the field takes the keys back";
+            press.reset();
+            ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
             ASSERT_TRUE (X11::typeKey ('c'));
             EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
 
@@ -608,8 +683,23 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                 f.window->hostKeys.tick();
                 TestSupport::pumpMessages();
             }
-            EXPECT_EQ (X11::inputFocus(), host.top) << "the host's own control keeps the focus";
+            EXPECT_EQ (X11::inputFocus(), backTo) << "the window given the focus keeps it";
             EXPECT_FALSE (field.hasKeyboardFocus (false));
+
+            if (c.back == Back::pressIntoTheHostsWindow)
+            {
+                // The host's control passes the focus on within the host's window (to GTK's focus
+                // window, say): the field follows it no more.
+                press.reset();
+                X11::focusWindow (host.focusProxy);
+                for (int tick = 0; tick < 3; ++tick)
+                {
+                    f.window->hostKeys.tick();
+                    TestSupport::pumpMessages();
+                }
+                EXPECT_EQ (X11::inputFocus(), host.focusProxy);
+                EXPECT_FALSE (field.hasKeyboardFocus (false));
+            }
         }
         EXPECT_EQ (other.keys, 0);
     }
@@ -643,9 +733,109 @@ TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHos
     }
 }
 
+// A host that closes its window unmaps it first, and the focus ours had goes with it to no window; the
+// window manager may leave it there (mutter does, as it knows of no window inside the host's).
+// Closing ours then asks the window manager to activate the window the host's belonged to (its
+// transient parent), as a request of an application's stamped with the server's time; never while
+// another window has the focus.
+TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManagerToActivateItsParent)
+{
+    auto* display = X11::connection();
+    ASSERT_NE (display, nullptr);
+    const auto& x = X11::functions();
+    const auto root = x.root (display);
+    constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
+    constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
+    const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
+
+    HostWindow other;   // another application's window
+    other.setBounds (1300, 0, 300, 200);
+    const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
+
+    struct Case { const char* name; bool destroyed; bool anotherWindowHasTheFocus; };
+    for (const auto& c : { Case { "the window destroyed", true, false }, Case { "the window hidden", false, false },
+                           Case { "another window has the focus", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+
+        // The host's main window, for which its plug-in window is transient.
+        const auto main = x.createWindow (display, root, 0, 0, 300, 200, 0, 0, 0);
+        x.map (display, main);
+        const long parent = (long) main;
+        x.changeProperty (display, host.top, x.intern (display, "WM_TRANSIENT_FOR", 0), windowType, 32, 0,
+                          (const unsigned char*) &parent, 1);
+        x.sync (display, 0);
+
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        f.click (f.centreOf (field));
+        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }));
+        field.setText ({});
+        ASSERT_TRUE (X11::typeKey ('b'));
+        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+
+        x.unmap (display, host.top);
+        x.sync (display, 0);
+        if (c.anotherWindowHasTheFocus)
+            X11::focusWindow (otherWindow);
+        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            f.window->hostKeys.tick();
+            TestSupport::pumpMessages();
+        }
+
+        // From here the test is the window manager: no window active, or the other; requests to the
+        // root window reach it.
+        const long active = c.anotherWindowHasTheFocus ? (long) otherWindow : 0;
+        x.changeProperty (display, root, activeWindow, windowType, 32, 0, (const unsigned char*) &active, 1);
+        x.selectInput (display, root, redirectAndNotify);
+        x.sync (display, 0);
+
+        if (c.destroyed)
+            f.window.reset();
+        else
+            f.window->setVisible (false);
+
+        long request[24] = {};   // an XEvent; as an XClientMessageEvent: window [4], type [5], data [7...]
+        const auto asked = [&]
+        {
+            x.sync (display, 0);
+            while (x.checkTypedEvent (display, (int) clientMessage, request))
+                if ((unsigned long) request[5] == activeWindow)
+                    return true;
+            return false;
+        };
+
+        if (c.anotherWindowHasTheFocus)
+        {
+            TestSupport::pumpMessages();
+            EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
+            EXPECT_EQ (X11::inputFocus(), otherWindow);
+        }
+        else
+        {
+            EXPECT_TRUE (pumpUntil (asked)) << "the window manager was asked nothing";
+            EXPECT_EQ ((unsigned long) request[4], main) << "the host's main window is the one to activate";
+            EXPECT_EQ (request[7], 1) << "as an application's request";
+            EXPECT_NE (request[8], 0) << "stamped with the server's time";
+        }
+
+        x.selectInput (display, root, 0);
+        x.deleteProperty (display, root, activeWindow);
+        x.destroy (display, main);
+        x.sync (display, 0);
+    }
+}
+
 namespace
 {
-    int errorsSeen = 0;
+    std::atomic<int> errorsSeen { 0 };
     int countError (void*, void*) { ++errorsSeen; return 0; }
 }
 
@@ -688,6 +878,10 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
         side->setTakesKeys (*f.window, false);
         EXPECT_NE (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::hostWindow);
         EXPECT_FALSE (side->takeFromHost (*f.window)) << "a window that is not viewable cannot take the focus";
+        side->setTakesEscape (*f.window, true);
+        side->setTakesEscape (*f.window, false);
+        side->leaveToHost (*f.window);
+        side->stopWatchingFocus();
         side.reset();
         EXPECT_EQ (errorsSeen, 0) << "an error of the key routing reached the process's handler";
 
@@ -707,12 +901,184 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
     }
 }
 
+namespace
+{
+    std::atomic<int> errorsSeenByTheToolkit { 0 };
+    int toolkitsHandler (void*, void*) { ++errorsSeenByTheToolkit; return 0; }
+}
+
+// The process's error handler is one setting for all its threads, and a host's toolkit swaps it in
+// and out as it pleases (GDK around each of its error traps). Whatever another thread does with it
+// meanwhile, no call of the routing leaves a handler other than the one it found, and no error of the
+// routing's requests (about the host's window, unmapped) reaches any handler.
+TEST_F (KeyboardFocus, TheRoutingLeavesTheProcesssErrorHandlerAloneWhateverAnotherThreadDoesWithIt)
+{
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& f = in.f;
+    const auto& x = X11::functions();
+
+    auto side = tizzo::platform::makeSystemHostKeyboardFocus();
+    ASSERT_EQ (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::ours);
+    TestSupport::pumpMessages();
+    TestSupport::syncFramework();
+    x.unmap (X11::connection(), in.host.top);   // ours can no longer take the focus: its requests fail
+    x.sync (X11::connection(), 0);
+
+    errorsSeen = 0;
+    errorsSeenByTheToolkit = 0;
+    const auto previous = x.setErrorHandler ((X11::Functions::ErrorHandler) &countError);
+
+    std::atomic<bool> done { false };
+    std::thread toolkit ([&]
+    {
+        while (! done)
+        {
+            const auto found = x.setErrorHandler ((X11::Functions::ErrorHandler) &toolkitsHandler);
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            x.setErrorHandler (found);
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        side->giveToHost (*f.window, side->pressTime (*f.window));
+        side->setTakesKeys (*f.window, round % 2 == 0);
+        side->whereIsFocus (*f.window);
+        side->takeFromHost (*f.window);
+        side->setTakesEscape (*f.window, round % 2 == 0);
+        side->leaveToHost (*f.window);
+        side->stopWatchingFocus();
+    }
+    side.reset();
+
+    done = true;
+    toolkit.join();
+    const auto installed = x.setErrorHandler (previous);
+    EXPECT_EQ (installed, (X11::Functions::ErrorHandler) &countError) << "the routing left another handler installed";
+    EXPECT_EQ (errorsSeen, 0) << "an error of the routing reached the process's handler";
+    EXPECT_EQ (errorsSeenByTheToolkit, 0) << "an error of the routing reached the toolkit's handler";
+}
+
+namespace
+{
+    // The server held by a client of the test's own: until it lets go, the requests of every other
+    // client wait, so that a round trip made meanwhile does not come back. Let go after a few seconds
+    // at the latest, by a thread of its own; release() says whether it was let go in time.
+    struct ServerHeld
+    {
+        ServerHeld()
+        {
+            if (display == nullptr)
+                return;
+            X11::functions().grabServer (display);
+            X11::functions().sync (display, 0);
+            watchdog = std::thread ([this]
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                if (! released.wait_for (lock, std::chrono::seconds (5), [this] { return done; }))
+                    letGo (true);
+            });
+        }
+
+        ~ServerHeld()
+        {
+            release();
+            if (display != nullptr)
+                X11::functions().close (display);
+        }
+
+        bool release()
+        {
+            if (watchdog.joinable())
+            {
+                {
+                    const std::lock_guard<std::mutex> lock (mutex);
+                    done = true;
+                }
+                released.notify_one();
+                watchdog.join();
+                letGo (false);
+            }
+            return ! tooLate;
+        }
+
+        void letGo (bool byTheWatchdog)
+        {
+            if (lettingGoDone)
+                return;
+            tooLate = byTheWatchdog;
+            lettingGoDone = true;
+            X11::functions().ungrabServer (display);
+            X11::functions().sync (display, 0);
+        }
+
+        void* const display = X11::openAnotherConnection();
+        std::thread watchdog;
+        std::mutex mutex;
+        std::condition_variable released;
+        bool done = false, tooLate = false, lettingGoDone = false;
+    };
+}
+
+// While the focus is away from the host's window and a field waits for it to come back, the window's
+// tick asks the server nothing: the focus's moves come as events, read without a round trip. Held by
+// another client, the server answers no one, and the ticks go on all the same; once it lets go, the
+// field takes the keys back as soon as the host's window has the focus again.
+TEST_F (KeyboardFocus, WhileTheFocusIsAwayTheTickAsksTheServerNothing)
+{
+    HostWindow other;   // another application's window
+    other.setBounds (1300, 0, 300, 200);
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& f = in.f;
+    const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    auto& field = f.view().saveAsSheet.textInput();
+    const auto over = f.centreOf (field);
+    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+    f.click (over);
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    field.setText ({});
+    ASSERT_TRUE (X11::typeKey ('b'));
+    ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+
+    X11::focusWindow ((unsigned long) (juce::pointer_sized_uint) other.native());
+    ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+    for (int tick = 0; tick < 3; ++tick)   // the routing sees the focus gone, and from then on follows it
+    {
+        f.window->hostKeys.tick();
+        TestSupport::pumpMessages();
+    }
+
+    const auto before = TestSupport::frameworkRequestsSoFar();
+    {
+        ServerHeld held;
+        ASSERT_NE (held.display, nullptr);
+        for (int tick = 0; tick < 30; ++tick)
+            f.window->hostKeys.tick();
+        EXPECT_TRUE (held.release()) << "a tick waited for the server";
+    }
+    EXPECT_EQ (TestSupport::frameworkRequestsSoFar() - before, 0u) << "requests on the framework's connection";
+
+    X11::focusWindow (in.host.top);
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        f.window->hostKeys.tick();
+        return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+    })) << "the field takes the keys back";
+    f.press (juce::KeyPress::escapeKey);
+}
+
 // What the routing asks the X server at each click: nothing for a top-level window of ours (the
-// Standalone), a few requests inside a host's window once its window is known.
+// Standalone); inside a host's window, once its window is known, the press's time stamp (two
+// requests) and the hand-over (a look at ours' parent, at the focus and at the host's window, and the
+// hand-over itself). One request more fails.
 TEST_F (KeyboardFocus, AClickCostsTheRoutingAFewRequestsAndTheStandaloneNone)
 {
     struct Case { const char* name; bool embedded; unsigned long atMost; };
-    for (const auto& c : { Case { "a top-level window", false, 0 }, Case { "inside a host's window", true, 10 } })
+    for (const auto& c : { Case { "a top-level window", false, 0 }, Case { "inside a host's window", true, 6 } })
     {
         SCOPED_TRACE (c.name);
         RawHostWindow host;

@@ -4,12 +4,24 @@
 
 #include "support/FrameworkRequests.h"
 
+#if JUCE_LINUX || JUCE_BSD
+// The round trips made here, which the counts leave out.
+static unsigned long syncsOfOurs = 0;
+#endif
+
 unsigned long TestSupport::frameworkRequestsSoFar()
 {
    #if JUCE_LINUX || JUCE_BSD
+    // Xlib learns how many requests were made through XCB on its connection only when it makes one
+    // of its own: a round trip, which is not counted.
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    return display != nullptr ? (unsigned long) NextRequest (display) - 1 : 0;
+    if (display == nullptr)
+        return 0;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSync (display, False);
+    return (unsigned long) NextRequest (display) - 1 - ++syncsOfOurs;
    #else
     return 0;
    #endif
@@ -23,6 +35,7 @@ void TestSupport::syncFramework()
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
         juce::X11Symbols::getInstance()->xSync (display, False);
+        ++syncsOfOurs;
     }
    #endif
 }

@@ -27,6 +27,12 @@ namespace TestSupport::X11
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         using SelectInput = int (*) (void*, unsigned long, long);
         using CheckWindowEvent = int (*) (void*, unsigned long, long, void*);   // the last: XEvent*
+        using CheckTypedEvent = int (*) (void*, int, void*);                    // the last: XEvent*
+        using CloseDisplay = int (*) (void*);
+        using ChangeProperty = int (*) (void*, unsigned long, unsigned long, unsigned long, int, int,
+                                        const unsigned char*, int);
+        using DeleteProperty = int (*) (void*, unsigned long, unsigned long);
+        using ServerCall = int (*) (void*);   // XGrabServer, XUngrabServer
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -45,13 +51,21 @@ namespace TestSupport::X11
         SetErrorHandler setErrorHandler = nullptr;
         SelectInput selectInput = nullptr;
         CheckWindowEvent checkWindowEvent = nullptr;
+        CheckTypedEvent checkTypedEvent = nullptr;
+        CloseDisplay close = nullptr;
+        ChangeProperty changeProperty = nullptr;
+        DeleteProperty deleteProperty = nullptr;
+        ServerCall grabServer = nullptr;
+        ServerCall ungrabServer = nullptr;
 
         bool isLoaded() const noexcept
         {
             return open != nullptr && intern != nullptr && root != nullptr && warp != nullptr && flush != nullptr
                 && attributes != nullptr && setInputFocus != nullptr && createWindow != nullptr && map != nullptr
                 && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr
-                && selectInput != nullptr && checkWindowEvent != nullptr;
+                && selectInput != nullptr && checkWindowEvent != nullptr && checkTypedEvent != nullptr
+                && close != nullptr && changeProperty != nullptr && deleteProperty != nullptr
+                && grabServer != nullptr && ungrabServer != nullptr;
         }
     };
 
@@ -79,6 +93,12 @@ namespace TestSupport::X11
                 f.setErrorHandler = (Functions::SetErrorHandler) dlsym (library, "XSetErrorHandler");
                 f.selectInput = (Functions::SelectInput) dlsym (library, "XSelectInput");
                 f.checkWindowEvent = (Functions::CheckWindowEvent) dlsym (library, "XCheckWindowEvent");
+                f.checkTypedEvent = (Functions::CheckTypedEvent) dlsym (library, "XCheckTypedEvent");
+                f.close = (Functions::CloseDisplay) dlsym (library, "XCloseDisplay");
+                f.changeProperty = (Functions::ChangeProperty) dlsym (library, "XChangeProperty");
+                f.deleteProperty = (Functions::DeleteProperty) dlsym (library, "XDeleteProperty");
+                f.grabServer = (Functions::ServerCall) dlsym (library, "XGrabServer");
+                f.ungrabServer = (Functions::ServerCall) dlsym (library, "XUngrabServer");
             }
             return f;
         }();
@@ -90,6 +110,13 @@ namespace TestSupport::X11
     {
         static void* const display = functions().isLoaded() ? functions().open (nullptr) : nullptr;
         return display;
+    }
+
+    // Another connection to the same server: another client, whose windows' ids carry another base.
+    // Closed with functions().close.
+    inline void* openAnotherConnection()
+    {
+        return connection() != nullptr ? functions().open (nullptr) : nullptr;
     }
 
     // Presses or releases a key as the keyboard would (the XTEST extension, from libXtst): the server
@@ -110,6 +137,21 @@ namespace TestSupport::X11
 
         fake (connection(), keycode, down ? 1 : 0, 0);
         functions().flush (connection());
+        return true;
+    }
+
+    // Presses or releases a mouse button (1 the left) where the pointer is, as the mouse would.
+    inline bool fakeButton (unsigned int button, bool down)
+    {
+        using FakeButtonEvent = int (*) (void*, unsigned int, int, unsigned long);
+        static auto* const xtst = dlopen ("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL);
+        static auto* const fake = (FakeButtonEvent) (xtst != nullptr ? dlsym (xtst, "XTestFakeButtonEvent") : nullptr);
+
+        if (connection() == nullptr || fake == nullptr)
+            return false;
+
+        fake (connection(), button, down ? 1 : 0, 0);
+        functions().sync (connection(), 0);
         return true;
     }
 

@@ -1,0 +1,684 @@
+// The key routing's system calls on X11. Every request goes through XCB on the framework's own
+// connection, as a request whose error comes back to the caller: the process's Xlib error handler,
+// which in a plug-in is the host's (and which toolkits swap in and out as they please), never hears
+// of one of ours, and the routing never installs a handler of its own. While the focus is away from
+// the host's window, its changes are read as events off a connection of the routing's own, which
+// costs no round trip to the server. libxcb and libX11-xcb are loaded as the framework loads libX11:
+// where either is missing, the routing leaves the keys to the framework.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "HostKeyboardFocus.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <xcb/xcb.h>
+ #include <xcb/xproto.h>
+
+ #include <dlfcn.h>
+
+ #include <chrono>
+ #include <cstdlib>
+ #include <cstring>
+ #include <optional>
+ #include <vector>
+#endif
+
+namespace tizzo::platform
+{
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    #define TIZZO_XCB_FUNCTIONS(X)                                                                        \
+        X (connect) X (disconnect) X (connection_has_error) X (get_setup) X (flush) X (generate_id)       \
+        X (poll_for_event) X (request_check) X (discard_reply)                                           \
+        X (intern_atom) X (intern_atom_reply) X (get_input_focus) X (get_input_focus_reply)               \
+        X (set_input_focus_checked) X (get_window_attributes) X (get_window_attributes_reply)             \
+        X (change_window_attributes_checked) X (query_tree) X (query_tree_reply)                          \
+        X (get_property) X (get_property_reply) X (get_property_value) X (get_property_value_length)      \
+        X (grab_key_checked) X (ungrab_key_checked) X (create_window_checked) X (destroy_window_checked)  \
+        X (change_property_checked) X (send_event_checked) X (query_pointer) X (query_pointer_reply)      \
+        X (get_geometry) X (get_geometry_reply)
+
+    struct Xcb
+    {
+       #define TIZZO_XCB_MEMBER(name) decltype (&::xcb_##name) name = nullptr;
+        TIZZO_XCB_FUNCTIONS (TIZZO_XCB_MEMBER)
+       #undef TIZZO_XCB_MEMBER
+
+        // libX11-xcb's XGetXCBConnection: the XCB connection under an Xlib display.
+        xcb_connection_t* (*connectionOf) (::Display*) = nullptr;
+
+        // Null where a library or a function is missing.
+        static const Xcb* get()
+        {
+            static const Xcb loaded = []
+            {
+                Xcb x;
+                auto* xcb = dlopen ("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+                auto* bridge = dlopen ("libX11-xcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+                if (xcb == nullptr || bridge == nullptr)
+                    return x;
+
+                bool all = true;
+               #define TIZZO_XCB_LOAD(name) all = (x.name = (decltype (x.name)) dlsym (xcb, "xcb_" #name)) != nullptr && all;
+                TIZZO_XCB_FUNCTIONS (TIZZO_XCB_LOAD)
+               #undef TIZZO_XCB_LOAD
+                x.connectionOf = (decltype (x.connectionOf)) dlsym (bridge, "XGetXCBConnection");
+                x.complete = all && x.connectionOf != nullptr;
+                return x;
+            }();
+            return loaded.complete ? &loaded : nullptr;
+        }
+
+        bool complete = false;
+    };
+    #undef TIZZO_XCB_FUNCTIONS
+
+    struct Free
+    {
+        void operator() (void* p) const noexcept { std::free (p); }
+    };
+
+    template <typename T>
+    using Owned = std::unique_ptr<T, Free>;
+
+    // The reply to a request, null where the request failed; its error goes no further.
+    template <typename ReplyFunction, typename Cookie>
+    auto replyTo (ReplyFunction replyFunction, xcb_connection_t* c, Cookie cookie)
+    {
+        xcb_generic_error_t* error = nullptr;
+        auto* reply = replyFunction (c, cookie, &error);
+        std::free (error);
+        return Owned<std::remove_pointer_t<decltype (reply)>> (reply);
+    }
+
+    // The parent of a window, 0 for the root; nullopt where the server could not say (it is gone).
+    std::optional<xcb_window_t> parentOf (const Xcb& x, xcb_connection_t* c, xcb_window_t w)
+    {
+        auto tree = replyTo (x.query_tree_reply, c, x.query_tree (c, w));
+        if (tree == nullptr)
+            return std::nullopt;
+        return tree->parent == tree->root ? (xcb_window_t) 0 : tree->parent;
+    }
+
+    // Waits for the server's word on a request: true where it did what was asked.
+    bool succeeded (const Xcb& x, xcb_connection_t* c, xcb_void_cookie_t cookie)
+    {
+        auto* error = x.request_check (c, cookie);
+        std::free (error);
+        return error == nullptr;
+    }
+
+    // Sends a request whose outcome does not matter; an error it causes is dropped when it arrives.
+    void send (const Xcb& x, xcb_connection_t* c, xcb_void_cookie_t cookie)
+    {
+        x.discard_reply (c, cookie.sequence);
+        x.flush (c);
+    }
+
+    xcb_atom_t atom (const Xcb& x, xcb_connection_t* c, const char* name, bool onlyIfExists)
+    {
+        auto reply = replyTo (x.intern_atom_reply, c, x.intern_atom (c, onlyIfExists ? 1 : 0, (uint16_t) strlen (name), name));
+        return reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
+    }
+
+    // The first 32-bit value of a property, nullopt where the window has none of that type.
+    std::optional<uint32_t> property32 (const Xcb& x, xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+    {
+        auto reply = replyTo (x.get_property_reply, c, x.get_property (c, 0, w, property, type, 0, 1));
+        if (reply == nullptr || reply->type != type || reply->format != 32 || x.get_property_value_length (reply.get()) < 4)
+            return std::nullopt;
+        uint32_t value = 0;
+        memcpy (&value, x.get_property_value (reply.get()), sizeof (value));
+        return value;
+    }
+
+    bool isViewable (const Xcb& x, xcb_connection_t* c, xcb_window_t w)
+    {
+        auto attributes = replyTo (x.get_window_attributes_reply, c, x.get_window_attributes (c, w));
+        return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // A connection of the routing's own that hears the focus changes of the windows it watches: the
+    // host's top-level window (the focus entering or leaving it or any window inside it) and the window
+    // that had the focus at the last look (another client's window inside the host's, whose focus may
+    // pass to the host's own without the host's top-level hearing of it). XCB alone: an error of a
+    // watched window that is gone comes back to it as an event and is dropped.
+    class FocusWatch
+    {
+    public:
+        FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t hostWindow)
+            : x (xcb), c (x.connect (displayName, nullptr)), host (hostWindow)
+        {
+            // Selected before the look that follows it, which the framework's connection makes: the
+            // wait makes sure no focus change falls between the two.
+            if (isOn())
+                succeeded (x, c, watchCookie (host));
+        }
+
+        ~FocusWatch() { x.disconnect (c); }
+
+        bool isOn() const { return x.connection_has_error (c) == 0; }
+        bool watches (xcb_window_t hostWindow) const { return host == hostWindow && isOn(); }
+
+        void watch (xcb_window_t w) { send (x, c, watchCookie (w)); }
+
+        // Whether the focus moved since the last call: the events that came in, read off the
+        // connection's socket without asking the server anything.
+        bool moved()
+        {
+            bool any = false;
+            while (auto* event = x.poll_for_event (c))
+            {
+                any = true;
+                std::free (event);
+            }
+            return any || ! isOn();
+        }
+
+        FocusWatch (const FocusWatch&) = delete;
+        FocusWatch& operator= (const FocusWatch&) = delete;
+
+    private:
+        xcb_void_cookie_t watchCookie (xcb_window_t w)
+        {
+            const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+            return x.change_window_attributes_checked (c, w, XCB_CW_EVENT_MASK, &mask);
+        }
+
+        const Xcb& x;
+        xcb_connection_t* const c;
+        const xcb_window_t host;
+    };
+
+    class X11HostKeyboardFocus final : public HostKeyboardFocus
+    {
+    public:
+        ~X11HostKeyboardFocus() override
+        {
+            watch.reset();
+            if (stampWindow == 0)
+                return;
+
+            if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating(); system != nullptr && xcb != nullptr)
+                if (auto* display = system->getDisplay())
+                {
+                    juce::XWindowSystemUtilities::ScopedXLock lock;
+                    auto* c = xcb->connectionOf (display);
+                    send (*xcb, c, xcb->destroy_window_checked (c, stampWindow));
+                }
+        }
+
+        unsigned long pressTime (juce::Component& window) override
+        {
+            return withHost (window, 0ul, [this] (Connection& on)
+            {
+                const auto cookie = askServerTime (on);
+                if (! cookie.has_value() || ! succeeded (*xcb, on.c, *cookie))
+                    return 0ul;
+                return serverTimeSeen (on);
+            }, false);
+        }
+
+        bool giveToHost (juce::Component& window, unsigned long time) override
+        {
+            return withHost (window, false, [this, time] (Connection& on)
+            {
+                // Only a window that holds the system focus gives it away.
+                const auto focusCookie = xcb->get_input_focus (on.c);
+                const auto attributesCookie = xcb->get_window_attributes (on.c, on.host);
+                auto focus = replyTo (xcb->get_input_focus_reply, on.c, focusCookie);
+                auto attributes = replyTo (xcb->get_window_attributes_reply, on.c, attributesCookie);
+                if (focus == nullptr || focus->focus != on.ours
+                    || attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+                    return false;
+
+                send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.host, (xcb_timestamp_t) time));
+                return true;
+            });
+        }
+
+        void setTakesKeys (juce::Component& window, bool takesKeys) override
+        {
+            withHost (window, false, [this, takesKeys] (Connection& on)
+            {
+                selectKeyEvents (on, takesKeys);
+                return true;
+            });
+        }
+
+        Focus whereIsFocus (juce::Component& window) override
+        {
+            return withHost (window, Focus::unknown, [this] (Connection& on)
+            {
+                if (watch != nullptr && watch->watches (on.host))
+                {
+                    if (! watch->moved())
+                        return lastLook.place;
+                }
+                else if (watch == nullptr && lastLook.host == on.host && lastLook.place == Focus::elsewhere
+                         && std::chrono::steady_clock::now() < lastLook.at + unwatchedLookInterval)
+                {
+                    return lastLook.place;   // no connection for a watch could be had: a few looks a second
+                }
+
+                look (on);
+
+                // The focus went elsewhere: from now on its changes are told by events. The look is
+                // made once more after the watch began, for a change that came in between.
+                if (lastLook.place == Focus::elsewhere && (watch == nullptr || ! watch->watches (on.host)))
+                {
+                    watch = std::make_unique<FocusWatch> (*xcb, DisplayString (on.display), on.host);
+                    if (! watch->isOn())
+                        watch.reset();
+                    else
+                        look (on);
+                }
+
+                return lastLook.place;
+            }, false);
+        }
+
+        void stopWatchingFocus() override
+        {
+            watch.reset();
+            lastLook = {};
+        }
+
+        bool takeFromHost (juce::Component& window) override
+        {
+            return withHost (window, false, [this] (Connection& on)
+            {
+                if (pressedIntoHost (on))
+                    return false;
+
+                // Key events first: a key typed between the two would otherwise pass on to the host.
+                // Stamped with the time of the look that saw the focus back: a focus change made since
+                // wins, and then the focus is not ours.
+                selectKeyEvents (on, true);
+                send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.ours, lastLook.time));
+                auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
+                return focus != nullptr && focus->focus == on.ours;
+            });
+        }
+
+        void setTakesEscape (juce::Component& window, bool takesEscape) override
+        {
+            withHost (window, false, [this, takesEscape] (Connection& on)
+            {
+                // A passive grab: the server gives ours a plain Escape pressed while the pointer is
+                // over it inside the focused window (or while ours has the focus), whatever key
+                // events it takes; Caps Lock and Num Lock may be on.
+                const auto escape = (xcb_keycode_t) juce::X11Symbols::getInstance()->xKeysymToKeycode (on.display, XK_Escape);
+                if (escape == 0)
+                    return false;
+
+                std::vector<xcb_void_cookie_t> cookies;
+                for (const uint16_t locks : { (uint16_t) 0, (uint16_t) XCB_MOD_MASK_LOCK, (uint16_t) XCB_MOD_MASK_2,
+                                              (uint16_t) (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2) })
+                    cookies.push_back (takesEscape
+                        ? xcb->grab_key_checked (on.c, 1, on.ours, locks, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                        : xcb->ungrab_key_checked (on.c, escape, on.ours, locks));
+
+                bool done = true;   // one wait answers for all four
+                for (const auto cookie : cookies)
+                    done = succeeded (*xcb, on.c, cookie) && done;
+                return done;
+            });
+        }
+
+        void leaveToHost (juce::Component& window) override
+        {
+            withHost (window, false, [this] (Connection& on)
+            {
+                const auto focusCookie = xcb->get_input_focus (on.c);
+                const auto attributesCookie = xcb->get_window_attributes (on.c, on.host);
+                auto focus = replyTo (xcb->get_input_focus_reply, on.c, focusCookie);
+                auto attributes = replyTo (xcb->get_window_attributes_reply, on.c, attributesCookie);
+                if (focus == nullptr || attributes == nullptr)
+                    return false;
+
+                if (attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                {
+                    if (focus->focus != on.ours)
+                        return false;
+                    send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.host, XCB_CURRENT_TIME));
+                    return true;
+                }
+
+                // The host's window went first, and with it the focus ours had: the window manager,
+                // which knows of no window inside the host's, may leave the focus to none. Only a
+                // focus no window has is given; the window manager decides, and stamps its decision
+                // with the server's time, as a request of the user's own would be.
+                const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+                const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
+                const auto active = property32 (*xcb, on.c, root, activeWindow, XCB_ATOM_WINDOW);
+                const bool noWindowHasIt = focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
+                                        || focus->focus == root || focus->focus == on.ours || active == 0u;
+                if (! noWindowHasIt)
+                    return false;
+
+                const auto parent = property32 (*xcb, on.c, on.host, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+                if (! parent.has_value() || *parent == 0 || ! isViewable (*xcb, on.c, *parent))
+                    return false;
+
+                const auto stamp = askServerTime (on);
+                const auto time = stamp.has_value() && succeeded (*xcb, on.c, *stamp) ? serverTimeSeen (on) : 0ul;
+
+                xcb_client_message_event_t request {};
+                request.response_type = XCB_CLIENT_MESSAGE;
+                request.format = 32;
+                request.window = *parent;
+                request.type = activeWindow;
+                request.data.data32[0] = 1;   // the request of an application
+                request.data.data32[1] = (uint32_t) time;
+                send (*xcb, on.c, xcb->send_event_checked (on.c, 0, root,
+                                                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                           (const char*) &request));
+                return true;
+            });
+        }
+
+    private:
+        // What a call works on: the display, its XCB connection, ours and the host's window.
+        struct Connection
+        {
+            ::Display* display;
+            xcb_connection_t* c;
+            xcb_window_t ours, host;
+        };
+
+        // The host's window holding one native window of ours, worked out once for it and then only
+        // checked against its parent: a host that moves ours into another window is asked anew.
+        struct Holder
+        {
+            xcb_window_t ours = 0;
+            xcb_window_t parent = 0;   // ours' parent when it was worked out
+            xcb_window_t host = 0;     // 0: ours is a top-level window, held by no host
+        };
+
+        // Runs `use` with the display locked, given the host's window holding the window's native
+        // window; `otherwise` where there is none. `checkParent` false trusts what was worked out for
+        // the native window (for the tick's looks and the press's stamp).
+        template <typename Result, typename Use>
+        Result withHost (juce::Component& window, Result otherwise, Use&& use, bool checkParent = true)
+        {
+            auto* peer = window.getPeer();
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = system != nullptr ? system->getDisplay() : nullptr;
+            const auto ours = peer != nullptr ? (xcb_window_t) (juce::pointer_sized_uint) peer->getNativeHandle() : (xcb_window_t) 0;
+
+            if (display == nullptr || ours == 0 || xcb == nullptr)
+                return otherwise;
+
+            // A top-level window stays one: the Standalone asks the server nothing.
+            if (holder.ours == ours && holder.host == 0)
+                return otherwise;
+
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            Connection on { display, xcb->connectionOf (display), ours, 0 };
+
+            if (holder.ours != ours || (checkParent && parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent)))
+            {
+                holder = workOutHolder (on);
+                stopWatchingFocus();
+            }
+
+            if (holder.host == 0)
+                return otherwise;
+
+            on.host = holder.host;
+            return use (on);
+        }
+
+        // The host's window: the nearest ancestor that a window manager manages (it carries WM_STATE:
+        // keys given to the manager's frame would reach no one), or without a window manager the
+        // ancestor just below the root. None when ours is a top-level window itself. Reads no further
+        // up than any host nests its windows; where a window is gone, it is asked anew next time.
+        Holder workOutHolder (Connection& on)
+        {
+            if (wmState == XCB_ATOM_NONE)
+                wmState = atom (*xcb, on.c, "WM_STATE", true);
+
+            Holder found;
+            found.ours = on.ours;
+
+            auto current = on.ours;
+            for (int depth = 0; depth < 32; ++depth)
+            {
+                if (wmState != XCB_ATOM_NONE && hasProperty (on, current, wmState))
+                    break;
+
+                const auto parent = parentOf (*xcb, on.c, current);
+                if (! parent.has_value())
+                    return {};
+                if (current == on.ours)
+                    found.parent = *parent;
+                if (*parent == 0)
+                    break;
+                current = *parent;
+            }
+
+            found.host = current == on.ours ? 0 : current;
+            return found;
+        }
+
+        bool hasProperty (Connection& on, xcb_window_t w, xcb_atom_t property)
+        {
+            auto reply = replyTo (xcb->get_property_reply, on.c, xcb->get_property (on.c, 0, w, property, XCB_ATOM_ANY, 0, 0));
+            return reply != nullptr && reply->type != XCB_ATOM_NONE;
+        }
+
+        // Where the focus is, with the server's time of the look (one round trip for both), and the
+        // focused window watched too while it is another's.
+        void look (Connection& on)
+        {
+            const auto stamp = askServerTime (on);
+            auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
+            if (stamp.has_value())
+                xcb->discard_reply (on.c, stamp->sequence);
+
+            lastLook = { on.host, Focus::unknown, stamp.has_value() ? (xcb_timestamp_t) serverTimeSeen (on) : (xcb_timestamp_t) 0,
+                         std::chrono::steady_clock::now() };
+            if (focus == nullptr)
+                return;
+
+            lastLook.place = placeOf (on, focus->focus);
+            if (lastLook.place == Focus::elsewhere && watch != nullptr && focus->focus != XCB_NONE
+                && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
+                watch->watch (focus->focus);
+        }
+
+        // The host's is its top-level window and any window of the same client inside it (GTK passes
+        // the focus to a hidden child of its top-level window). A window of another client inside it
+        // (another plug-in's, an embedded program's) is not: a resource id carries its client's base
+        // in the bits outside the server's resource mask.
+        Focus placeOf (Connection& on, xcb_window_t focus)
+        {
+            if (focus == on.ours)
+                return Focus::ours;
+
+            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
+            if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || (focus & clientBits) != (on.host & clientBits))
+                return Focus::elsewhere;
+
+            auto w = focus;
+            for (int depth = 0; depth < 32 && w != 0; ++depth)
+            {
+                if (w == on.host)
+                    return Focus::hostWindow;
+                const auto parent = parentOf (*xcb, on.c, w);
+                if (! parent.has_value())
+                    return Focus::elsewhere;   // gone already: not the host's
+                w = *parent;
+            }
+            return Focus::elsewhere;
+        }
+
+        // Whether a button is held with the pointer over the host's window, where no other top-level
+        // window lies over it: the window manager gave the host's window the focus for a press into
+        // it. A press on its frame (the title bar), Alt+Tab or another window closing leave no button
+        // held over it.
+        bool pressedIntoHost (Connection& on)
+        {
+            const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+            const auto overHostCookie = xcb->query_pointer (on.c, on.host);
+            const auto overRootCookie = xcb->query_pointer (on.c, root);
+            const auto sizeCookie = xcb->get_geometry (on.c, on.host);
+            auto overHost = replyTo (xcb->query_pointer_reply, on.c, overHostCookie);
+            auto overRoot = replyTo (xcb->query_pointer_reply, on.c, overRootCookie);
+            auto size = replyTo (xcb->get_geometry_reply, on.c, sizeCookie);
+
+            constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
+                                       | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+            if (overHost == nullptr || overRoot == nullptr || size == nullptr || (overHost->mask & buttons) == 0
+                || ! overHost->same_screen || overHost->win_x < 0 || overHost->win_y < 0
+                || overHost->win_x >= size->width || overHost->win_y >= size->height)
+                return false;
+
+            // The top-level window under the pointer holds the host's (it may be the window manager's
+            // frame around it).
+            for (auto w = on.host; w != 0;)
+            {
+                if (w == overRoot->child)
+                    return true;
+                const auto parent = parentOf (*xcb, on.c, w);
+                if (! parent.has_value())
+                    return false;
+                w = *parent;
+            }
+            return false;
+        }
+
+        void selectKeyEvents (Connection& on, bool takesKeys)
+        {
+            auto attributes = replyTo (xcb->get_window_attributes_reply, on.c, xcb->get_window_attributes (on.c, on.ours));
+            if (attributes == nullptr)
+                return;
+
+            constexpr uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+            const uint32_t mask = takesKeys ? (attributes->your_event_mask | keyEvents) : (attributes->your_event_mask & ~keyEvents);
+            if (mask != attributes->your_event_mask)
+                send (*xcb, on.c, xcb->change_window_attributes_checked (on.c, on.ours, XCB_CW_EVENT_MASK, &mask));
+        }
+
+        // The server stamps a change of a property with its time: an empty append to a property of
+        // our own unmapped window. Its notice arrives before the answer to any later request; the
+        // framework's queue holds it, and serverTimeSeen takes it off, so the framework never sees it.
+        std::optional<xcb_void_cookie_t> askServerTime (Connection& on)
+        {
+            if (stampWindow == 0)
+            {
+                const auto id = xcb->generate_id (on.c);
+                const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+                if (! succeeded (*xcb, on.c, xcb->create_window_checked (on.c, 0, id, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                                                         XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events)))
+                    return std::nullopt;
+                stampWindow = id;
+                stampAtom = atom (*xcb, on.c, "_TIZZO_SERVER_TIME", false);
+            }
+
+            if (stampAtom == XCB_ATOM_NONE)
+                return std::nullopt;
+
+            return xcb->change_property_checked (on.c, XCB_PROP_MODE_APPEND, stampWindow, stampAtom, XCB_ATOM_INTEGER, 8, 0, nullptr);
+        }
+
+        // The time of the stamp asked for, once an answer to it or to a later request came in.
+        unsigned long serverTimeSeen (Connection& on)
+        {
+            auto& x = *juce::X11Symbols::getInstance();
+            unsigned long time = 0;
+            XEvent event;
+            while (x.xCheckTypedWindowEvent (on.display, (::Window) stampWindow, PropertyNotify, &event))
+                time = (unsigned long) event.xproperty.time;
+            return time;
+        }
+
+        static constexpr std::chrono::milliseconds unwatchedLookInterval { 250 };
+
+        const Xcb* const xcb = Xcb::get();
+        Holder holder;
+        xcb_atom_t wmState = XCB_ATOM_NONE;
+        xcb_window_t stampWindow = 0;
+        xcb_atom_t stampAtom = XCB_ATOM_NONE;
+
+        std::unique_ptr<FocusWatch> watch;
+        struct
+        {
+            xcb_window_t host = 0;
+            Focus place = Focus::unknown;
+            xcb_timestamp_t time = 0;   // the server's "now"
+            std::chrono::steady_clock::time_point at;
+        } lastLook;
+    };
+}
+
+std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus()
+{
+    return std::make_unique<X11HostKeyboardFocus>();
+}
+
+juce::ModifierKeys keysHeldNow()
+{
+    // The framework's own real-time read makes the same query but keeps only the buttons from it,
+    // taking the keys from key events on its windows, which a host that forwards none never sends.
+    // A query about the root window cannot fail.
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return juce::ModifierKeys::getCurrentModifiersRealtime();
+
+    auto& x = *juce::X11Symbols::getInstance();
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x.xQueryPointer (display, x.xDefaultRootWindow (display), &root, &child, &rootX, &rootY,
+                             &windowX, &windowY, &mask) == False)
+            return {};
+    }
+
+    int flags = 0;
+    if ((mask & ShiftMask) != 0)    flags |= juce::ModifierKeys::shiftModifier;
+    if ((mask & ControlMask) != 0)  flags |= juce::ModifierKeys::ctrlModifier;
+    if ((mask & Mod1Mask) != 0)     flags |= juce::ModifierKeys::altModifier;
+    if ((mask & Button1Mask) != 0)  flags |= juce::ModifierKeys::leftButtonModifier;
+    if ((mask & Button2Mask) != 0)  flags |= juce::ModifierKeys::middleButtonModifier;
+    if ((mask & Button3Mask) != 0)  flags |= juce::ModifierKeys::rightButtonModifier;
+    return juce::ModifierKeys (flags);
+}
+
+#else
+namespace
+{
+    class NoHostKeyboardFocus final : public HostKeyboardFocus
+    {
+    public:
+        unsigned long pressTime (juce::Component&) override { return 0; }
+        bool giveToHost (juce::Component&, unsigned long) override { return false; }
+        void setTakesKeys (juce::Component&, bool) override {}
+        Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
+        void stopWatchingFocus() override {}
+        bool takeFromHost (juce::Component&) override { return false; }
+        void setTakesEscape (juce::Component&, bool) override {}
+        void leaveToHost (juce::Component&) override {}
+    };
+}
+
+std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus()
+{
+    return std::make_unique<NoHostKeyboardFocus>();
+}
+
+juce::ModifierKeys keysHeldNow()
+{
+    return juce::ModifierKeys::getCurrentModifiersRealtime();
+}
+#endif
+
+} // namespace tizzo::platform
