@@ -504,6 +504,21 @@ namespace
         FocusFixture f { host.holderWindow() };
     };
 
+    // Opens the Save as sheet and types "b" into its field, clicked with the pointer over it, as the
+    // user does: the key comes from the server.
+    void startTypingTheTitle (FocusFixture& f)
+    {
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        const auto over = f.centreOf (field);
+        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+        f.click (over);
+        ASSERT_TRUE (field.hasKeyboardFocus (false));
+        field.setText ({});
+        ASSERT_TRUE (X11::typeKey ('b'));
+        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+    }
+
     // A key held down through XTEST, let go however the test ends.
     struct HeldKey
     {
@@ -622,15 +637,9 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         AnotherClientsWindow anotherClient (host.top);
         ASSERT_NE (anotherClient.window, 0u);
 
-        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
         const auto over = f.centreOf (field);
-        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-        f.click (over);
-        ASSERT_TRUE (field.hasKeyboardFocus (false));
-        field.setText ({});
-        ASSERT_TRUE (X11::typeKey ('b'));
-        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
 
         if (c.viaAnotherWindow)
         {
@@ -771,13 +780,9 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
                           (const unsigned char*) &parent, 1);
         x.sync (display, 0);
 
-        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
-        f.click (f.centreOf (field));
-        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }));
-        field.setText ({});
-        ASSERT_TRUE (X11::typeKey ('b'));
-        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+        ASSERT_EQ (X11::inputFocus(), ours);
 
         x.unmap (display, host.top);
         x.sync (display, 0);
@@ -1034,15 +1039,8 @@ TEST_F (KeyboardFocus, WhileTheFocusIsAwayTheTickAsksTheServerNothing)
     auto& f = in.f;
     const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
 
-    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
     auto& field = f.view().saveAsSheet.textInput();
-    const auto over = f.centreOf (field);
-    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-    f.click (over);
-    ASSERT_TRUE (field.hasKeyboardFocus (false));
-    field.setText ({});
-    ASSERT_TRUE (X11::typeKey ('b'));
-    ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
 
     X11::focusWindow ((unsigned long) (juce::pointer_sized_uint) other.native());
     ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
