@@ -20,7 +20,6 @@
  #include <cstdlib>
  #include <cstring>
  #include <optional>
- #include <vector>
 #endif
 
 namespace tizzo::platform
@@ -314,17 +313,12 @@ namespace
                 if (escape == 0)
                     return false;
 
-                std::vector<xcb_void_cookie_t> cookies;
                 for (const uint16_t locks : { (uint16_t) 0, (uint16_t) XCB_MOD_MASK_LOCK, (uint16_t) XCB_MOD_MASK_2,
                                               (uint16_t) (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2) })
-                    cookies.push_back (takesEscape
+                    send (*xcb, on.c, takesEscape
                         ? xcb->grab_key_checked (on.c, 1, on.ours, locks, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
                         : xcb->ungrab_key_checked (on.c, escape, on.ours, locks));
-
-                bool done = true;   // one wait answers for all four
-                for (const auto cookie : cookies)
-                    done = succeeded (*xcb, on.c, cookie) && done;
-                return done;
+                return true;
             });
         }
 
