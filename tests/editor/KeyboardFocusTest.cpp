@@ -127,6 +127,16 @@ namespace
             TestSupport::pumpMessages();
         }
 
+        // The window's tick a few times, with the messages in between.
+        void tickAFewTimes()
+        {
+            for (int tick = 0; tick < 3; ++tick)
+            {
+                window->hostKeys.tick();
+                TestSupport::pumpMessages();
+            }
+        }
+
         // Keys as the peer reports them; true when a component used the key.
         bool type (const juce::String& text)
         {
@@ -645,11 +655,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         {
             X11::focusWindow (otherWindow);
             ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-            for (int tick = 0; tick < 3; ++tick)   // ticks while another window has the focus, however busy the machine
-            {
-                f.window->hostKeys.tick();
-                TestSupport::pumpMessages();
-            }
+            f.tickAFewTimes();   // ticks while another window has the focus, however busy the machine
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
@@ -687,11 +693,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         }
         else
         {
-            for (int tick = 0; tick < 3; ++tick)
-            {
-                f.window->hostKeys.tick();
-                TestSupport::pumpMessages();
-            }
+            f.tickAFewTimes();
             EXPECT_EQ (X11::inputFocus(), backTo) << "the window given the focus keeps it";
             EXPECT_FALSE (field.hasKeyboardFocus (false));
 
@@ -701,11 +703,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                 // window, say): the field follows it no more.
                 press.reset();
                 X11::focusWindow (host.focusProxy);
-                for (int tick = 0; tick < 3; ++tick)
-                {
-                    f.window->hostKeys.tick();
-                    TestSupport::pumpMessages();
-                }
+                f.tickAFewTimes();
                 EXPECT_EQ (X11::inputFocus(), host.focusProxy);
                 EXPECT_FALSE (field.hasKeyboardFocus (false));
             }
@@ -789,11 +787,7 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
         if (c.anotherWindowHasTheFocus)
             X11::focusWindow (otherWindow);
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-        for (int tick = 0; tick < 3; ++tick)
-        {
-            f.window->hostKeys.tick();
-            TestSupport::pumpMessages();
-        }
+        f.tickAFewTimes();
 
         // From here the test is the window manager: no window active, or the other; requests to the
         // root window reach it.
@@ -1044,11 +1038,7 @@ TEST_F (KeyboardFocus, WhileTheFocusIsAwayTheTickAsksTheServerNothing)
 
     X11::focusWindow ((unsigned long) (juce::pointer_sized_uint) other.native());
     ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-    for (int tick = 0; tick < 3; ++tick)   // the routing sees the focus gone, and from then on follows it
-    {
-        f.window->hostKeys.tick();
-        TestSupport::pumpMessages();
-    }
+    f.tickAFewTimes();   // the routing sees the focus gone, and from then on follows it
 
     const auto before = TestSupport::frameworkRequestsSoFar();
     {
