@@ -1,23 +1,81 @@
 #!/usr/bin/env bash
 # The main job: installs what the build needs, builds the plug-in in Release, installs the VST3, the
 # LV2, the Standalone and the data folders (instrument archives, factory presets), and renders a demo
-# through the installed VST3. The configure and build output goes to <build>/build.log; on a failure
-# its first errors and its end are shown.
-# Where things go (the defaults need root):
+# through the installed VST3 to out/demo.wav in the checkout. The configure and build output goes to
+# <build>/build.log; on a failure its first errors and its end are shown.
+# Where things go (the defaults need root; a relative path is taken from the folder the command is
+# run in; a value that is empty or begins with a literal ~ is refused):
 #   TIZZO_BUILD_DIR        the build (build-release, in the checkout)
 #   TIZZO_VST3_DIR         the VST3 (/usr/local/lib/vst3)
 #   TIZZO_LV2_DIR          the LV2 (/usr/local/lib/lv2)
 #   TIZZO_BIN_DIR          the Standalone (/usr/local/bin)
 #   TIZZO_SHARED_DATA_DIR  the data (/opt/Qvorholm/Tizzo); the plug-in reads the same variable
+# It replaces only what it installs: the two bundles (Tizzo.vst3, Tizzo.lv2) and the Standalone
+# (Tizzo) whole, and in the data folder the files listed in <data>/.tizzo-installed, the list of what
+# the last run installed there. Anything else in those folders is left as it is.
+# tests/scripts/run_sh_test.sh runs it on a made-up build (stand-ins for deps.sh, cmake and ninja).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-build="${TIZZO_BUILD_DIR:-build-release}"
-vst3_dir="${TIZZO_VST3_DIR:-/usr/local/lib/vst3}"
-lv2_dir="${TIZZO_LV2_DIR:-/usr/local/lib/lv2}"
-bin_dir="${TIZZO_BIN_DIR:-/usr/local/bin}"
 default_shared=/opt/Qvorholm/Tizzo
-shared="${TIZZO_SHARED_DATA_DIR:-$default_shared}"
+checkout="$(cd "$(dirname "$0")/.." && pwd)"
+
+# Prints its argument as one shell word that pastes as printed: as it is where it holds only
+# characters no shell treats specially, otherwise in single quotes (a ' inside becomes '\'').
+shell_word() {
+    if [[ "$1" =~ ^[A-Za-z0-9_./:=@%+,-]+$ ]]; then
+        printf '%s' "$1"
+    else
+        printf "'%s'" "${1//\'/\'\\\'\'}"
+    fi
+}
+
+# Takes the folders from the variables before going to the checkout, so that a relative path means
+# what it means to every other command: relative to the folder the command was run in. Sets the
+# variable named by $2 to the absolute path, or to the default $3 when the variable is unset.
+refusals=()
+build="" vst3_dir="" lv2_dir="" bin_dir="" shared=""
+folder_from() {
+    local var="$1" out="$2" default="$3" value rest
+    if [ -z "${!var+set}" ]; then
+        printf -v "$out" '%s' "$default"
+        return 0
+    fi
+    value="${!var}"
+    # The shell expands ~ only at the start of a word outside quotes; one that reaches us is literal.
+    case "$value" in
+        "")
+            refusals+=("$var is set but empty: name a folder in it, or unset it for the default ($default)")
+            ;;
+        \~ | \~/*)
+            rest="${value#\~}"
+            rest="${rest#/}"
+            refusals+=("$var=$value begins with a literal ~, which the shell expands only outside quotes;")
+            refusals+=("  write $var=\$HOME${rest:+/$(shell_word "$rest")} instead")
+            ;;
+        \~*)
+            refusals+=("$var=$value begins with a literal ~, which the shell expands only outside quotes;")
+            refusals+=("  write the folder's full path instead")
+            ;;
+    esac
+    case "$value" in
+        /*) ;;
+        *) value="$PWD/$value" ;;
+    esac
+    printf -v "$out" '%s' "$value"
+}
+folder_from TIZZO_BUILD_DIR build "$checkout/build-release"
+folder_from TIZZO_VST3_DIR vst3_dir /usr/local/lib/vst3
+folder_from TIZZO_LV2_DIR lv2_dir /usr/local/lib/lv2
+folder_from TIZZO_BIN_DIR bin_dir /usr/local/bin
+folder_from TIZZO_SHARED_DATA_DIR shared "$default_shared"
+if [ "${#refusals[@]}" -gt 0 ]; then
+    printf '%s\n' "${refusals[@]}" >&2
+    exit 2
+fi
+
+# The stop message names the command again as it was run.
+again="bash $(shell_word "$0")"
+cd "$checkout"
 
 # The checks below print why the install step could not do its part and fail, or print nothing.
 
@@ -63,17 +121,72 @@ replace_problem() {
     fi
 }
 
-# The instrument archives are copied over those already there, so each of those must be writable.
-archives_problem() {
-    local blocker
-    folder_problem "$1" || return 1
-    [ -d "$1" ] || return 0
-    blocker="$(find "$1" -maxdepth 1 -name '*.qga' ! -writable -print -quit 2>/dev/null)"
-    [ -z "$blocker" ] || { echo "cannot replace $blocker (not writable)"; return 1; }
+# The data folder: what the install step replaces and removes there, by paths relative to it.
+manifest="$shared/.tizzo-installed"
+
+# Whether a path from the list is one of the two kinds the install step puts there:
+# appdata/sounds/<name>.qga or Factory Presets/<category>/<name>.tizzopreset, none of its parts empty,
+# "." or "..". Anything else in the list is ignored: it is never followed.
+is_data_path() {
+    local -a parts
+    case "$1" in
+        /* | */ | *//* | *$'\n'*) return 1 ;;
+    esac
+    IFS=/ read -r -a parts <<<"$1"
+    [ "${#parts[@]}" -eq 3 ] || return 1
+    case "${parts[1]}" in "" | . | ..) return 1 ;; esac
+    case "${parts[2]}" in "" | . | ..) return 1 ;; esac
+    { [ "${parts[0]}/${parts[1]}" = appdata/sounds ] && [[ "${parts[2]}" == *.qga ]]; } \
+        || { [ "${parts[0]}" = "Factory Presets" ] && [[ "${parts[2]}" == *.tizzopreset ]]; }
 }
 
-# Checks every folder the install step writes to before anything is installed or built, and stops
-# naming those it cannot write, with the ways on: root, or the variables that name other folders.
+# What the last run installed in the data folder (one path a line).
+listed_files() {
+    local line
+    [ -f "$manifest" ] || return 0
+    while IFS= read -r line || [ -n "$line" ]; do
+        ! is_data_path "$line" || printf '%s\n' "$line"
+    done <"$manifest"
+}
+
+# What the build made to install in the data folder, where it has built them: the archives in
+# <build>/sounds, the factory presets in <build>/Factory Presets/<category>.
+shipped_files() {
+    local f rel
+    for f in "$build/sounds/"*.qga "$build/Factory Presets/"*/*.tizzopreset; do
+        [ -f "$f" ] || continue
+        case "$f" in
+            "$build/sounds/"*) rel="appdata/sounds/${f#"$build/sounds/"}" ;;
+            *) rel="${f#"$build/"}" ;;
+        esac
+        ! is_data_path "$rel" || printf '%s\n' "$rel"
+    done
+}
+
+# Before the build: the archives it makes, named in the sound set's build file.
+archive_names() {
+    sed -n 's/^foreach(name IN ITEMS \(.*\))$/\1/p' tools/sounds/CMakeLists.txt 2>/dev/null \
+        | tr ' ' '\n' | sed -n 's|^\([A-Za-z0-9_-]\{1,\}\)$|appdata/sounds/\1.qga|p'
+}
+
+# The data folder takes new files and loses old ones by folder: the data folder itself (the list),
+# the sounds folder, the presets' folder, and every folder holding a file it replaces or removes;
+# those files must be replaceable. Before the build the factory presets' names are known only from
+# an earlier build or install; the install step checks again with what the build made.
+data_problem() {
+    local rel dir
+    folder_problem "$shared" && replace_problem "$manifest" \
+        && folder_problem "$shared/appdata/sounds" && folder_problem "$shared/Factory Presets" \
+        || return 1
+    while IFS= read -r rel; do
+        dir="$(dirname "$shared/$rel")"
+        folder_problem "$dir" && replace_problem "$shared/$rel" || return 1
+    done < <({ listed_files; archive_names; shipped_files; } | LC_ALL=C sort -u)
+}
+
+# Checks every folder the job writes to before anything is built or installed, and stops naming
+# those it cannot write, with the ways on: root, or the variables that name other folders. $1 says
+# what it stops before.
 check_install_folders() {
     local -a lines=() fixes=()
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
@@ -86,18 +199,17 @@ check_install_folders() {
         fi
         fixes+=("    $2=\$HOME/$3 \\")
     }
+    note build TIZZO_BUILD_DIR tizzo-build "$(folder_problem "$build")"
     note VST3 TIZZO_VST3_DIR .vst3 \
         "$(folder_problem "$vst3_dir" && replace_problem "$vst3_dir/Tizzo.vst3")"
     note LV2 TIZZO_LV2_DIR .lv2 \
         "$(folder_problem "$lv2_dir" && replace_problem "$lv2_dir/Tizzo.lv2")"
     note Standalone TIZZO_BIN_DIR .local/bin \
         "$(folder_problem "$bin_dir" && replace_problem "$bin_dir/Tizzo")"
-    note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo \
-        "$(folder_problem "$shared" && replace_problem "$shared/Factory Presets" \
-            && archives_problem "$shared/appdata/sounds")"
+    note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo "$(data_problem)"
     [ "${#lines[@]}" -gt 0 ] || return 0
     {
-        echo "stopped before building: as $(id -un) this job cannot install into these folders:"
+        echo "stopped before $1: as $(id -un) this job cannot write these folders:"
         printf '%s\n' "${lines[@]}"
         if [ "$(id -u)" -ne 0 ]; then
             echo "Run it again as root (for example with sudo), or name folders you can write:"
@@ -105,13 +217,13 @@ check_install_folders() {
             echo "Name folders that can be written:"
         fi
         printf '%s\n' "${fixes[@]}"
-        echo "    bash scripts/run.sh"
+        echo "    $again"
         echo "The end of the run then says how hosts find the plug-ins and the data there."
     } >&2
     exit 1
 }
 
-check_install_folders
+check_install_folders building
 
 bash scripts/deps.sh
 
@@ -188,6 +300,9 @@ else
     echo "built"
 fi
 
+# What the build made is known now: the same checks with its own list, before anything is replaced.
+check_install_folders installing
+
 artefacts="$build/TizzoPlugin_artefacts/Release"
 mkdir -p "$vst3_dir" "$lv2_dir" "$bin_dir" "$shared"
 rm -rf "$vst3_dir/Tizzo.vst3" "$lv2_dir/Tizzo.lv2"
@@ -196,17 +311,79 @@ cp -r "$artefacts/LV2/Tizzo.lv2" "$lv2_dir/"
 install -m 755 "$artefacts/Standalone/Tizzo" "$bin_dir/Tizzo"
 echo "installed the VST3, the LV2 and the Standalone"
 
-# Data folders: instrument archives (made at build time) and factory presets, when the build made them.
-if [ -d "$build/sounds" ]; then
-    mkdir -p "$shared/appdata/sounds"
-    cp "$build/sounds/"*.qga "$shared/appdata/sounds/"
-    echo "installed the instrument archives in $shared/appdata/sounds"
-fi
-if [ -d "$build/Factory Presets" ]; then
-    rm -rf "$shared/Factory Presets"
-    cp -r "$build/Factory Presets" "$shared/"
-    echo "installed the factory presets in $shared/Factory Presets"
-fi
+# The data folder is shared with whatever else the user keeps there (another program's presets, a
+# category of the user's own beside ours): only the files on the list are ours to replace or remove.
+
+# Writes the list, one path a line under a line saying what it is, by a new file renamed over it.
+write_list() {
+    {
+        echo "# What Tizzo's installer (scripts/run.sh) put in this folder; it replaces or removes only these."
+        [ "$#" -eq 0 ] || printf '%s\n' "$@" | LC_ALL=C sort -u
+    } >"$manifest.new"
+    mv -f -T "$manifest.new" "$manifest"
+}
+
+# Copies a file into place by a new file renamed over the old one: a host reading the old one keeps
+# reading it whole.
+put_file() {
+    local new
+    new="$(dirname "$2")/.$(basename "$2").tizzo-new"
+    mkdir -p "$(dirname "$2")"
+    cp -- "$1" "$new"
+    mv -f -T -- "$new" "$2"
+}
+
+# Removes a file an earlier run installed and this one does not: only while it is a file (not a link
+# the user put in its place, not a folder) in the data folder itself, not reached through a link to
+# another folder. A category folder this leaves empty goes too.
+removed=0
+remove_installed() {
+    local path="$shared/$1" dir
+    dir="$(dirname "$path")"
+    [ -f "$path" ] && [ ! -L "$path" ] || return 0
+    if [ "$(realpath -e -- "$dir")" != "$(realpath -e -- "$shared")/$(dirname "$1")" ]; then
+        echo "left $path in place: its folder leads out of $shared" >&2
+        return 0
+    fi
+    rm -f -- "$path"
+    removed=$((removed + 1))
+    [ "$(dirname "$1")" = appdata/sounds ] || rmdir --ignore-fail-on-non-empty -- "$dir"
+}
+
+# The files it lists before and the files it ships now; a kind the build made none of (no sounds
+# folder, no presets folder) stays as the last run left it.
+mapfile -t listed < <(listed_files)
+mapfile -t shipped < <(shipped_files)
+declare -A is_shipped=()
+for rel in "${shipped[@]}"; do
+    is_shipped["$rel"]=1
+done
+# The list names everything of ours while the files change, so that a run stopped half way leaves
+# nothing of ours unlisted.
+write_list "${listed[@]}" "${shipped[@]}"
+kept=()
+for rel in "${listed[@]}"; do
+    [ -z "${is_shipped["$rel"]:-}" ] || continue
+    case "$rel" in
+        appdata/sounds/*) made="$build/sounds" ;;
+        *) made="$build/Factory Presets" ;;
+    esac
+    if [ -d "$made" ]; then
+        remove_installed "$rel"
+    else
+        kept+=("$rel")
+    fi
+done
+for rel in "${shipped[@]}"; do
+    case "$rel" in
+        appdata/sounds/*) put_file "$build/sounds/${rel#appdata/sounds/}" "$shared/$rel" ;;
+        *) put_file "$build/$rel" "$shared/$rel" ;;
+    esac
+done
+write_list "${kept[@]}" "${shipped[@]}"
+[ ! -d "$build/sounds" ] || echo "installed the instrument archives in $shared/appdata/sounds"
+[ ! -d "$build/Factory Presets" ] || echo "installed the factory presets in $shared/Factory Presets"
+[ "$removed" -eq 0 ] || echo "removed $removed files of an earlier install that are no longer shipped"
 
 mkdir -p out
 echo "rendering the demo through the installed VST3"
@@ -236,10 +413,10 @@ lv2_note="a folder LV2 hosts search by default"
 host_env=() lv2_elsewhere=0 data_elsewhere=0
 if ! in_list "$lv2" /usr/lib/lv2 /usr/local/lib/lv2 "${HOME:-/root}/.lv2"; then
     lv2_note="not searched by default: name it in LV2_PATH, see below"
-    host_env+=("LV2_PATH=\"$lv2:\$HOME/.lv2:/usr/local/lib/lv2:/usr/lib/lv2\"")
+    host_env+=("LV2_PATH=$(shell_word "$lv2"):\"\$HOME/.lv2\":/usr/local/lib/lv2:/usr/lib/lv2")
     lv2_elsewhere=1
 fi
-standalone="$bin/Tizzo" bin_note="on PATH"
+standalone="$(shell_word "$bin/Tizzo")" bin_note="on PATH"
 IFS=: read -r -a path_dirs <<<"$PATH"
 if in_list "$bin" "${path_dirs[@]}"; then
     standalone="Tizzo"
@@ -247,9 +424,9 @@ else
     bin_note="not in a folder on PATH: start it by this path"
 fi
 if [ "$data" != "$default_shared" ]; then
-    host_env=("TIZZO_SHARED_DATA_DIR=\"$data\"" "${host_env[@]}")
+    host_env=("TIZZO_SHARED_DATA_DIR=$(shell_word "$data")" "${host_env[@]}")
     data_elsewhere=1
-    standalone="TIZZO_SHARED_DATA_DIR=\"$data\" $standalone"
+    standalone="TIZZO_SHARED_DATA_DIR=$(shell_word "$data") $standalone"
 fi
 
 # One thing and where it is, with a note in brackets: on the same line where that stays short.
@@ -289,6 +466,22 @@ fi
 if [ "${#host_env[@]}" -gt 0 ]; then
     printf '    %s \\\n' "${host_env[@]}"
     echo "    ardour"
+fi
+if [ "$data_elsewhere" -eq 1 ]; then
+    echo "  A host or the Standalone started from the desktop's menu has no such line: set the"
+    echo "  variable for good with this line in ~/.profile"
+    echo "    export TIZZO_SHARED_DATA_DIR=$(shell_word "$data")"
+    # environment.d(5) reads a value in double quotes with \\ for \, \" for " and $$ for $ (a lone $
+    # starts a variable's name there, even in quotes).
+    if [[ "$data" != *$'\n'* ]]; then
+        envd="${data//\\/\\\\}"
+        envd="${envd//\"/\\\"}"
+        envd="${envd//\$/\$\$}"
+        echo "  and, for desktop sessions that take their environment from systemd (GNOME's, for one),"
+        echo "  this one in ~/.config/environment.d/tizzo.conf"
+        echo "    TIZZO_SHARED_DATA_DIR=\"$envd\""
+    fi
+    echo "  then log out and in again."
 fi
 echo "  The Standalone plays once a MIDI input is chosen under Options > Audio/MIDI Settings...;"
 echo "  start it with:"

@@ -1,0 +1,340 @@
+#!/usr/bin/env bash
+# scripts/run.sh on a made-up build: the job runs in a copy of the checkout (its path holds a space)
+# with stand-ins for deps.sh, cmake, ninja (which writes a small build: the bundles, the Standalone,
+# the eight archives, the factory presets the case names and tizzo-host) and ardour. Checked: what it
+# replaces and leaves in the data folder, where relative paths land, which variables it refuses
+# before anything runs, and that the commands it prints paste as printed.
+#   bash tests/scripts/run_sh_test.sh [the run.sh to test; the checkout's by default]
+set -euo pipefail
+
+source_root="$(cd "$(dirname "$0")/../.." && pwd)"
+script="$(realpath "${1:-$source_root/scripts/run.sh}")"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+checkout="$tmp/check out"
+stubs="$tmp/stubs"
+record="$tmp/record"
+home="$tmp/home"
+mkdir -p "$checkout/scripts" "$checkout/tools/sounds" "$stubs" "$home"
+cp "$script" "$checkout/scripts/run.sh"
+cp "$source_root/tools/sounds/CMakeLists.txt" "$checkout/tools/sounds/"
+
+# Stand-ins. Each notes that it ran in $RUNTEST_RECORD.
+cat >"$checkout/scripts/deps.sh" <<'EOF'
+#!/usr/bin/env bash
+echo "$@" >>"$RUNTEST_RECORD/deps"
+if [ -n "${RUNTEST_STOP_AT_DEPS:-}" ]; then
+    echo "deps.sh ran, where the job should have stopped before it" >&2
+    exit 97
+fi
+EOF
+cat >"$stubs/cmake" <<'EOF'
+#!/usr/bin/env bash
+echo "$@" >>"$RUNTEST_RECORD/cmake"
+EOF
+# The build: each file's bytes name it and $RUNTEST_VERSION; the presets are those in
+# $RUNTEST_PRESETS (one "<category>/<file>" a line), and only those, as the real generator leaves it.
+cat >"$stubs/ninja" <<'EOF'
+#!/usr/bin/env bash
+set -euo pipefail
+while [ "$#" -gt 0 ]; do
+    case "$1" in
+        -C) build="$2"; shift 2 ;;
+        *) shift ;;
+    esac
+done
+echo "$build" >>"$RUNTEST_RECORD/ninja"
+v="${RUNTEST_VERSION:-1}"
+r="$build/TizzoPlugin_artefacts/Release"
+mkdir -p "$r/VST3/Tizzo.vst3/Contents/x86_64-linux" "$r/LV2/Tizzo.lv2" "$r/Standalone" \
+    "$build/sounds" "$build/bin"
+echo "vst3 $v" >"$r/VST3/Tizzo.vst3/Contents/x86_64-linux/Tizzo.so"
+echo "lv2 $v" >"$r/LV2/Tizzo.lv2/manifest.ttl"
+cat >"$r/Standalone/Tizzo" <<'END'
+#!/usr/bin/env bash
+{ echo "data=${TIZZO_SHARED_DATA_DIR-(unset)}"; printf 'arg=%s\n' "$@"; } >"$RUNTEST_RECORD/standalone"
+END
+cat >"$build/bin/tizzo-host" <<'END'
+#!/usr/bin/env bash
+{ echo "cwd=$PWD"; echo "data=${TIZZO_SHARED_DATA_DIR-(unset)}"; printf 'arg=%s\n' "$@"; } >"$RUNTEST_RECORD/host"
+END
+chmod +x "$r/Standalone/Tizzo" "$build/bin/tizzo-host"
+for name in Egg Shaker Caxixi Tambourine OneShot GhungRoos Calabash Seeds; do
+    echo "archive $name $v" >"$build/sounds/$name.qga"
+done
+rm -rf "$build/Factory Presets"
+mkdir -p "$build/Factory Presets"
+while IFS= read -r p; do
+    [ -n "$p" ] || continue
+    mkdir -p "$(dirname "$build/Factory Presets/$p")"
+    echo "preset $p $v" >"$build/Factory Presets/$p"
+done <<<"${RUNTEST_PRESETS:-01_Factory Presets/01_Default.tizzopreset}"
+echo "[1/1] the made-up build"
+EOF
+cat >"$stubs/ardour" <<'EOF'
+#!/usr/bin/env bash
+{ echo "data=${TIZZO_SHARED_DATA_DIR-(unset)}"; echo "lv2=${LV2_PATH-(unset)}"; } >"$RUNTEST_RECORD/ardour"
+EOF
+chmod +x "$checkout/scripts/deps.sh" "$stubs/cmake" "$stubs/ninja" "$stubs/ardour"
+
+failures=0
+case_name=""
+case_failed=0
+out="$tmp/out"
+
+begin() {
+    case_name="$1"
+    case_failed=0
+    echo "--- $case_name"
+}
+# Says what went wrong; the first time in a case, with the job's output.
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    if [ "$case_failed" -eq 0 ] && [ -s "$out" ]; then
+        sed 's/^/    | /' "$out" >&2
+    fi
+    case_failed=1
+    failures=$((failures + 1))
+}
+
+# Runs the job from the folder $1 with the assignments that follow (and none of the variables the
+# user's own environment may set); its output in $out, its exit status in $status.
+run_job() {
+    local cwd="$1"
+    shift
+    rm -rf "$record"
+    mkdir -p "$record"
+    status=0
+    (cd "$cwd" && env -u TIZZO_BUILD_DIR -u TIZZO_VST3_DIR -u TIZZO_LV2_DIR -u TIZZO_BIN_DIR \
+        -u TIZZO_SHARED_DATA_DIR -u TIZZO_USER_DATA_DIR -u LV2_PATH HOME="$home" \
+        PATH="$stubs:$PATH" RUNTEST_RECORD="$record" "$@" bash "$checkout/scripts/run.sh") \
+        >"$out" 2>&1 </dev/null || status=$?
+}
+
+# Assignments naming folders under $1 for all five variables.
+folders_under() {
+    echo "TIZZO_BUILD_DIR=$1/build" "TIZZO_VST3_DIR=$1/vst3" "TIZZO_LV2_DIR=$1/lv2" \
+        "TIZZO_BIN_DIR=$1/bin" "TIZZO_SHARED_DATA_DIR=$1/data"
+}
+
+holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
+
+# The value of "key=..." in a record file.
+recorded() { sed -n "s/^$2=//p" "$record/$1" 2>/dev/null | head -n 1; }
+
+#==================================================================================================
+presets_v1='01_Factory Presets/01_Default.tizzopreset
+02_Grooves/02_Soul Tambourines.tizzopreset
+02_Grooves/03_Hip Hop Kit.tizzopreset
+04_Textures/02_Sound Effects.tizzopreset'
+# The next version drops two, one of them the last of its category.
+presets_v2='01_Factory Presets/01_Default.tizzopreset
+02_Grooves/02_Soul Tambourines.tizzopreset'
+
+# What else lives in the data folder: another program's presets, a preset of the user's own in one of
+# our categories, an archive beside ours, a note. Odd bytes, so that a copy would have to be exact.
+foreign=("Factory Presets/OtherSynth/pad.preset" "Factory Presets/02_Grooves/09_Mine.tizzopreset"
+         "appdata/sounds/Extra.qga" "notes.txt")
+put_foreign() {
+    local f
+    for f in "${foreign[@]}"; do
+        mkdir -p "$(dirname "$1/$f")"
+        printf 'not Tizzo\0\377 %s\r\n' "$f" >"$1/$f"
+    done
+    cp -a "$1" "$2"
+}
+expect_foreign_intact() {
+    local f
+    for f in "${foreign[@]}"; do
+        cmp -s "$2/$f" "$1/$f" || fail "$3: $f, not installed by the job, was changed or removed"
+    done
+}
+
+begin "the data folder: only what the job installed is replaced or removed"
+d="$tmp/owned"
+mkdir -p "$d"
+put_foreign "$d/data" "$d/before"
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=1
+[ "$status" -eq 0 ] || fail "first install: exit status $status"
+expect_foreign_intact "$d/data" "$d/before" "first install"
+while IFS= read -r p; do
+    holds "$d/data/Factory Presets/$p" "preset $p 1" || fail "first install: $p not installed"
+done <<<"$presets_v1"
+holds "$d/data/appdata/sounds/Seeds.qga" "archive Seeds 1" || fail "first install: no Seeds.qga"
+
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v2" RUNTEST_VERSION=2
+[ "$status" -eq 0 ] || fail "second install: exit status $status"
+expect_foreign_intact "$d/data" "$d/before" "second install"
+holds "$d/data/Factory Presets/01_Factory Presets/01_Default.tizzopreset" \
+    "preset 01_Factory Presets/01_Default.tizzopreset 2" || fail "second install: Default not replaced"
+holds "$d/data/appdata/sounds/Egg.qga" "archive Egg 2" || fail "second install: Egg.qga not replaced"
+[ ! -e "$d/data/Factory Presets/02_Grooves/03_Hip Hop Kit.tizzopreset" ] \
+    || fail "second install: a preset no longer shipped is still installed"
+[ ! -e "$d/data/Factory Presets/04_Textures" ] \
+    || fail "second install: the category emptied of its last preset is still there"
+holds "$d/vst3/Tizzo.vst3/Contents/x86_64-linux/Tizzo.so" "vst3 2" || fail "the VST3 not replaced"
+holds "$d/lv2/Tizzo.lv2/manifest.ttl" "lv2 2" || fail "the LV2 not replaced"
+[ -x "$d/bin/Tizzo" ] || fail "no Standalone"
+
+begin "the list of installed files is read, never followed out of the data folder"
+d="$tmp/list"
+mkdir -p "$d/data/appdata/sounds" "$d/data/Factory Presets" "$d/outside"
+for victim in victim.qga victim.tizzopreset outside/x.tizzopreset; do
+    echo "keep me" >"$d/$victim"
+done
+ln -s "$d/outside" "$d/data/Factory Presets/Linked"
+echo "keep me" >"$d/data/notes.txt"
+# A list as a damaged or hostile file could hold it, next to a link out of the folder.
+cat >"$d/data/.tizzo-installed" <<EOF
+../victim.qga
+$d/victim.qga
+appdata/sounds/../../../victim.qga
+appdata/sounds//../../../victim.qga
+Factory Presets/../../victim.tizzopreset
+Factory Presets/x/../../../victim.tizzopreset
+Factory Presets/Linked/x.tizzopreset
+notes.txt
+appdata/sounds/
+EOF
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d")
+[ "$status" -eq 0 ] || fail "exit status $status"
+for victim in victim.qga victim.tizzopreset outside/x.tizzopreset data/notes.txt; do
+    holds "$d/$victim" "keep me" || fail "$victim, named in a bad line of the list, was removed"
+done
+
+begin "relative paths are taken from the folder the command is run in"
+d="$tmp/relative"
+mkdir -p "$d/user"
+run_job "$d/user" TIZZO_BUILD_DIR=b TIZZO_VST3_DIR=v/vst3 TIZZO_LV2_DIR=./l TIZZO_BIN_DIR=bin \
+    TIZZO_SHARED_DATA_DIR=data
+[ "$status" -eq 0 ] || fail "exit status $status"
+for f in b/build.log v/vst3/Tizzo.vst3 l/Tizzo.lv2 bin/Tizzo data/appdata/sounds/Egg.qga \
+    "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset"; do
+    [ -e "$d/user/$f" ] || fail "$f is not where the user ran the command"
+done
+for f in b v l bin data; do
+    [ ! -e "$checkout/$f" ] || fail "$f was made in the checkout"
+done
+# The demo is written into the checkout's out/, through the installed VST3, with the data found.
+[ "$(recorded host cwd)" = "$checkout" ] || fail "the demo was not rendered in the checkout"
+grep -qxF "arg=$d/user/v/vst3/Tizzo.vst3" "$record/host" 2>/dev/null \
+    || fail "the demo did not load the installed VST3"
+grep -qxF "arg=out/demo.wav" "$record/host" 2>/dev/null || fail "the demo is not out/demo.wav"
+[ "$(recorded host data)" = "$d/user/data" ] || fail "the demo was not given the data folder"
+
+begin "variables it refuses, before deps.sh and the build"
+d="$tmp/refused"
+mkdir -p "$d/user"
+printf 'a file\n' >"$d/a-file"
+# The variable, its value, and what the message must say (root cannot make a folder under a file).
+refusals=(
+    "TIZZO_LV2_DIR|~/.lv2|begins with a literal ~|write TIZZO_LV2_DIR=\$HOME/.lv2 instead"
+    "TIZZO_SHARED_DATA_DIR|~|begins with a literal ~|write TIZZO_SHARED_DATA_DIR=\$HOME instead"
+    "TIZZO_BIN_DIR|~root/bin|begins with a literal ~|full path"
+    "TIZZO_BUILD_DIR||TIZZO_BUILD_DIR is set but empty|"
+    "TIZZO_VST3_DIR||TIZZO_VST3_DIR is set but empty|"
+    "TIZZO_LV2_DIR||TIZZO_LV2_DIR is set but empty|"
+    "TIZZO_BIN_DIR||TIZZO_BIN_DIR is set but empty|"
+    "TIZZO_SHARED_DATA_DIR||TIZZO_SHARED_DATA_DIR is set but empty|"
+    "TIZZO_BUILD_DIR|$d/a-file/build|build (TIZZO_BUILD_DIR)|$d/a-file is not a folder"
+)
+for row in "${refusals[@]}"; do
+    IFS='|' read -r var value said also <<<"$row"
+    # shellcheck disable=SC2046
+    run_job "$d/user" $(folders_under "$d/user") "$var=$value" RUNTEST_STOP_AT_DEPS=1
+    what="$var='$value'"
+    [ "$status" -ne 0 ] || fail "$what: not refused"
+    [ ! -e "$record/deps" ] || fail "$what: deps.sh ran"
+    if [ -e "$record/cmake" ] || [ -e "$record/ninja" ]; then fail "$what: the build ran"; fi
+    grep -qF -- "$said" "$out" || fail "$what: the message does not say \"$said\""
+    [ -z "$also" ] || grep -qF -- "$also" "$out" || fail "$what: the message does not say \"$also\""
+    if [ -e "$d/user/~" ] || [ -e "$checkout/~" ]; then fail "$what: a folder named ~ was made"; fi
+    [ ! -e "$d/user/vst3" ] || fail "$what: something was installed"
+    rm -rf "$d/user" "$checkout/~"
+    mkdir -p "$d/user"
+done
+
+#==================================================================================================
+# A printed command, run by bash as a user pasting it would, from a folder where a glob would match.
+paste_run() {
+    (cd "$tmp/paste-here" && env HOME="$home" PATH="$stubs:$PATH" RUNTEST_RECORD="$record" \
+        bash -c "$1") || fail "the printed command failed: $1"
+}
+mkdir -p "$tmp/paste-here"
+touch "$tmp/paste-here/a file" "$tmp/paste-here/data"
+
+begin "the commands the end prints paste as printed"
+# Every character a shell treats specially in a folder's name.
+w="$tmp/odd/a b \$HOME 'q' \"d\" \`x\` \\ *; &"
+mkdir -p "$w"
+run_job "$tmp" TIZZO_BUILD_DIR="$w/build" TIZZO_VST3_DIR="$w/vst3" TIZZO_LV2_DIR="$w/lv2" \
+    TIZZO_BIN_DIR="$w/bin" TIZZO_SHARED_DATA_DIR="$w/data"
+[ "$status" -eq 0 ] || fail "exit status $status"
+data="$(realpath -m "$w/data")"
+lv2="$(realpath -m "$w/lv2")"
+
+# The Standalone's command starts the installed Standalone with the data folder.
+cmd="$(sed -n '/start it with:$/{n;s/^    //p;}' "$out")"
+rm -f "$record/standalone"
+paste_run "$cmd"
+[ "$(recorded standalone data)" = "$data" ] || fail "the Standalone's command: $cmd"
+
+# The host's command, over its lines.
+cmd="$(sed -n '/for example:$/,/^    ardour$/{/for example:$/d;s/^    //p;}' "$out")"
+rm -f "$record/ardour"
+paste_run "$cmd"
+[ "$(recorded ardour data)" = "$data" ] || fail "the host's command, TIZZO_SHARED_DATA_DIR: $cmd"
+[ "$(recorded ardour lv2)" = "$lv2:$home/.lv2:/usr/local/lib/lv2:/usr/lib/lv2" ] \
+    || fail "the host's command, LV2_PATH: $cmd"
+
+# The line for ~/.profile.
+line="$(sed -n 's/^    \(export TIZZO_SHARED_DATA_DIR=.*\)/\1/p' "$out")"
+[ -n "$line" ] || fail "no line for ~/.profile"
+printf '%s\n' "$line" >"$home/.profile"
+# shellcheck disable=SC2016
+got="$(cd "$tmp/paste-here" && env -i HOME="$home" bash -c '. "$HOME/.profile"; printf %s "$TIZZO_SHARED_DATA_DIR"')"
+[ "$got" = "$data" ] || fail "the line for ~/.profile gives '$got': $line"
+
+# The line for ~/.config/environment.d, read by systemd's own reader of those files.
+line="$(sed -n 's/^    \(TIZZO_SHARED_DATA_DIR=".*\)/\1/p' "$out")"
+[ -n "$line" ] || fail "no line for ~/.config/environment.d"
+generator=/usr/lib/systemd/user-environment-generators/30-systemd-environment-d-generator
+if [ -x "$generator" ]; then
+    mkdir -p "$home/.config/environment.d"
+    printf '%s\n' "$line" >"$home/.config/environment.d/tizzo.conf"
+    # It prints the assignments as shell words.
+    read_back="$(env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" "$generator" \
+        | grep '^TIZZO_SHARED_DATA_DIR=' || true)"
+    # shellcheck disable=SC2016
+    got="$(env -i bash -c "$read_back"'; printf %s "$TIZZO_SHARED_DATA_DIR"')"
+    [ "$got" = "$data" ] || fail "the line for environment.d gives '$got': $line"
+else
+    echo "    (systemd's environment.d reader is not installed: the line for it is not read back)"
+fi
+
+begin "the stop message's commands paste as printed"
+d="$tmp/stop"
+mkdir -p "$d"
+printf 'a file\n' >"$d/a-file"
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") TIZZO_VST3_DIR="$d/a-file/vst3" RUNTEST_STOP_AT_DEPS=1
+[ "$status" -ne 0 ] || fail "not stopped"
+grep -qF "VST3 (TIZZO_VST3_DIR)" "$out" || fail "the message does not name the VST3's folder"
+cmd="$(sed -n '/ folders you can write:$\|^Name folders that can be written:$/,/^    bash /{/:$/d;s/^    //p;}' "$out")"
+# A stand-in for bash that notes what it would run.
+rm -f "$record/again"
+paste_run "bash() { { echo \"vst3=\$TIZZO_VST3_DIR\"; printf 'arg=%s\n' \"\$@\"; } >\"\$RUNTEST_RECORD/again\"; }
+$cmd"
+[ "$(recorded again vst3)" = "$home/.vst3" ] || fail "the suggested TIZZO_VST3_DIR: $cmd"
+[ "$(recorded again arg)" = "$checkout/scripts/run.sh" ] || fail "the command to run it again: $cmd"
+
+echo
+if [ "$failures" -gt 0 ]; then
+    echo "run.sh: $failures checks failed" >&2
+    exit 1
+fi
+echo "run.sh: all checks passed"
