@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a Debug build (JUCE assertions and leak reports fail a test), the same
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and the concurrency tests with ThreadSanitizer.
+# Builds and runs every test: the main job's script on a made-up build (tests/scripts), a Debug build
+# (JUCE assertions and leak reports fail a test), the same with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the concurrency tests with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh tests
+
+# The main job's folder handling, on a made-up build: seconds, so before the long builds.
+echo "=== scripts: run.sh on a made-up build"
+bash tests/scripts/run_sh_test.sh
 
 jobs=$(nproc)
 root="${TIZZO_TEST_BUILD_DIR:-build-tests}"
