@@ -7,8 +7,13 @@
 #include "ProcessorState.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -20,6 +25,29 @@ namespace
     constexpr const char* missingFilesTitle = "Tizzo: Missing files";
     constexpr const char* missingFilesText =
         "Tizzo couldn't locate necessary external files. Please reinstall Tizzo and restart the software.";
+
+    // The notice cannot say where the archives were looked for; a line on standard error does, for
+    // whoever reads a host's output: the sounds folder and the variable that names another data
+    // folder. Once per folder in the process, however many instances a host makes.
+    void reportMissingArchives (const juce::File& sharedDataFolder, int numLoaded)
+    {
+        static std::mutex mutex;
+        static std::set<std::string> reported;
+
+        const auto sounds = sharedDataFolder.getChildFile ("appdata").getChildFile ("sounds").getFullPathName();
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (! reported.insert (sounds.toStdString()).second)
+                return;
+        }
+
+        const auto* variable = tizzo::platform::sharedDataDirVariable;
+        const auto* value = std::getenv (variable);
+        const auto setting = value != nullptr && *value != 0 ? "set to " + std::string (value) : std::string ("not set");
+        std::fprintf (stderr, "Tizzo: instrument archives missing in %s (%d of %d loaded); %s names the data folder"
+                              " that holds appdata/sounds (%s)\n",
+                      sounds.toRawUTF8(), numLoaded, (int) numInstrumentArchives, variable, setting.c_str());
+    }
 
     constexpr double hiShelfCutoff = 9500.0;
     constexpr float hiShelfQ = 0.7f;
@@ -221,11 +249,15 @@ void TizzoAudioProcessor::loadInstrumentArchives (const tizzo::platform::DataFol
     // instance costs neither load time nor memory.
     auto sounds = InstrumentSoundSet::acquire (folders.sharedDataFolder);
     archivesLoaded = sounds->getLoadResult().allLoaded();
+    const int numLoaded = numInstrumentArchives - sounds->getLoadResult().numFailed;
     synth.useSoundSet (std::move (sounds));
 
     // Never a modal box: hosts construct plug-ins while scanning, often without a window system.
     if (! archivesLoaded)
+    {
         tizzo::platform::getAlertNotifier().notify (missingFilesTitle, missingFilesText);
+        reportMissingArchives (folders.sharedDataFolder, numLoaded);
+    }
 }
 
 void TizzoAudioProcessor::applyStartupState()

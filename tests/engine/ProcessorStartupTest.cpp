@@ -4,7 +4,10 @@
 
 #include "ProcessorState.h"
 
+#include <cstdio>
 #include <random>
+#include <string>
+#include <unistd.h>
 
 using namespace proctest;
 
@@ -150,6 +153,159 @@ TEST (ProcessorStartup, AnUnreadableArchiveCountsAsMissing)
     EXPECT_EQ (notices.getAlerts().size(), 1u);
     EXPECT_FALSE (noteHasSamples (p, instrumentMidiNotes[7]));
     EXPECT_TRUE (noteHasSamples (p, instrumentMidiNotes[0]));
+}
+
+//==============================================================================
+namespace
+{
+    // What the process writes on standard error while it lives.
+    class StandardErrorCapture
+    {
+    public:
+        StandardErrorCapture()
+        {
+            std::fflush (stderr);
+            if (file != nullptr)
+                ::dup2 (::fileno (file), 2);
+        }
+
+        ~StandardErrorCapture() { finish(); }
+
+        std::string finish()
+        {
+            if (saved >= 0)
+            {
+                std::fflush (stderr);
+                ::dup2 (saved, 2);
+                ::close (saved);
+                saved = -1;
+
+                std::rewind (file);
+                char buffer[4096];
+                for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+                    text.append (buffer, n);
+                std::fclose (file);
+            }
+            return text;
+        }
+
+    private:
+        std::FILE* file = std::tmpfile();
+        int saved = file != nullptr ? ::dup (2) : -1;
+        std::string text;
+    };
+
+    // The lines of `text` that hold `part`.
+    std::vector<std::string> linesWith (const std::string& text, const std::string& part)
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            auto end = text.find ('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            auto line = text.substr (start, end - start);
+            if (line.find (part) != std::string::npos)
+                lines.push_back (std::move (line));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // Product folders under a root of a name no earlier test used: the line on standard error is
+    // written once per folder in the process.
+    struct FreshProductFolders
+    {
+        FreshProductFolders()
+        {
+            root.getChildFile ("user").createDirectory();
+            shared.createDirectory();
+        }
+        ~FreshProductFolders() { root.deleteRecursively(); }
+
+        tizzo::platform::DataFolders folders() const { return { root.getChildFile ("user"), shared }; }
+        juce::File sounds() const { return shared.getChildFile ("appdata").getChildFile ("sounds"); }
+
+        const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile ("tizzo-stderr-test-" + juce::Uuid().toString());
+        const juce::File shared = root.getChildFile ("shared");
+    };
+}
+
+// Besides the notice, one line on standard error names the folder the archives were looked for in
+// and the variable that names another data folder.
+TEST (ProcessorStartup, MissingArchivesNameTheirFolderOnStandardError)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const FreshProductFolders&)> install;
+        const char* loaded; // what the line says was loaded; null: no line
+    };
+    const Case cases[] = {
+        { "no sounds folder", [] (auto&) {}, "(0 of 8 loaded)" },
+        { "an empty sounds folder", [] (auto& f) { f.sounds().createDirectory(); }, "(0 of 8 loaded)" },
+        { "one archive missing",
+          [] (auto& f)
+          {
+              f.sounds().createDirectory();
+              for (const auto& entry : juce::RangedDirectoryIterator (builtSoundsFolder(), false, "*.qga"))
+                  if (entry.getFile().getFileName() != "Calabash.qga")
+                      entry.getFile().createSymbolicLink (f.sounds().getChildFile (entry.getFile().getFileName()), true);
+          },
+          "(7 of 8 loaded)" },
+        { "every archive",
+          [] (auto& f) { f.sounds().getParentDirectory().createDirectory(); builtSoundsFolder().createSymbolicLink (f.sounds(), true); },
+          nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestSupport::ScopedAlertRecorder notices;
+        FreshProductFolders tmp;
+        c.install (tmp);
+
+        StandardErrorCapture capture;
+        { TizzoAudioProcessor p (tmp.folders()); }
+        const auto lines = linesWith (capture.finish(), tizzo::platform::sharedDataDirVariable);
+
+        if (c.loaded == nullptr)
+        {
+            EXPECT_TRUE (lines.empty()) << c.what << ": " << (lines.empty() ? "" : lines[0]);
+            EXPECT_TRUE (notices.getAlerts().empty()) << c.what;
+            continue;
+        }
+
+        ASSERT_EQ (lines.size(), 1u) << c.what;
+        EXPECT_NE (lines[0].find ("missing in " + tmp.sounds().getFullPathName().toStdString() + " "), std::string::npos)
+            << c.what << ": " << lines[0];
+        EXPECT_NE (lines[0].find (c.loaded), std::string::npos) << c.what << ": " << lines[0];
+        ASSERT_EQ (notices.getAlerts().size(), 1u) << c.what;
+        EXPECT_EQ (notices.getAlerts()[0].title, missingTitle) << c.what;
+        EXPECT_EQ (notices.getAlerts()[0].message, missingText) << c.what;
+    }
+}
+
+// A host makes many instances: the line comes once per folder, the notice with every instance.
+TEST (ProcessorStartup, MissingArchivesAreReportedOnStandardErrorOncePerFolder)
+{
+    TestSupport::ScopedAlertRecorder notices;
+    FreshProductFolders first, second;
+
+    StandardErrorCapture capture;
+    {
+        TizzoAudioProcessor a (first.folders());
+        TizzoAudioProcessor b (first.folders());
+        TizzoAudioProcessor c (second.folders());
+        TizzoAudioProcessor d (first.folders());
+    }
+    const auto text = capture.finish();
+
+    EXPECT_EQ (linesWith (text, tizzo::platform::sharedDataDirVariable).size(), 2u) << text;
+    EXPECT_EQ (linesWith (text, first.sounds().getFullPathName().toStdString() + " ").size(), 1u) << text;
+    EXPECT_EQ (linesWith (text, second.sounds().getFullPathName().toStdString() + " ").size(), 1u) << text;
+    EXPECT_EQ (notices.getAlerts().size(), 4u);
 }
 
 //==============================================================================
