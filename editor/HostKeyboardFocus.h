@@ -5,8 +5,8 @@
 // (the title field, a message) has the focus, the plug-in's native window takes no key events, which
 // the server then passes on to the host's window around it; and after a click that left no such
 // component focused, the system focus goes back to the host's window. An open popup takes Escape
-// alone. Hosts that forward keys
-// to the plug-in's window (suil's wrappers) still deliver them to a field that reads them.
+// alone. Hosts that forward keys to the plug-in's window (suil's wrappers) still deliver them to a
+// field that reads them.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,8 +54,8 @@ public:
 
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
     // unless a change of the focus came after the last look, or the host's window took the focus
-    // with a press into it (a button still held over it: the user went for a control of the host's).
-    // True when the window's own has it.
+    // with a press into it (the user went for a control of the host's), however short the click.
+    // True when the window's own has it; otherwise the window takes key events as it did before.
     virtual bool takeFromHost (juce::Component& window) = 0;
 
     // Whether the native window of `window`, held by a host's, takes a plain Escape typed over it (or
@@ -65,8 +65,9 @@ public:
 
     // The window closes (hidden or destroyed). A focus the window's own holds goes to the host's
     // window; where the host's window went first (a host closing its window unmaps it before it
-    // destroys ours) and left the focus to no window, the window manager is asked to activate the
-    // window the host's belonged to (its transient parent). Never takes the focus from another window.
+    // destroys ours) and left the focus to no window (none, the root, ours, or a window of the window
+    // manager's own while it names none active), the window manager is asked to activate the window
+    // the host's belonged to (its transient parent). Never takes the focus from another window.
     virtual void leaveToHost (juce::Component& window) = 0;
 };
 

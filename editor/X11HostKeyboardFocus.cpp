@@ -2,9 +2,10 @@
 // connection, as a request whose error comes back to the caller: the process's Xlib error handler,
 // which in a plug-in is the host's (and which toolkits swap in and out as they please), never hears
 // of one of ours, and the routing never installs a handler of its own. While the focus is away from
-// the host's window, its changes are read as events off a connection of the routing's own, which
-// costs no round trip to the server. libxcb and libX11-xcb are loaded as the framework loads libX11:
-// where either is missing, the routing leaves the keys to the framework.
+// the host's window, its changes, and the presses of the mouse's buttons, are read as events off a
+// connection of the routing's own, which costs no round trip to the server. libxcb and libX11-xcb are
+// loaded as the framework loads libX11: where either is missing, the routing leaves the keys to the
+// framework; where libxcb-xinput is, it cannot tell a quick click from no click.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,14 +13,18 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <xcb/xcb.h>
+ #include <xcb/xinput.h>
  #include <xcb/xproto.h>
 
  #include <dlfcn.h>
 
+ #include <algorithm>
  #include <chrono>
  #include <cstdlib>
  #include <cstring>
  #include <optional>
+ #include <utility>
+ #include <vector>
 #endif
 
 namespace tizzo::platform
@@ -30,7 +35,7 @@ namespace
 {
     #define TIZZO_XCB_FUNCTIONS(X)                                                                        \
         X (connect) X (disconnect) X (connection_has_error) X (get_setup) X (flush) X (generate_id)       \
-        X (poll_for_event) X (request_check) X (discard_reply)                                           \
+        X (poll_for_event) X (request_check) X (discard_reply) X (get_extension_data)                    \
         X (intern_atom) X (intern_atom_reply) X (get_input_focus) X (get_input_focus_reply)               \
         X (set_input_focus_checked) X (get_window_attributes) X (get_window_attributes_reply)             \
         X (change_window_attributes_checked) X (query_tree) X (query_tree_reply)                          \
@@ -47,6 +52,20 @@ namespace
 
         // libX11-xcb's XGetXCBConnection: the XCB connection under an Xlib display.
         xcb_connection_t* (*connectionOf) (::Display*) = nullptr;
+
+        // libxcb-xinput's: the extension, and the requests that ask for the buttons' raw presses.
+        struct Input
+        {
+            xcb_extension_t* id = nullptr;
+            decltype (&::xcb_input_xi_query_version) queryVersion = nullptr;
+            decltype (&::xcb_input_xi_query_version_reply) queryVersionReply = nullptr;
+            decltype (&::xcb_input_xi_select_events_checked) selectEvents = nullptr;
+
+            bool complete() const { return id != nullptr && queryVersion != nullptr && queryVersionReply != nullptr && selectEvents != nullptr; }
+        };
+
+        // Null where libxcb-xinput or a function of it is missing.
+        const Input* input() const { return inputFunctions.complete() ? &inputFunctions : nullptr; }
 
         // Null where a library or a function is missing.
         static const Xcb* get()
@@ -65,12 +84,21 @@ namespace
                #undef TIZZO_XCB_LOAD
                 x.connectionOf = (decltype (x.connectionOf)) dlsym (bridge, "XGetXCBConnection");
                 x.complete = all && x.connectionOf != nullptr;
+
+                if (auto* xinput = dlopen ("libxcb-xinput.so.0", RTLD_LAZY | RTLD_LOCAL))
+                {
+                    x.inputFunctions.id = (xcb_extension_t*) dlsym (xinput, "xcb_input_id");
+                    x.inputFunctions.queryVersion = (decltype (Input::queryVersion)) dlsym (xinput, "xcb_input_xi_query_version");
+                    x.inputFunctions.queryVersionReply = (decltype (Input::queryVersionReply)) dlsym (xinput, "xcb_input_xi_query_version_reply");
+                    x.inputFunctions.selectEvents = (decltype (Input::selectEvents)) dlsym (xinput, "xcb_input_xi_select_events_checked");
+                }
                 return x;
             }();
             return loaded.complete ? &loaded : nullptr;
         }
 
         bool complete = false;
+        Input inputFunctions;
     };
     #undef TIZZO_XCB_FUNCTIONS
 
@@ -142,18 +170,25 @@ namespace
     // A connection of the routing's own that hears the focus changes of the windows it watches: the
     // host's top-level window (the focus entering or leaving it or any window inside it) and the window
     // that had the focus at the last look (another client's window inside the host's, whose focus may
-    // pass to the host's own without the host's top-level hearing of it). XCB alone: an error of a
-    // watched window that is gone comes back to it as an event and is dropped.
+    // pass to the host's own without the host's top-level hearing of it). Where the server has XInput
+    // 2.1 or later, it also hears every press and release of a mouse button, anywhere (the raw
+    // events, sent to every client that asks, whatever grabs the window manager holds). The server
+    // writes both to the connection in the order it made them, so that a focus change that came while
+    // a button was held is known however quickly the button was released, and however late it is read.
+    // XCB alone, and every request on it either waited for or sent with its reply discarded: an error
+    // (a watched window that is gone) never reaches a handler.
     class FocusWatch
     {
     public:
-        FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t hostWindow)
+        FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t root, xcb_window_t hostWindow)
             : x (xcb), c (x.connect (displayName, nullptr)), host (hostWindow)
         {
             // Selected before the look that follows it, which the framework's connection makes: the
-            // wait makes sure no focus change falls between the two.
-            if (isOn())
-                succeeded (x, c, watchCookie (host));
+            // waits make sure no focus change nor press falls between the two.
+            if (! isOn() || ! succeeded (x, c, watchCookie (host)))
+                return;
+
+            hearsButtons = selectRawButtons (root);
         }
 
         ~FocusWatch() { x.disconnect (c); }
@@ -163,17 +198,31 @@ namespace
 
         void watch (xcb_window_t w) { send (x, c, watchCookie (w)); }
 
-        // Whether the focus moved since the last call: the events that came in, read off the
-        // connection's socket without asking the server anything.
+        // Whether the focus moved since the last call: the focus events that came in, read off the
+        // connection's socket without asking the server anything. Other events (the buttons', and
+        // those every client gets, such as a change of the keyboard's mapping) are no move.
         bool moved()
         {
             bool any = false;
             while (auto* event = x.poll_for_event (c))
             {
-                any = true;
+                any = read (*event) || any;
                 std::free (event);
             }
             return any || ! isOn();
+        }
+
+        // Whether the host's window took the focus, the last time it did, while a mouse button was
+        // held; nullopt where that cannot be told (the server sends no raw button events, or no such
+        // change came). A round trip first, so that every event the server sent before the focus
+        // came back has been read.
+        std::optional<bool> focusCameWithPress()
+        {
+            if (! hearsButtons)
+                return std::nullopt;
+            std::free (x.get_input_focus_reply (c, x.get_input_focus (c), nullptr));
+            moved();
+            return cameWithPress;
         }
 
         FocusWatch (const FocusWatch&) = delete;
@@ -186,9 +235,72 @@ namespace
             return x.change_window_attributes_checked (c, w, XCB_CW_EVENT_MASK, &mask);
         }
 
+        // XInput 2.1 is the first whose raw events come during another client's grab (the window
+        // manager's, which it holds on a press for click-to-focus).
+        bool selectRawButtons (xcb_window_t root)
+        {
+            const auto* in = x.input();
+            const auto* extension = in != nullptr ? x.get_extension_data (c, in->id) : nullptr;
+            if (extension == nullptr || ! extension->present)
+                return false;
+
+            auto version = replyTo (in->queryVersionReply, c, in->queryVersion (c, 2, 2));
+            if (version == nullptr || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1))
+                return false;
+
+            struct
+            {
+                xcb_input_event_mask_t head;
+                uint32_t mask;
+            } buttons { { XCB_INPUT_DEVICE_ALL, 1 },
+                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE };
+            if (! succeeded (x, c, in->selectEvents (c, root, 1, &buttons.head)))
+                return false;
+
+            inputOpcode = extension->major_opcode;
+            return true;
+        }
+
+        // Takes in one event; true where it is a focus change.
+        bool read (const xcb_generic_event_t& event)
+        {
+            const auto type = event.response_type & 0x7f;
+
+            if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT)
+            {
+                // A grab of the keyboard (a menu's) and its end move no focus.
+                const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&> (event);
+                if (type == XCB_FOCUS_IN && focus.event == host
+                    && (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED))
+                    cameWithPress = ! held.empty();
+                return true;
+            }
+
+            if (type == XCB_GE_GENERIC && hearsButtons)
+            {
+                const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&> (event);
+                if (generic.extension != inputOpcode)
+                    return false;
+
+                // Each device's own: a mouse and a touchpad may both be pressed.
+                const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&> (event);
+                const std::pair<uint16_t, uint32_t> button { raw.deviceid, raw.detail };
+                const auto found = std::find (held.begin(), held.end(), button);
+                if (generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS && found == held.end())
+                    held.push_back (button);
+                else if (generic.event_type == XCB_INPUT_RAW_BUTTON_RELEASE && found != held.end())
+                    held.erase (found);
+            }
+            return false;
+        }
+
         const Xcb& x;
         xcb_connection_t* const c;
         const xcb_window_t host;
+        bool hearsButtons = false;
+        uint8_t inputOpcode = 0;
+        std::vector<std::pair<uint16_t, uint32_t>> held;   // device and button
+        std::optional<bool> cameWithPress;
     };
 
     class X11HostKeyboardFocus final : public HostKeyboardFocus
@@ -217,7 +329,7 @@ namespace
                 if (! cookie.has_value() || ! succeeded (*xcb, on.c, *cookie))
                     return 0ul;
                 return serverTimeSeen (on);
-            }, false);
+            }, Parent::asWorkedOut);
         }
 
         bool giveToHost (juce::Component& window, unsigned long time) override
@@ -251,12 +363,15 @@ namespace
         {
             return withHost (window, Focus::unknown, [this] (Connection& on)
             {
-                if (watch != nullptr && watch->watches (on.host))
+                if (watch != nullptr && ! watch->watches (on.host))
+                    watch.reset();   // its connection broke
+
+                if (watch != nullptr)
                 {
                     if (! watch->moved())
                         return lastLook.place;
                 }
-                else if (watch == nullptr && lastLook.host == on.host && lastLook.place == Focus::elsewhere
+                else if (lastLook.host == on.host && lastLook.place == Focus::elsewhere
                          && std::chrono::steady_clock::now() < lastLook.at + unwatchedLookInterval)
                 {
                     return lastLook.place;   // no connection for a watch could be had: a few looks a second
@@ -265,10 +380,12 @@ namespace
                 look (on);
 
                 // The focus went elsewhere: from now on its changes are told by events. The look is
-                // made once more after the watch began, for a change that came in between.
-                if (lastLook.place == Focus::elsewhere && (watch == nullptr || ! watch->watches (on.host)))
+                // made once more after the watch began, for a change that came in between. A server
+                // that refuses the connection is asked once each time the focus goes away.
+                if (lastLook.place == Focus::elsewhere && watch == nullptr && ! watchTried)
                 {
-                    watch = std::make_unique<FocusWatch> (*xcb, DisplayString (on.display), on.host);
+                    watchTried = true;
+                    watch = std::make_unique<FocusWatch> (*xcb, DisplayString (on.display), rootOf (on), on.host);
                     if (! watch->isOn())
                         watch.reset();
                     else
@@ -276,12 +393,13 @@ namespace
                 }
 
                 return lastLook.place;
-            }, false);
+            }, Parent::asWorkedOut);
         }
 
         void stopWatchingFocus() override
         {
             watch.reset();
+            watchTried = false;
             lastLook = {};
         }
 
@@ -292,13 +410,22 @@ namespace
                 if (pressedIntoHost (on))
                     return false;
 
+                const auto eventsBefore = eventMaskOf (on);
+                if (! eventsBefore.has_value())
+                    return false;
+
                 // Key events first: a key typed between the two would otherwise pass on to the host.
                 // Stamped with the time of the look that saw the focus back: a focus change made since
                 // wins, and then the focus is not ours.
-                selectKeyEvents (on, true);
+                setEventMask (on, *eventsBefore, *eventsBefore | keyEvents);
                 send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.ours, lastLook.time));
                 auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
-                return focus != nullptr && focus->focus == on.ours;
+                if (focus != nullptr && focus->focus == on.ours)
+                    return true;
+
+                // Refused: keys typed over ours go on to the host's window, as before.
+                setEventMask (on, *eventsBefore | keyEvents, *eventsBefore);
+                return false;
             });
         }
 
@@ -345,11 +472,11 @@ namespace
                 // which knows of no window inside the host's, may leave the focus to none. Only a
                 // focus no window has is given; the window manager decides, and stamps its decision
                 // with the server's time, as a request of the user's own would be.
-                const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+                const auto root = rootOf (on);
                 const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
-                const auto active = property32 (*xcb, on.c, root, activeWindow, XCB_ATOM_WINDOW);
                 const bool noWindowHasIt = focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
-                                        || focus->focus == root || focus->focus == on.ours || active == 0u;
+                                        || focus->focus == root || focus->focus == on.ours
+                                        || heldByTheWindowManager (on, focus->focus, activeWindow);
                 if (! noWindowHasIt)
                     return false;
 
@@ -383,6 +510,33 @@ namespace
             xcb_window_t ours, host;
         };
 
+        static xcb_window_t rootOf (Connection& on)
+        {
+            return (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+        }
+
+        // Whether the focus is on a window of the window manager's own while it names no window
+        // active: its way of focusing none (mutter focuses a window of its own for that). The window
+        // manager is the client of the window it names in _NET_SUPPORTING_WM_CHECK, which names
+        // itself there too.
+        bool heldByTheWindowManager (Connection& on, xcb_window_t focus, xcb_atom_t activeWindow)
+        {
+            const auto check = atom (*xcb, on.c, "_NET_SUPPORTING_WM_CHECK", true);
+            if (check == XCB_ATOM_NONE)
+                return false;
+
+            const auto manager = property32 (*xcb, on.c, rootOf (on), check, XCB_ATOM_WINDOW);
+            if (! manager.has_value() || *manager == 0
+                || property32 (*xcb, on.c, *manager, check, XCB_ATOM_WINDOW) != manager)
+                return false;
+
+            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
+            if ((focus & clientBits) != (*manager & clientBits))
+                return false;
+
+            return property32 (*xcb, on.c, rootOf (on), activeWindow, XCB_ATOM_WINDOW).value_or (0) == 0;
+        }
+
         // The host's window holding one native window of ours, worked out once for it and then only
         // checked against its parent: a host that moves ours into another window is asked anew.
         struct Holder
@@ -392,11 +546,15 @@ namespace
             xcb_window_t host = 0;     // 0: ours is a top-level window, held by no host
         };
 
+        // Whether a call first asks the server for ours' parent, to see whether the host moved ours
+        // into another window, or trusts the host's window worked out for it (the tick's looks and
+        // the press's stamp, which come often and change nothing).
+        enum class Parent { checked, asWorkedOut };
+
         // Runs `use` with the display locked, given the host's window holding the window's native
-        // window; `otherwise` where there is none. `checkParent` false trusts what was worked out for
-        // the native window (for the tick's looks and the press's stamp).
+        // window; `otherwise` where there is none.
         template <typename Result, typename Use>
-        Result withHost (juce::Component& window, Result otherwise, Use&& use, bool checkParent = true)
+        Result withHost (juce::Component& window, Result otherwise, Use&& use, Parent parent = Parent::checked)
         {
             auto* peer = window.getPeer();
             auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -413,7 +571,8 @@ namespace
             juce::XWindowSystemUtilities::ScopedXLock lock;
             Connection on { display, xcb->connectionOf (display), ours, 0 };
 
-            if (holder.ours != ours || (checkParent && parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent)))
+            if (holder.ours != ours
+                || (parent == Parent::checked && parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent)))
             {
                 holder = workOutHolder (on);
                 stopWatchingFocus();
@@ -510,13 +669,18 @@ namespace
             return Focus::elsewhere;
         }
 
-        // Whether a button is held with the pointer over the host's window, where no other top-level
-        // window lies over it: the window manager gave the host's window the focus for a press into
-        // it. A press on its frame (the title bar), Alt+Tab or another window closing leave no button
-        // held over it.
+        // Whether the window manager gave the host's window the focus for a press into it: the
+        // focus came while a button was held (as the watch heard it; where it cannot tell, a button
+        // is held now), and the pointer is over the host's window, where no other top-level window
+        // lies over it. A press on its frame (the title bar), Alt+Tab or another window closing (its
+        // button is released before the focus moves) are no press into it.
         bool pressedIntoHost (Connection& on)
         {
-            const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+            const auto cameWithPress = watch != nullptr && watch->watches (on.host) ? watch->focusCameWithPress() : std::nullopt;
+            if (cameWithPress == false)
+                return false;
+
+            const auto root = rootOf (on);
             const auto overHostCookie = xcb->query_pointer (on.c, on.host);
             const auto overRootCookie = xcb->query_pointer (on.c, root);
             const auto sizeCookie = xcb->get_geometry (on.c, on.host);
@@ -526,7 +690,8 @@ namespace
 
             constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
                                        | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
-            if (overHost == nullptr || overRoot == nullptr || size == nullptr || (overHost->mask & buttons) == 0
+            if (overHost == nullptr || overRoot == nullptr || size == nullptr
+                || (! cameWithPress.has_value() && (overHost->mask & buttons) == 0)
                 || ! overHost->same_screen || overHost->win_x < 0 || overHost->win_y < 0
                 || overHost->win_x >= size->width || overHost->win_y >= size->height)
                 return false;
@@ -545,16 +710,25 @@ namespace
             return false;
         }
 
-        void selectKeyEvents (Connection& on, bool takesKeys)
+        static constexpr uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+
+        // The events the framework's connection takes on ours; nullopt where ours is gone.
+        std::optional<uint32_t> eventMaskOf (Connection& on)
         {
             auto attributes = replyTo (xcb->get_window_attributes_reply, on.c, xcb->get_window_attributes (on.c, on.ours));
-            if (attributes == nullptr)
-                return;
+            return attributes != nullptr ? std::optional<uint32_t> (attributes->your_event_mask) : std::nullopt;
+        }
 
-            constexpr uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
-            const uint32_t mask = takesKeys ? (attributes->your_event_mask | keyEvents) : (attributes->your_event_mask & ~keyEvents);
-            if (mask != attributes->your_event_mask)
-                send (*xcb, on.c, xcb->change_window_attributes_checked (on.c, on.ours, XCB_CW_EVENT_MASK, &mask));
+        void setEventMask (Connection& on, uint32_t current, uint32_t wanted)
+        {
+            if (wanted != current)
+                send (*xcb, on.c, xcb->change_window_attributes_checked (on.c, on.ours, XCB_CW_EVENT_MASK, &wanted));
+        }
+
+        void selectKeyEvents (Connection& on, bool takesKeys)
+        {
+            if (const auto mask = eventMaskOf (on))
+                setEventMask (on, *mask, takesKeys ? (*mask | keyEvents) : (*mask & ~keyEvents));
         }
 
         // The server stamps a change of a property with its time: an empty append to a property of
@@ -566,7 +740,7 @@ namespace
             {
                 const auto id = xcb->generate_id (on.c);
                 const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                const auto root = (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+                const auto root = rootOf (on);
                 if (! succeeded (*xcb, on.c, xcb->create_window_checked (on.c, 0, id, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                                                                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events)))
                     return std::nullopt;
@@ -600,6 +774,7 @@ namespace
         xcb_atom_t stampAtom = XCB_ATOM_NONE;
 
         std::unique_ptr<FocusWatch> watch;
+        bool watchTried = false;   // since the focus went away
         struct
         {
             xcb_window_t host = 0;

@@ -9,7 +9,7 @@ set -euo pipefail
 build_packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source juce-tools libfftw3-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcb1-dev libx11-xcb1 libxrandr-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcb1-dev libx11-xcb1 libxcb-xinput-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev libcurl4-openssl-dev
     libgtk-3-dev lv2-dev
 )
