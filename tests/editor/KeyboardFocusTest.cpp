@@ -198,6 +198,263 @@ protected:
     void SetUp() override { TIZZO_REQUIRE_REAL_WINDOW(); }
 };
 
+#if defined (__linux__) || defined (__FreeBSD__)
+namespace
+{
+    // A host's window of our own: counts the keys that reach it.
+    struct HostWindow : juce::Component
+    {
+        HostWindow()
+        {
+            setBounds (0, 0, 1100, 560);
+            addToDesktop (0);
+            setVisible (true);
+            EXPECT_TRUE (TestSupport::pumpUntil ([this] { return TestSupport::isViewable (*this); }));
+        }
+
+        ~HostWindow() override { removeFromDesktop(); }
+
+        void* native() const { return getPeer()->getNativeHandle(); }
+
+        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
+        int keys = 0;
+    };
+}
+
+namespace
+{
+    using TestSupport::pumpUntil;
+    namespace X11 = TestSupport::X11;
+
+    constexpr unsigned long shiftKey = 0xffe1, controlKey = 0xffe3, returnKey = 0xff0d;
+
+    // A host's window that is not the framework's: made on the tests' own connection, which reads no
+    // events, so a key that reaches it reaches nobody, as in a host that forwards none. The plug-in's
+    // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs;
+    // below it the host's top-level window shows a strip of its own (where its controls would be).
+    // Framed, it lies in a frame as a reparenting window manager's, which reaches further right (a
+    // border to press on, outside the host's window).
+    struct RawHostWindow
+    {
+        static constexpr int right = 1100, stripTop = 560, bottom = 620, frameRight = 1200;
+
+        explicit RawHostWindow (bool framed = false)
+        {
+            auto* display = X11::connection();
+            if (display == nullptr)
+                return;
+            const auto& x = X11::functions();
+            if (framed)
+            {
+                frame = x.createWindow (display, x.root (display), 0, 0, frameRight, bottom, 0, 0, 0);
+                top = x.createWindow (display, frame, 0, 0, right, bottom, 0, 0, 0);
+
+                // The window manager's mark on the window it manages.
+                const auto wmState = x.intern (display, "WM_STATE", 0);
+                const long normalState[2] = { 1, 0 };
+                x.changeProperty (display, top, wmState, wmState, 32, 0, (const unsigned char*) normalState, 2);
+            }
+            else
+            {
+                top = x.createWindow (display, x.root (display), 0, 0, right, bottom, 0, 0, 0);
+            }
+            holder = x.createWindow (display, top, 0, 0, right, stripTop, 0, 0, 0);
+            focusProxy = x.createWindow (display, top, -1, -1, 1, 1, 0, 0, 0);
+            x.map (display, focusProxy);
+            x.map (display, holder);
+            x.map (display, top);
+            if (frame != 0)
+                x.map (display, frame);
+            x.sync (display, 0);
+            EXPECT_TRUE (pumpUntil ([this] { return TestSupport::windowOnServer (holder).viewable; }));
+        }
+
+        ~RawHostWindow() { destroy(); }
+
+        void destroy()
+        {
+            if (top != 0)
+            {
+                X11::functions().destroy (X11::connection(), frame != 0 ? frame : top);
+                X11::functions().sync (X11::connection(), 0);
+            }
+            frame = top = holder = focusProxy = 0;
+        }
+
+        void* holderWindow() const { return (void*) (juce::pointer_sized_uint) holder; }
+
+        // From now on the key presses that reach the host's top-level window are counted (ours, and
+        // the window between, take none unless a field of ours reads them).
+        void countKeys()
+        {
+            X11::functions().selectInput (X11::connection(), top, 1L /* KeyPressMask */);
+            X11::functions().sync (X11::connection(), 0);
+        }
+
+        int keysSeen()
+        {
+            long event[32];   // an XEvent
+            X11::functions().sync (X11::connection(), 0);
+            while (X11::functions().checkWindowEvent (X11::connection(), top, 1L, event))
+                ++keys;
+            return keys;
+        }
+
+        int keys = 0;
+
+        unsigned long frame = 0, top = 0, holder = 0;
+        unsigned long focusProxy = 0;   // where GTK's windows put the focus they are given: a child of their own
+    };
+
+    // The plug-in's window embedded in a host's window of the test's own.
+    struct InRawHost
+    {
+        explicit InRawHost (bool framed = false) : host (framed) {}
+
+        bool ready() const { return host.holder != 0 && f.peer != nullptr; }
+
+        RawHostWindow host;
+        FocusFixture f { host.holderWindow() };
+    };
+
+    // Opens the Save as sheet and types "b" into its field, clicked with the pointer over it, as the
+    // user does: the key comes from the server.
+    void startTypingTheTitle (FocusFixture& f)
+    {
+        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        auto& field = f.view().saveAsSheet.textInput();
+        const auto over = f.centreOf (field);
+        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+        f.click (over);
+        ASSERT_TRUE (field.hasKeyboardFocus (false));
+        field.setText ({});
+        ASSERT_TRUE (X11::typeKey ('b'));
+        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
+    }
+
+    // A key held down through XTEST, let go however the test ends.
+    struct HeldKey
+    {
+        explicit HeldKey (unsigned long k) : keysym (k), down (X11::fakeKey (k, true)) {}
+        ~HeldKey() { release(); }
+        void release() { if (down) X11::fakeKey (keysym, false); down = false; }
+        unsigned long keysym;
+        bool down;
+    };
+}
+
+namespace
+{
+    // A window of another client, on a connection of its own: inside the host's top-level window
+    // (another plug-in's, an embedded program's) or, on the root window, another application's.
+    struct AnotherClientsWindow
+    {
+        explicit AnotherClientsWindow (unsigned long parent, int left = 0, int top = RawHostWindow::stripTop)
+        {
+            if (display == nullptr)
+                return;
+            const auto& x = X11::functions();
+            window = x.createWindow (display, parent != 0 ? parent : x.root (display), left, top, 200, 40, 0, 0, 0);
+            x.map (display, window);
+            x.sync (display, 0);
+        }
+
+        ~AnotherClientsWindow()
+        {
+            if (display != nullptr)
+                X11::functions().close (display);
+        }
+
+        void* const display = X11::openAnotherConnection();
+        unsigned long window = 0;
+    };
+
+    // A mouse button held down through XTEST, let go however the test ends.
+    struct HeldButton
+    {
+        HeldButton() : down (X11::fakeButton (1, true)) {}
+        ~HeldButton() { release(); }
+        void release() { if (down) X11::fakeButton (1, false); down = false; }
+        bool down;
+    };
+}
+
+namespace
+{
+    std::atomic<int> errorsSeen { 0 };
+    int countError (void*, void*) { ++errorsSeen; return 0; }
+}
+
+namespace
+{
+    std::atomic<int> errorsSeenByTheToolkit { 0 };
+    int toolkitsHandler (void*, void*) { ++errorsSeenByTheToolkit; return 0; }
+}
+
+// The process's error handler is one setting for all its threads, and a host's toolkit swaps it in
+// and out as it pleases (GDK around each of its error traps). Making the routing (the first time in
+// the process: this is the file's first test) leaves it alone; whatever another thread does with it
+// meanwhile, no call of the routing leaves a handler other than the one it found, and no error of the
+// routing's requests (about the host's window, unmapped) reaches any handler.
+TEST_F (KeyboardFocus, TheRoutingLeavesTheProcesssErrorHandlerAloneWhateverAnotherThreadDoesWithIt)
+{
+    const auto& x = X11::functions();
+    std::optional<HostWindow> framework;   // the framework's display is opened, and its handler installed, first
+    framework.emplace();
+    framework.reset();
+    const auto previous = x.setErrorHandler ((X11::Functions::ErrorHandler) &countError);
+
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& f = in.f;
+
+    auto side = tizzo::platform::makeSystemHostKeyboardFocus();
+    ASSERT_EQ (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::ours);
+    {
+        const auto installed = x.setErrorHandler ((X11::Functions::ErrorHandler) &countError);
+        EXPECT_EQ (installed, (X11::Functions::ErrorHandler) &countError) << "making the routing installed another handler";
+    }
+    TestSupport::pumpMessages();
+    TestSupport::syncFramework();
+    x.unmap (X11::connection(), in.host.top);   // ours can no longer take the focus: its requests fail
+    x.sync (X11::connection(), 0);
+
+    errorsSeen = 0;
+    errorsSeenByTheToolkit = 0;
+
+    std::atomic<bool> done { false };
+    std::thread toolkit ([&]
+    {
+        while (! done)
+        {
+            const auto found = x.setErrorHandler ((X11::Functions::ErrorHandler) &toolkitsHandler);
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+            x.setErrorHandler (found);
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        side->giveToHost (*f.window, side->pressTime (*f.window));
+        side->setTakesKeys (*f.window, round % 2 == 0);
+        side->whereIsFocus (*f.window);
+        side->takeFromHost (*f.window);
+        side->setTakesEscape (*f.window, round % 2 == 0);
+        side->leaveToHost (*f.window);
+        side->stopWatchingFocus();
+    }
+    side.reset();
+
+    done = true;
+    toolkit.join();
+    const auto installed = x.setErrorHandler (previous);
+    EXPECT_EQ (installed, (X11::Functions::ErrorHandler) &countError) << "the routing left another handler installed";
+    EXPECT_EQ (errorsSeen, 0) << "an error of the routing reached the process's handler";
+    EXPECT_EQ (errorsSeenByTheToolkit, 0) << "an error of the routing reached the toolkit's handler";
+}
+#endif
+
+
 // Return saves under the typed title and Escape cancels, after a click into the field that the
 // window manager wrapped in a loss and a return of the focus. Before it, the user clicked Save as...,
 // which once gave the focus to the preset list beside it; the peer handed it back to the list.
@@ -357,27 +614,6 @@ TEST_F (KeyboardFocus, TheHostGetsTheKeysBackAfterAClickThatNeedsNone)
 }
 
 #if defined (__linux__) || defined (__FreeBSD__)
-namespace
-{
-    // A host's window of our own: counts the keys that reach it.
-    struct HostWindow : juce::Component
-    {
-        HostWindow()
-        {
-            setBounds (0, 0, 1100, 560);
-            addToDesktop (0);
-            setVisible (true);
-            EXPECT_TRUE (TestSupport::pumpUntil ([this] { return TestSupport::isViewable (*this); }));
-        }
-
-        ~HostWindow() override { removeFromDesktop(); }
-
-        void* native() const { return getPeer()->getNativeHandle(); }
-
-        bool keyPressed (const juce::KeyPress&) override { ++keys; return true; }
-        int keys = 0;
-    };
-}
 
 // Keys typed over the plug-in's window, embedded in a host's, reach the host while no field of ours
 // reads them, and the field once the user clicked into it; the server decides where they go.
@@ -437,108 +673,6 @@ TEST_F (KeyboardFocus, OnTheServerTheHostsWindowHasTheFocusAfterAClickThatNeedsN
     }
 }
 
-namespace
-{
-    using TestSupport::pumpUntil;
-    namespace X11 = TestSupport::X11;
-
-    constexpr unsigned long shiftKey = 0xffe1, controlKey = 0xffe3, returnKey = 0xff0d;
-
-    // A host's window that is not the framework's: made on the tests' own connection, which reads no
-    // events, so a key that reaches it reaches nobody, as in a host that forwards none. The plug-in's
-    // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs;
-    // below it the host's top-level window shows a strip of its own (where its controls would be).
-    struct RawHostWindow
-    {
-        static constexpr int stripTop = 560, bottom = 620;
-
-        RawHostWindow()
-        {
-            auto* display = X11::connection();
-            if (display == nullptr)
-                return;
-            const auto& x = X11::functions();
-            top = x.createWindow (display, x.root (display), 0, 0, 1100, bottom, 0, 0, 0);
-            holder = x.createWindow (display, top, 0, 0, 1100, 560, 0, 0, 0);
-            focusProxy = x.createWindow (display, top, -1, -1, 1, 1, 0, 0, 0);
-            x.map (display, focusProxy);
-            x.map (display, holder);
-            x.map (display, top);
-            x.sync (display, 0);
-            EXPECT_TRUE (pumpUntil ([this] { return TestSupport::windowOnServer (holder).viewable; }));
-        }
-
-        ~RawHostWindow() { destroy(); }
-
-        void destroy()
-        {
-            if (top != 0)
-            {
-                X11::functions().destroy (X11::connection(), top);
-                X11::functions().sync (X11::connection(), 0);
-            }
-            top = holder = focusProxy = 0;
-        }
-
-        void* holderWindow() const { return (void*) (juce::pointer_sized_uint) holder; }
-
-        // From now on the key presses that reach the host's top-level window are counted (ours, and
-        // the window between, take none unless a field of ours reads them).
-        void countKeys()
-        {
-            X11::functions().selectInput (X11::connection(), top, 1L /* KeyPressMask */);
-            X11::functions().sync (X11::connection(), 0);
-        }
-
-        int keysSeen()
-        {
-            long event[32];   // an XEvent
-            X11::functions().sync (X11::connection(), 0);
-            while (X11::functions().checkWindowEvent (X11::connection(), top, 1L, event))
-                ++keys;
-            return keys;
-        }
-
-        int keys = 0;
-
-        unsigned long top = 0, holder = 0;
-        unsigned long focusProxy = 0;   // where GTK's windows put the focus they are given: a child of their own
-    };
-
-    // The plug-in's window embedded in a host's window of the test's own.
-    struct InRawHost
-    {
-        bool ready() const { return host.holder != 0 && f.peer != nullptr; }
-
-        RawHostWindow host;
-        FocusFixture f { host.holderWindow() };
-    };
-
-    // Opens the Save as sheet and types "b" into its field, clicked with the pointer over it, as the
-    // user does: the key comes from the server.
-    void startTypingTheTitle (FocusFixture& f)
-    {
-        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
-        auto& field = f.view().saveAsSheet.textInput();
-        const auto over = f.centreOf (field);
-        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-        f.click (over);
-        ASSERT_TRUE (field.hasKeyboardFocus (false));
-        field.setText ({});
-        ASSERT_TRUE (X11::typeKey ('b'));
-        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
-    }
-
-    // A key held down through XTEST, let go however the test ends.
-    struct HeldKey
-    {
-        explicit HeldKey (unsigned long k) : keysym (k), down (X11::fakeKey (k, true)) {}
-        ~HeldKey() { release(); }
-        void release() { if (down) X11::fakeKey (keysym, false); down = false; }
-        unsigned long keysym;
-        bool down;
-    };
-}
 
 // In a host that forwards no keys, the plug-in's window hears of no key while no field of ours reads
 // them, yet Shift and Ctrl held with the pointer still over the pattern editor steer its gestures.
@@ -579,67 +713,43 @@ TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotion
     f.window->closeEditor (4);
 }
 
-namespace
-{
-    // A window of another client (another plug-in's, an embedded program's) inside the host's top-level
-    // window, on a connection of its own.
-    struct AnotherClientsWindow
-    {
-        explicit AnotherClientsWindow (unsigned long parent)
-        {
-            if (display == nullptr)
-                return;
-            const auto& x = X11::functions();
-            window = x.createWindow (display, parent, 0, RawHostWindow::stripTop, 200, 40, 0, 0, 0);
-            x.map (display, window);
-            x.sync (display, 0);
-        }
-
-        ~AnotherClientsWindow()
-        {
-            if (display != nullptr)
-                X11::functions().close (display);
-        }
-
-        void* const display = X11::openAnotherConnection();
-        unsigned long window = 0;
-    };
-
-    // A mouse button held down through XTEST, let go however the test ends.
-    struct HeldButton
-    {
-        HeldButton() : down (X11::fakeButton (1, true)) {}
-        ~HeldButton() { release(); }
-        void release() { if (down) X11::fakeButton (1, false); down = false; }
-        bool down;
-    };
-}
 
 // The field being typed in when the user switched to another application's window takes the keys
 // again when the window manager gives the focus back to the host's window (its title bar, Alt+Tab,
 // the other window closing), as a dialog's own field would. A focus that goes to the host's own
 // window straight from ours, that a press into the host's window takes (the user went for one of its
-// controls), or that another client's window inside the host's takes, stays there.
+// controls), however short (a touchpad's tap is a press and a release at once, and the window's
+// tick may come only after both), or that another client's window inside the host's takes, stays
+// there; a click into the field types again.
 TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain)
 {
     HostWindow other;   // another application's window
     other.setBounds (1300, 0, 300, 200);
     const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
 
-    enum class Back { hostWindow, focusProxy, pressOutsideTheHostsWindow, pressIntoTheHostsWindow, anotherClientsWindow };
-    struct Case { const char* name; bool viaAnotherWindow; Back back; bool takesBack; };
-    for (const auto& c : { Case { "to another window and back to the host's", true, Back::hostWindow, true },
-                           Case { "to another window and back to a window inside the host's", true, Back::focusProxy, true },
-                           Case { "to another window and back by a press on the host's frame", true,
-                                  Back::pressOutsideTheHostsWindow, true },
-                           Case { "to another window and back by a press into the host's window", true,
-                                  Back::pressIntoTheHostsWindow, false },
+    enum class Back { hostWindow, focusProxy, anotherClientsWindow };
+    enum class Press { none, held, tap };
+    constexpr int intoTheHostsWindow = 900, onItsFrame = 1150, besideIt = 1250;
+    struct Case { const char* name; bool viaAnotherWindow; Back back; Press press; int pressAt; bool takesBack; };
+    for (const auto& c : { Case { "to another window and back to the host's", true, Back::hostWindow, Press::none, 0, true },
+                           Case { "to another window and back to a window inside the host's", true, Back::focusProxy,
+                                  Press::none, 0, true },
+                           Case { "to another window and back by a press on the host's frame", true, Back::hostWindow,
+                                  Press::held, onItsFrame, true },
+                           Case { "to another window and back by a tap on the host's frame", true, Back::hostWindow,
+                                  Press::tap, onItsFrame, true },
+                           Case { "to another window and back by a press beside the host's frame", true, Back::hostWindow,
+                                  Press::held, besideIt, true },
+                           Case { "to another window and back by a press into the host's window", true, Back::hostWindow,
+                                  Press::held, intoTheHostsWindow, false },
+                           Case { "to another window and back by a tap into the host's window", true, Back::hostWindow,
+                                  Press::tap, intoTheHostsWindow, false },
                            Case { "to another window, then to another client's window inside the host's", true,
-                                  Back::anotherClientsWindow, false },
-                           Case { "straight to the host's window", false, Back::hostWindow, false } })
+                                  Back::anotherClientsWindow, Press::none, 0, false },
+                           Case { "straight to the host's window", false, Back::hostWindow, Press::none, 0, false } })
     {
         SCOPED_TRACE (c.name);
-        InRawHost in;
+        InRawHost in (true);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
@@ -659,13 +769,12 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
-        // The window manager gives the focus back as the press comes (openbox does): the button is
-        // still held while the window sees it.
+        // The window manager gives the focus back as the press comes (openbox and mutter do). Held,
+        // the button is still down while the window sees it; a tap is over before the next tick.
         std::optional<HeldButton> press;
-        if (c.back == Back::pressOutsideTheHostsWindow || c.back == Back::pressIntoTheHostsWindow)
+        if (c.press != Press::none)
         {
-            const bool into = c.back == Back::pressIntoTheHostsWindow;
-            ASSERT_TRUE (TestSupport::warpPointer (into ? 900 : 1200, RawHostWindow::stripTop + 30));
+            ASSERT_TRUE (TestSupport::warpPointer (c.pressAt, RawHostWindow::stripTop + 30));
             press.emplace();
             ASSERT_TRUE (press->down) << "XTEST is missing";
         }
@@ -674,6 +783,8 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                           : c.back == Back::anotherClientsWindow ? anotherClient.window
                           : host.top;
         X11::focusWindow (backTo);
+        if (c.press == Press::tap)
+            press.reset();
 
         if (c.takesBack)
         {
@@ -697,54 +808,162 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), backTo) << "the window given the focus keeps it";
             EXPECT_FALSE (field.hasKeyboardFocus (false));
 
-            if (c.back == Back::pressIntoTheHostsWindow)
+            if (c.press != Press::none)
             {
                 // The host's control passes the focus on within the host's window (to GTK's focus
-                // window, say): the field follows it no more.
+                // window, say): the field follows it no more, and keys typed go to the host.
                 press.reset();
                 X11::focusWindow (host.focusProxy);
                 f.tickAFewTimes();
                 EXPECT_EQ (X11::inputFocus(), host.focusProxy);
                 EXPECT_FALSE (field.hasKeyboardFocus (false));
+
+                // A click into the field types again.
+                ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+                f.click (over);
+                EXPECT_TRUE (field.hasKeyboardFocus (false));
+                ASSERT_TRUE (X11::typeKey ('d'));
+                EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bd"; })) << "typing goes on after a click into the field";
             }
         }
         EXPECT_EQ (other.keys, 0);
     }
 }
 
+// The take-back is stamped with the time of the look that saw the focus come back to the host's
+// window: a focus change made after that look wins. Refused, it leaves the plug-in's window taking
+// key events as before (none, while no field of ours reads them), so that a key typed over it still
+// reaches the host's window, and its shortcut works.
+TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
+{
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& host = in.host;
+    auto& f = in.f;
+    host.countKeys();
+    AnotherClientsWindow anotherApplication (0, 1300, 0);
+    ASSERT_NE (anotherApplication.window, 0u);
+    ASSERT_TRUE (TestSupport::warpPointer (500, 300));   // over the plug-in's pads
+    f.tickAFewTimes();   // nothing of ours reads keys: the window takes none
+
+    using Focus = tizzo::platform::HostKeyboardFocus::Focus;
+    auto side = tizzo::platform::makeSystemHostKeyboardFocus();
+    X11::focusWindow (anotherApplication.window);
+    ASSERT_EQ (side->whereIsFocus (*f.window), Focus::elsewhere);
+    X11::focusWindow (host.top);
+    ASSERT_TRUE (pumpUntil ([&] { return side->whereIsFocus (*f.window) == Focus::hostWindow; }));
+
+    // Another client moves the focus after the look (the server's clock runs in milliseconds).
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    X11::focusWindow (host.top);
+    EXPECT_FALSE (side->takeFromHost (*f.window)) << "a focus change after the look wins";
+    EXPECT_EQ (X11::inputFocus(), host.top);
+
+    ASSERT_TRUE (X11::typeKey (0x0078 /* x */));
+    EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed over the window reaches the host";
+}
+
+// Following the focus while it is away costs the host nothing once it ends: the routing's own
+// connection, with what it selected on the host's window and on the other application's, is gone,
+// whether the field took the keys back or the user went for a control of the host's.
+TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEnds)
+{
+    constexpr long focusChange = 1L << 21;   // FocusChangeMask
+    const auto selectsFocus = [] (unsigned long w) { return (TestSupport::windowOnServer (w).eventsSelected & focusChange) != 0; };
+
+    for (const bool takesBack : { true, false })
+    {
+        SCOPED_TRACE (takesBack ? "the field takes the keys back" : "a tap into the host's window");
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        AnotherClientsWindow anotherApplication (0, 1300, 0);
+        ASSERT_NE (anotherApplication.window, 0u);
+        ASSERT_FALSE (selectsFocus (host.top) || selectsFocus (anotherApplication.window));
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        X11::focusWindow (anotherApplication.window);
+        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+        f.tickAFewTimes();
+        EXPECT_TRUE (selectsFocus (host.top) && selectsFocus (anotherApplication.window)) << "the routing follows the focus";
+
+        if (takesBack)
+        {
+            X11::focusWindow (host.top);
+            EXPECT_TRUE (pumpUntil ([&] { f.window->hostKeys.tick(); return field.hasKeyboardFocus (false); }));
+        }
+        else
+        {
+            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));
+            std::optional<HeldButton> press;
+            press.emplace();
+            X11::focusWindow (host.top);
+            press.reset();
+            f.tickAFewTimes();
+            EXPECT_FALSE (field.hasKeyboardFocus (false));
+        }
+
+        EXPECT_FALSE (selectsFocus (host.top)) << "on the host's window";
+        EXPECT_FALSE (selectsFocus (anotherApplication.window)) << "on the other application's window";
+        f.press (juce::KeyPress::escapeKey);
+    }
+}
+
 // Closing the plug-in's window while its field has the keys hands them to the host's window, not to
-// the window that held ours (which no window manager knows of) nor to none.
+// the window that held ours (which no window manager knows of) nor to none. Once another application's
+// window has the focus, closing ours leaves it there.
 TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHostsWindow)
 {
-    for (const bool destroyed : { false, true })
+    struct Case { const char* name; bool destroyed; bool anotherApplicationsFirst; };
+    for (const auto& c : { Case { "the window hidden", false, false }, Case { "the window destroyed", true, false },
+                           Case { "another application's window focused, then ours destroyed", true, true } })
     {
-        SCOPED_TRACE (destroyed ? "the window destroyed" : "the window hidden");
+        SCOPED_TRACE (c.name);
         InRawHost in;
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
         const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherApplication (0, 1300, 0);
+        ASSERT_NE (anotherApplication.window, 0u);
 
-        ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));   // the framework has heard of the focus
         auto& field = f.view().saveAsSheet.textInput();
-        f.click (f.centreOf (field));
-        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; }));
+        ASSERT_TRUE (pumpUntil ([&] { return X11::inputFocus() == ours; }));
 
-        if (destroyed)
+        if (c.anotherApplicationsFirst)
+        {
+            X11::focusWindow (anotherApplication.window);
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+        }
+
+        if (c.destroyed)
             f.window.reset();
         else
             f.window->setVisible (false);
 
-        EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }))
-            << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+        if (c.anotherApplicationsFirst)
+        {
+            TestSupport::pumpMessages();
+            EXPECT_EQ (X11::inputFocus(), anotherApplication.window) << "the focus was taken from another application";
+        }
+        else
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }))
+                << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+        }
     }
 }
 
 // A host that closes its window unmaps it first, and the focus ours had goes with it to no window; the
 // window manager may leave it there (mutter does, as it knows of no window inside the host's).
 // Closing ours then asks the window manager to activate the window the host's belonged to (its
-// transient parent), as a request of an application's stamped with the server's time; never while
-// another window has the focus.
+// transient parent), as a request of an application's stamped with the server's time. So it does
+// where the window manager focused a window of its own and names none active (mutter's way of
+// focusing none); never while another application's window has the focus, whatever the window
+// manager names active (it may name none while an unmanaged window has the focus).
 TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManagerToActivateItsParent)
 {
     auto* display = X11::connection();
@@ -754,14 +973,29 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
     constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
     constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
     const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
+    const auto wmCheck = x.intern (display, "_NET_SUPPORTING_WM_CHECK", 0);
 
-    HostWindow other;   // another application's window
-    other.setBounds (1300, 0, 300, 200);
-    const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
+    AnotherClientsWindow other (0, 1300, 0);   // another application's window
+    ASSERT_NE (other.window, 0u);
 
-    struct Case { const char* name; bool destroyed; bool anotherWindowHasTheFocus; };
-    for (const auto& c : { Case { "the window destroyed", true, false }, Case { "the window hidden", false, false },
-                           Case { "another window has the focus", true, true } })
+    // The window manager's own windows: the one it names itself by, and one it focuses for none.
+    AnotherClientsWindow manager (0, -100, -100);
+    ASSERT_NE (manager.window, 0u);
+    const auto managersCheck = x.createWindow (manager.display, root, -100, -100, 1, 1, 0, 0, 0);
+    const long check = (long) managersCheck;
+    x.changeProperty (manager.display, managersCheck, wmCheck, windowType, 32, 0, (const unsigned char*) &check, 1);
+    x.sync (manager.display, 0);
+
+    enum class Focused { noWindow, anotherApplication, theWindowManagersOwn };
+    struct Case { const char* name; bool destroyed; Focused focused; bool namedActive; bool asks; };
+    for (const auto& c : { Case { "the window destroyed", true, Focused::noWindow, false, true },
+                           Case { "the window hidden", false, Focused::noWindow, false, true },
+                           Case { "the window manager's own window focused, none active", true,
+                                  Focused::theWindowManagersOwn, false, true },
+                           Case { "another application's window focused and active", true, Focused::anotherApplication,
+                                  true, false },
+                           Case { "another application's window focused, none active", true, Focused::anotherApplication,
+                                  false, false } })
     {
         SCOPED_TRACE (c.name);
         InRawHost in;
@@ -784,15 +1018,19 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
 
         x.unmap (display, host.top);
         x.sync (display, 0);
-        if (c.anotherWindowHasTheFocus)
-            X11::focusWindow (otherWindow);
+        const auto focused = c.focused == Focused::anotherApplication ? other.window
+                           : c.focused == Focused::theWindowManagersOwn ? manager.window
+                           : 0ul;
+        if (focused != 0)
+            X11::focusWindow (focused);
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
         f.tickAFewTimes();
 
-        // From here the test is the window manager: no window active, or the other; requests to the
-        // root window reach it.
-        const long active = c.anotherWindowHasTheFocus ? (long) otherWindow : 0;
+        // From here the test is the window manager: the window it names active, if any; requests to
+        // the root window reach it.
+        const long active = c.namedActive ? (long) focused : 0;
         x.changeProperty (display, root, activeWindow, windowType, 32, 0, (const unsigned char*) &active, 1);
+        x.changeProperty (display, root, wmCheck, windowType, 32, 0, (const unsigned char*) &check, 1);
         x.selectInput (display, root, redirectAndNotify);
         x.sync (display, 0);
 
@@ -811,11 +1049,11 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
             return false;
         };
 
-        if (c.anotherWindowHasTheFocus)
+        if (! c.asks)
         {
             TestSupport::pumpMessages();
             EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
-            EXPECT_EQ (X11::inputFocus(), otherWindow);
+            EXPECT_EQ (X11::inputFocus(), focused);
         }
         else
         {
@@ -827,16 +1065,12 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
 
         x.selectInput (display, root, 0);
         x.deleteProperty (display, root, activeWindow);
+        x.deleteProperty (display, root, wmCheck);
         x.destroy (display, main);
         x.sync (display, 0);
     }
 }
 
-namespace
-{
-    std::atomic<int> errorsSeen { 0 };
-    int countError (void*, void*) { ++errorsSeen; return 0; }
-}
 
 // The host may destroy or unmap its window at any time: the key routing's requests about windows that
 // are gone fail on the server, and none of those errors reaches the process's error handler, which in
@@ -900,64 +1134,6 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
     }
 }
 
-namespace
-{
-    std::atomic<int> errorsSeenByTheToolkit { 0 };
-    int toolkitsHandler (void*, void*) { ++errorsSeenByTheToolkit; return 0; }
-}
-
-// The process's error handler is one setting for all its threads, and a host's toolkit swaps it in
-// and out as it pleases (GDK around each of its error traps). Whatever another thread does with it
-// meanwhile, no call of the routing leaves a handler other than the one it found, and no error of the
-// routing's requests (about the host's window, unmapped) reaches any handler.
-TEST_F (KeyboardFocus, TheRoutingLeavesTheProcesssErrorHandlerAloneWhateverAnotherThreadDoesWithIt)
-{
-    InRawHost in;
-    ASSERT_TRUE (in.ready());
-    auto& f = in.f;
-    const auto& x = X11::functions();
-
-    auto side = tizzo::platform::makeSystemHostKeyboardFocus();
-    ASSERT_EQ (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::ours);
-    TestSupport::pumpMessages();
-    TestSupport::syncFramework();
-    x.unmap (X11::connection(), in.host.top);   // ours can no longer take the focus: its requests fail
-    x.sync (X11::connection(), 0);
-
-    errorsSeen = 0;
-    errorsSeenByTheToolkit = 0;
-    const auto previous = x.setErrorHandler ((X11::Functions::ErrorHandler) &countError);
-
-    std::atomic<bool> done { false };
-    std::thread toolkit ([&]
-    {
-        while (! done)
-        {
-            const auto found = x.setErrorHandler ((X11::Functions::ErrorHandler) &toolkitsHandler);
-            std::this_thread::sleep_for (std::chrono::microseconds (50));
-            x.setErrorHandler (found);
-        }
-    });
-
-    for (int round = 0; round < 100; ++round)
-    {
-        side->giveToHost (*f.window, side->pressTime (*f.window));
-        side->setTakesKeys (*f.window, round % 2 == 0);
-        side->whereIsFocus (*f.window);
-        side->takeFromHost (*f.window);
-        side->setTakesEscape (*f.window, round % 2 == 0);
-        side->leaveToHost (*f.window);
-        side->stopWatchingFocus();
-    }
-    side.reset();
-
-    done = true;
-    toolkit.join();
-    const auto installed = x.setErrorHandler (previous);
-    EXPECT_EQ (installed, (X11::Functions::ErrorHandler) &countError) << "the routing left another handler installed";
-    EXPECT_EQ (errorsSeen, 0) << "an error of the routing reached the process's handler";
-    EXPECT_EQ (errorsSeenByTheToolkit, 0) << "an error of the routing reached the toolkit's handler";
-}
 
 namespace
 {

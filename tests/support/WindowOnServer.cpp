@@ -22,7 +22,7 @@ TestSupport::WindowOnServer TestSupport::windowOnServer (unsigned long xWindow)
     if (X11::functions().attributes (display, xWindow, &attributes) == 0)
         return {};
 
-    return { attributes.map_state == IsViewable, attributes.width, attributes.height };
+    return { attributes.map_state == IsViewable, attributes.width, attributes.height, attributes.all_event_masks };
    #else
     (void) xWindow;
     return {};

@@ -10,6 +10,7 @@ namespace TestSupport
     {
         bool viewable = false;   // its map state is IsViewable: it and every window above it are mapped
         int width = 0, height = 0;
+        long eventsSelected = 0;   // the event masks of every client that selects events on it, or-ed
     };
 
     // The X window's state; nothing (not viewable, no size) for no window, and without DISPLAY or
