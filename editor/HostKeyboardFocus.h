@@ -65,9 +65,9 @@ public:
 
     // The window closes (hidden or destroyed). A focus the window's own holds goes to the host's
     // window; where the host's window went first (a host closing its window unmaps it before it
-    // destroys ours) and left the focus to no window (none, the root, ours, or a window of the window
-    // manager's own while it names none active), the window manager is asked to activate the window
-    // the host's belonged to (its transient parent). Never takes the focus from another window.
+    // destroys ours) and left the focus to no window (none, the root, or ours), the window manager is
+    // asked to activate the window the host's belonged to (its transient parent), whatever window it
+    // names active. Never takes the focus from another window.
     virtual void leaveToHost (juce::Component& window) = 0;
 };
 

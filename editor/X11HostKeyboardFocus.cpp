@@ -475,8 +475,7 @@ namespace
                 const auto root = rootOf (on);
                 const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
                 const bool noWindowHasIt = focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
-                                        || focus->focus == root || focus->focus == on.ours
-                                        || heldByTheWindowManager (on, focus->focus, activeWindow);
+                                        || focus->focus == root || focus->focus == on.ours;
                 if (! noWindowHasIt)
                     return false;
 
@@ -513,28 +512,6 @@ namespace
         static xcb_window_t rootOf (Connection& on)
         {
             return (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
-        }
-
-        // Whether the focus is on a window of the window manager's own while it names no window
-        // active: its way of focusing none (mutter focuses a window of its own for that). The window
-        // manager is the client of the window it names in _NET_SUPPORTING_WM_CHECK, which names
-        // itself there too.
-        bool heldByTheWindowManager (Connection& on, xcb_window_t focus, xcb_atom_t activeWindow)
-        {
-            const auto check = atom (*xcb, on.c, "_NET_SUPPORTING_WM_CHECK", true);
-            if (check == XCB_ATOM_NONE)
-                return false;
-
-            const auto manager = property32 (*xcb, on.c, rootOf (on), check, XCB_ATOM_WINDOW);
-            if (! manager.has_value() || *manager == 0
-                || property32 (*xcb, on.c, *manager, check, XCB_ATOM_WINDOW) != manager)
-                return false;
-
-            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
-            if ((focus & clientBits) != (*manager & clientBits))
-                return false;
-
-            return property32 (*xcb, on.c, rootOf (on), activeWindow, XCB_ATOM_WINDOW).value_or (0) == 0;
         }
 
         // The host's window holding one native window of ours, worked out once for it and then only

@@ -960,10 +960,9 @@ TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHos
 // A host that closes its window unmaps it first, and the focus ours had goes with it to no window; the
 // window manager may leave it there (mutter does, as it knows of no window inside the host's).
 // Closing ours then asks the window manager to activate the window the host's belonged to (its
-// transient parent), as a request of an application's stamped with the server's time. So it does
-// where the window manager focused a window of its own and names none active (mutter's way of
-// focusing none); never while another application's window has the focus, whatever the window
-// manager names active (it may name none while an unmanaged window has the focus).
+// transient parent), as a request of an application's stamped with the server's time; never while
+// another application's window has the focus, whatever the window manager names active (it may name
+// none while an unmanaged window has the focus).
 TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManagerToActivateItsParent)
 {
     auto* display = X11::connection();
@@ -973,29 +972,15 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
     constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
     constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
     const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
-    const auto wmCheck = x.intern (display, "_NET_SUPPORTING_WM_CHECK", 0);
 
     AnotherClientsWindow other (0, 1300, 0);   // another application's window
     ASSERT_NE (other.window, 0u);
 
-    // The window manager's own windows: the one it names itself by, and one it focuses for none.
-    AnotherClientsWindow manager (0, -100, -100);
-    ASSERT_NE (manager.window, 0u);
-    const auto managersCheck = x.createWindow (manager.display, root, -100, -100, 1, 1, 0, 0, 0);
-    const long check = (long) managersCheck;
-    x.changeProperty (manager.display, managersCheck, wmCheck, windowType, 32, 0, (const unsigned char*) &check, 1);
-    x.sync (manager.display, 0);
-
-    enum class Focused { noWindow, anotherApplication, theWindowManagersOwn };
-    struct Case { const char* name; bool destroyed; Focused focused; bool namedActive; bool asks; };
-    for (const auto& c : { Case { "the window destroyed", true, Focused::noWindow, false, true },
-                           Case { "the window hidden", false, Focused::noWindow, false, true },
-                           Case { "the window manager's own window focused, none active", true,
-                                  Focused::theWindowManagersOwn, false, true },
-                           Case { "another application's window focused and active", true, Focused::anotherApplication,
-                                  true, false },
-                           Case { "another application's window focused, none active", true, Focused::anotherApplication,
-                                  false, false } })
+    struct Case { const char* name; bool destroyed; bool anotherApplicationFocused; bool namedActive; };
+    for (const auto& c : { Case { "the window destroyed", true, false, false },
+                           Case { "the window hidden", false, false, false },
+                           Case { "another application's window focused and active", true, true, true },
+                           Case { "another application's window focused, none active", true, true, false } })
     {
         SCOPED_TRACE (c.name);
         InRawHost in;
@@ -1018,9 +1003,7 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
 
         x.unmap (display, host.top);
         x.sync (display, 0);
-        const auto focused = c.focused == Focused::anotherApplication ? other.window
-                           : c.focused == Focused::theWindowManagersOwn ? manager.window
-                           : 0ul;
+        const auto focused = c.anotherApplicationFocused ? other.window : 0ul;
         if (focused != 0)
             X11::focusWindow (focused);
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
@@ -1030,7 +1013,6 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
         // the root window reach it.
         const long active = c.namedActive ? (long) focused : 0;
         x.changeProperty (display, root, activeWindow, windowType, 32, 0, (const unsigned char*) &active, 1);
-        x.changeProperty (display, root, wmCheck, windowType, 32, 0, (const unsigned char*) &check, 1);
         x.selectInput (display, root, redirectAndNotify);
         x.sync (display, 0);
 
@@ -1049,7 +1031,7 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
             return false;
         };
 
-        if (! c.asks)
+        if (c.anotherApplicationFocused)
         {
             TestSupport::pumpMessages();
             EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
@@ -1065,7 +1047,6 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
 
         x.selectInput (display, root, 0);
         x.deleteProperty (display, root, activeWindow);
-        x.deleteProperty (display, root, wmCheck);
         x.destroy (display, main);
         x.sync (display, 0);
     }
