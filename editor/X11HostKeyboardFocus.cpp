@@ -5,7 +5,7 @@
 // the host's window, its changes, and the presses of the mouse's buttons, are read as events off a
 // connection of the routing's own, which costs no round trip to the server. libxcb and libX11-xcb are
 // loaded as the framework loads libX11: where either is missing, the routing leaves the keys to the
-// framework; where libxcb-xinput is, it cannot tell a quick click from no click.
+// framework; where libxcb-xinput is missing, it cannot tell a quick click from no click.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
