@@ -897,10 +897,10 @@ TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEn
         else
         {
             ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));
-            std::optional<HeldButton> press;
-            press.emplace();
-            X11::focusWindow (host.top);
-            press.reset();
+            {
+                HeldButton tap;   // the focus moves between its press and its release
+                X11::focusWindow (host.top);
+            }
             f.tickAFewTimes();
             EXPECT_FALSE (field.hasKeyboardFocus (false));
         }
