@@ -121,6 +121,15 @@ replace_problem() {
     fi
 }
 
+# A file goes at $1: a folder there would take it in (install) or stop its rename half way (mv -T),
+# after other things were replaced. A link there is replaced, never followed.
+file_place_problem() {
+    if [ -d "$1" ] && [ ! -L "$1" ]; then
+        echo "$1 is a folder where a file goes"
+        return 1
+    fi
+}
+
 # The data folder: what the install step replaces and removes there, by paths relative to it.
 manifest="$shared/.tizzo-installed"
 
@@ -169,15 +178,32 @@ archive_names() {
         | tr ' ' '\n' | sed -n 's|^\([A-Za-z0-9_-]\{1,\}\)$|appdata/sounds/\1.qga|p'
 }
 
+# Where a file of the data folder goes ($1, relative to it): in the data folder's own folder, not one
+# reached through a link that leads out of it (nothing is written through such a link; removal leaves
+# a file there alone too), and not where a folder stands.
+put_problem() {
+    local dir
+    dir="$(dirname "$1")"
+    if [ "$(realpath -m -- "$shared/$dir")" != "$(realpath -m -- "$shared")/$dir" ]; then
+        echo "$shared/$dir leads out of $shared (a link): nothing is written through it"
+        return 1
+    fi
+    file_place_problem "$shared/$1"
+}
+
 # The data folder takes new files and loses old ones by folder: the data folder itself (the list),
 # the sounds folder, the presets' folder, and every folder holding a file it replaces or removes;
-# those files must be replaceable. Before the build the factory presets' names are known only from
-# an earlier build or install; the install step checks again with what the build made.
+# those files must be replaceable, and those it puts must have their places in the folder itself.
+# Before the build the factory presets' names are known only from an earlier build or install; the
+# install step checks again with what the build made.
 data_problem() {
     local rel dir
-    folder_problem "$shared" && replace_problem "$manifest" \
+    folder_problem "$shared" && file_place_problem "$manifest" && replace_problem "$manifest" \
         && folder_problem "$shared/appdata/sounds" && folder_problem "$shared/Factory Presets" \
         || return 1
+    while IFS= read -r rel; do
+        put_problem "$rel" || return 1
+    done < <({ archive_names; shipped_files; } | LC_ALL=C sort -u)
     while IFS= read -r rel; do
         dir="$(dirname "$shared/$rel")"
         folder_problem "$dir" && replace_problem "$shared/$rel" || return 1
@@ -189,6 +215,8 @@ data_problem() {
 # what it stops before.
 check_install_folders() {
     local -a lines=() fixes=()
+    local -A suggest=()
+    local var
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
     note() {
         [ -n "$4" ] || return 0
@@ -197,7 +225,7 @@ check_install_folders() {
         else
             lines+=("  $1 ($2):" "    $4")
         fi
-        fixes+=("    $2=\$HOME/$3 \\")
+        suggest[$2]="$3"
     }
     note build TIZZO_BUILD_DIR tizzo-build "$(folder_problem "$build")"
     note VST3 TIZZO_VST3_DIR .vst3 \
@@ -205,9 +233,20 @@ check_install_folders() {
     note LV2 TIZZO_LV2_DIR .lv2 \
         "$(folder_problem "$lv2_dir" && replace_problem "$lv2_dir/Tizzo.lv2")"
     note Standalone TIZZO_BIN_DIR .local/bin \
-        "$(folder_problem "$bin_dir" && replace_problem "$bin_dir/Tizzo")"
+        "$(folder_problem "$bin_dir" && file_place_problem "$bin_dir/Tizzo" \
+            && replace_problem "$bin_dir/Tizzo")"
     note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo "$(data_problem)"
     [ "${#lines[@]}" -gt 0 ] || return 0
+    # The command to run it again keeps every variable the run was given, with a folder in the home
+    # folder in place of each that failed.
+    for var in TIZZO_BUILD_DIR TIZZO_VST3_DIR TIZZO_LV2_DIR TIZZO_BIN_DIR TIZZO_SHARED_DATA_DIR \
+        TIZZO_APT_LOCK_WAIT; do
+        if [ -n "${suggest[$var]:-}" ]; then
+            fixes+=("    $var=\$HOME/${suggest[$var]} \\")
+        elif [ -n "${!var+set}" ]; then
+            fixes+=("    $var=$(shell_word "${!var}") \\")
+        fi
+    done
     {
         echo "stopped before $1: as $(id -un) this job cannot write these folders:"
         printf '%s\n' "${lines[@]}"
@@ -278,18 +317,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIZZO_BUILD_TESTS=O
 # Ninja's own lines go to the log; a line on the terminal at each quarter of the steps.
 echo "building with $jobs jobs"
 set +e
-ninja -C "$build" -j "$jobs" 2>&1 | tee -a "$log" | awk '
-    match($0, /^\[[0-9]+\/[0-9]+\]/) {
-        split(substr($0, 2, RLENGTH - 2), n, "/")
-        if (n[1] < last) shown = 0
-        last = n[1]
-        if (n[2] >= 20 && n[1] * 4 >= (shown + 1) * n[2] && shown < 4) {
-            while (n[1] * 4 >= (shown + 1) * n[2] && shown < 4)
-                shown++
-            printf "  %d%% (%d of %d steps)\n", shown * 25, n[1], n[2]
-            fflush()
-        }
-    }'
+ninja -C "$build" -j "$jobs" 2>&1 | tee -a "$log" | awk -f scripts/ninja_progress.awk
 status=${PIPESTATUS[0]}
 set -e
 [ "$status" -eq 0 ] || failed "building" "$status"
@@ -308,29 +336,41 @@ mkdir -p "$vst3_dir" "$lv2_dir" "$bin_dir" "$shared"
 rm -rf "$vst3_dir/Tizzo.vst3" "$lv2_dir/Tizzo.lv2"
 cp -r "$artefacts/VST3/Tizzo.vst3" "$vst3_dir/"
 cp -r "$artefacts/LV2/Tizzo.lv2" "$lv2_dir/"
-install -m 755 "$artefacts/Standalone/Tizzo" "$bin_dir/Tizzo"
+install -m 755 -T "$artefacts/Standalone/Tizzo" "$bin_dir/Tizzo"
 echo "installed the VST3, the LV2 and the Standalone"
 
 # The data folder is shared with whatever else the user keeps there (another program's presets, a
 # category of the user's own beside ours): only the files on the list are ours to replace or remove.
 
-# Writes the list, one path a line under a line saying what it is, by a new file renamed over it.
-write_list() {
-    {
-        echo "# What Tizzo's installer (scripts/run.sh) put in this folder; it replaces or removes only these."
-        [ "$#" -eq 0 ] || printf '%s\n' "$@" | LC_ALL=C sort -u
-    } >"$manifest.new"
-    mv -f -T "$manifest.new" "$manifest"
+# Writes the file $1 by a new file renamed over it, so that a host reading the old one keeps reading
+# it whole; the rest of the arguments are the command that prints its bytes. The new file is made by
+# mktemp beside it, under a name no file or link had (mktemp creates it with O_EXCL), so that nothing
+# left at a fixed name, a link above all, is written through; on a failure it is removed. Its mode is
+# 644 (the data is read by every user's plug-in).
+write_by_rename() {
+    local target="$1" new
+    shift
+    new="$(mktemp -p "$(dirname "$target")" --suffix=.tizzo-new ".$(basename "$target").XXXXXX")"
+    if "$@" >"$new" && chmod 644 -- "$new" && mv -f -T -- "$new" "$target"; then
+        return 0
+    fi
+    rm -f -- "$new"
+    return 1
 }
 
-# Copies a file into place by a new file renamed over the old one: a host reading the old one keeps
-# reading it whole.
+# The list, one path a line under a line saying what it is.
+list_text() {
+    echo "# What Tizzo's installer (scripts/run.sh) put in this folder; it replaces or removes only these."
+    [ "$#" -eq 0 ] || printf '%s\n' "$@" | LC_ALL=C sort -u
+}
+write_list() {
+    write_by_rename "$manifest" list_text "$@"
+}
+
+# Copies a file into place.
 put_file() {
-    local new
-    new="$(dirname "$2")/.$(basename "$2").tizzo-new"
     mkdir -p "$(dirname "$2")"
-    cp -- "$1" "$new"
-    mv -f -T -- "$new" "$2"
+    write_by_rename "$2" cat -- "$1"
 }
 
 # Removes a file an earlier run installed and this one does not: only while it is a file (not a link
@@ -406,12 +446,14 @@ in_list() {
 
 vst3="$(realpath -m "$vst3_dir")" lv2="$(realpath -m "$lv2_dir")"
 bin="$(realpath -m "$bin_dir")" data="$(realpath -m "$shared")"
+vst3_search=("${HOME:-/root}/.vst3" /usr/local/lib/vst3 /usr/lib/vst3)
+lv2_search=("${HOME:-/root}/.lv2" /usr/local/lib/lv2 /usr/lib/lv2)
 vst3_note="a folder VST3 hosts search by default"
-in_list "$vst3" /usr/lib/vst3 /usr/local/lib/vst3 "${HOME:-/root}/.vst3" \
+in_list "$vst3" "${vst3_search[@]}" \
     || vst3_note="not searched by default: add this folder to the host's VST3 folders"
 lv2_note="a folder LV2 hosts search by default"
 host_env=() lv2_elsewhere=0 data_elsewhere=0
-if ! in_list "$lv2" /usr/lib/lv2 /usr/local/lib/lv2 "${HOME:-/root}/.lv2"; then
+if ! in_list "$lv2" "${lv2_search[@]}"; then
     lv2_note="not searched by default: name it in LV2_PATH, see below"
     host_env+=("LV2_PATH=$(shell_word "$lv2"):\"\$HOME/.lv2\":/usr/local/lib/lv2:/usr/lib/lv2")
     lv2_elsewhere=1
@@ -428,6 +470,20 @@ if [ "$data" != "$default_shared" ]; then
     data_elsewhere=1
     standalone="TIZZO_SHARED_DATA_DIR=$(shell_word "$data") $standalone"
 fi
+
+# Other copies of a bundle ($1) in the folders hosts search, other than the one installed ($2) or a
+# link to it: hosts list each copy, and may load the sound from one and the window from another.
+others=()
+other_copies() {
+    local name="$1" mine="$2" dir
+    shift 2
+    for dir in "$@"; do
+        { [ -e "$dir/$name" ] || [ -L "$dir/$name" ]; } || continue
+        [ "$(realpath -m "$dir/$name")" = "$mine" ] || others+=("$dir/$name")
+    done
+}
+other_copies Tizzo.vst3 "$vst3/Tizzo.vst3" "${vst3_search[@]}"
+other_copies Tizzo.lv2 "$lv2/Tizzo.lv2" "${lv2_search[@]}"
 
 # One thing and where it is, with a note in brackets: on the same line where that stays short.
 where() {
@@ -452,6 +508,15 @@ if [ "$data_elsewhere" -eq 1 ]; then
     echo "               set to this folder)"
 fi
 where demo "$PWD/out/demo.wav" "32-bit float WAV"
+if [ "${#others[@]}" -gt 0 ]; then
+    echo "Another copy of the plug-in is in a folder hosts search: hosts then list Tizzo twice and may"
+    echo "mix the two (the sound of one, the window of the other). To keep only the one installed now:"
+    for other in "${others[@]}"; do
+        sudo=""
+        [ -w "$(dirname "$other")" ] || sudo="sudo "
+        echo "    ${sudo}rm -rf $(shell_word "$other")"
+    done
+fi
 echo "Next: restart your host or rescan its plug-ins"
 echo "  (Ardour: Window > Plugin Manager > Discover New/Updated),"
 echo "  then add Tizzo as an instrument on a MIDI track."

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh tests
 
-# The main job's folder handling, on a made-up build: seconds, so before the long builds.
+# The main job's folder handling, on a made-up build: about 45 s on 8 cores with little else running,
+# two to three minutes on a loaded machine; so before the long builds.
 echo "=== scripts: run.sh on a made-up build"
 bash tests/scripts/run_sh_test.sh
 
@@ -23,7 +24,9 @@ run_suite() {
     echo "=== $name: configure and build"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >"$dir.configure.log" 2>&1 \
         || { mkdir -p "$dir"; cat "$dir.configure.log"; return 1; }
-    ninja -C "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 80 "$dir.build.log"; return 1; }
+    # Ninja's own lines go to the log; a line on the terminal at each quarter of the steps.
+    ninja -C "$dir" -j "$jobs" 2>&1 | tee "$dir.build.log" | awk -f scripts/ninja_progress.awk \
+        || { tail -n 80 "$dir.build.log"; return 1; }
     echo "=== $name: test"
     if [ "${TIZZO_TEST_DISPLAY:-0}" = 1 ]; then
         xvfb-run -a -s "-screen 0 4200x2800x24" env TIZZO_EXPECT_DISPLAY=1 \

@@ -2,8 +2,10 @@
 # scripts/run.sh on a made-up build: the job runs in a copy of the checkout (its path holds a space)
 # with stand-ins for deps.sh, cmake, ninja (which writes a small build: the bundles, the Standalone,
 # the eight archives, the factory presets the case names and tizzo-host) and ardour. Checked: what it
-# replaces and leaves in the data folder, where relative paths land, which variables it refuses
-# before anything runs, and that the commands it prints paste as printed.
+# replaces and leaves in the data folder, that it writes nothing through a link and stops before
+# replacing anything where a file's place is taken, where relative paths land, which variables it
+# refuses before anything runs, that it names other copies hosts would find, and that the commands
+# it prints paste as printed.
 #   bash tests/scripts/run_sh_test.sh [the run.sh to test; the checkout's by default]
 set -euo pipefail
 
@@ -18,6 +20,7 @@ record="$tmp/record"
 home="$tmp/home"
 mkdir -p "$checkout/scripts" "$checkout/tools/sounds" "$stubs" "$home"
 cp "$script" "$checkout/scripts/run.sh"
+cp "$source_root/scripts/ninja_progress.awk" "$checkout/scripts/"
 cp "$source_root/tools/sounds/CMakeLists.txt" "$checkout/tools/sounds/"
 
 # Stand-ins. Each notes that it ran in $RUNTEST_RECORD.
@@ -206,6 +209,88 @@ for victim in victim.qga victim.tizzopreset outside/x.tizzopreset data/notes.txt
     holds "$d/$victim" "keep me" || fail "$victim, named in a bad line of the list, was removed"
 done
 
+begin "a link left at a temporary file's name is not written through"
+d="$tmp/temp-links"
+mkdir -p "$d"
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d")
+[ "$status" -eq 0 ] || fail "first install: exit status $status"
+default="Factory Presets/01_Factory Presets/01_Default.tizzopreset"
+echo "keep me" >"$d/victim-list"
+echo "keep me" >"$d/victim-preset"
+# The names the temporary files had: the list's and a preset's.
+ln -s "$d/victim-list" "$d/data/.tizzo-installed.new"
+ln -s "$d/victim-preset" "$d/data/Factory Presets/01_Factory Presets/.01_Default.tizzopreset.tizzo-new"
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") RUNTEST_VERSION=2
+[ "$status" -eq 0 ] || fail "second install: exit status $status"
+for victim in victim-list victim-preset; do
+    holds "$d/$victim" "keep me" || fail "$victim, behind a link at a temporary file's name, was written"
+done
+for f in .tizzo-installed "$default"; do
+    if [ ! -f "$d/data/$f" ] || [ -L "$d/data/$f" ]; then fail "$f is not a file of its own"; fi
+    # The data is read by every user's plug-in.
+    [ "$(stat -c %a "$d/data/$f")" = 644 ] || fail "$f has the mode $(stat -c %a "$d/data/$f"), not 644"
+done
+holds "$d/data/$default" "preset 01_Factory Presets/01_Default.tizzopreset 2" || fail "Default not replaced"
+left="$(find "$d/data" -name '*.tizzo-new' ! -type l)"
+[ -z "$left" ] || fail "temporary files left: $left"
+
+begin "a folder where a file goes, or a link out of the data folder, stops the job before it replaces anything"
+# The place (under the case's folder), what stands there (a folder; a link to a folder outside that
+# takes what was there), the factory presets of the install before, and when the job stops: before
+# deps.sh and the build where the install before or the checkout names the file, else after the build.
+places=(
+    "data/Factory Presets/02_Grooves|link|v1|before building"
+    "data/appdata/sounds|link|v1|before building"
+    "data/Factory Presets/04_Textures|link|v2|after building"
+    "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset|folder|v1|before building"
+    "data/appdata/sounds/Egg.qga|folder|v1|before building"
+    "data/.tizzo-installed|folder|v1|before building"
+    "bin/Tizzo|folder|v1|before building"
+    "data/Factory Presets/02_Grooves/03_Hip Hop Kit.tizzopreset|folder|v2|after building"
+)
+# The installs before, made once and copied for each case (nothing in them names their folder).
+for v in 1 2; do
+    presets="presets_v$v"
+    # shellcheck disable=SC2046
+    run_job "$tmp" $(folders_under "$tmp/installed-v$v") RUNTEST_PRESETS="${!presets}"
+    [ "$status" -eq 0 ] || fail "the install before, with presets_v$v: exit status $status"
+done
+for row in "${places[@]}"; do
+    IFS='|' read -r place kind first when <<<"$row"
+    what="$place ($kind)"
+    d="$tmp/place"
+    rm -rf "$d"
+    cp -a "$tmp/installed-$first" "$d"
+    if [ "$kind" = link ]; then
+        if [ -e "$d/$place" ]; then mv "$d/$place" "$d/outside"; else mkdir "$d/outside"; fi
+        ln -s "$d/outside" "$d/$place"
+    else
+        rm -f "$d/$place"
+        mkdir -p "$d/$place"
+        echo "the user's" >"$d/$place/inside"
+    fi
+    mkdir -p "$d/outside"
+    for f in data bin outside; do cp -a "$d/$f" "$d/$f.before"; done
+    stop=()
+    [ "$when" = "after building" ] || stop=(RUNTEST_STOP_AT_DEPS=1)
+    # shellcheck disable=SC2046
+    run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=2 "${stop[@]}"
+    [ "$status" -ne 0 ] || fail "$what: not stopped"
+    grep -qF -- "$d/$place" "$out" || fail "$what: the message does not name it"
+    if [ "$when" = "before building" ]; then
+        if [ -e "$record/deps" ] || [ -e "$record/ninja" ]; then fail "$what: not stopped before building"; fi
+    else
+        [ -e "$record/ninja" ] || fail "$what: stopped before building, where the case means after it"
+    fi
+    holds "$d/vst3/Tizzo.vst3/Contents/x86_64-linux/Tizzo.so" "vst3 1" || fail "$what: the VST3 was replaced"
+    holds "$d/lv2/Tizzo.lv2/manifest.ttl" "lv2 1" || fail "$what: the LV2 was replaced"
+    for f in data bin outside; do
+        diff -r --no-dereference "$d/$f.before" "$d/$f" >/dev/null || fail "$what: $f was changed"
+    done
+done
+
 begin "relative paths are taken from the folder the command is run in"
 d="$tmp/relative"
 mkdir -p "$d/user"
@@ -316,6 +401,28 @@ else
     echo "    (systemd's environment.d reader is not installed: the line for it is not read back)"
 fi
 
+begin "another copy in a folder hosts search is named, with the command that removes it"
+d="$tmp/copies"
+h="$tmp/a home 'h'"
+mkdir -p "$d" "$h/.lv2/Tizzo.lv2"
+echo "another copy" >"$h/.lv2/Tizzo.lv2/manifest.ttl"
+# The VST3 goes into the home folder's own VST3 folder: that one is the copy installed, not another.
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") HOME="$h" TIZZO_VST3_DIR="$h/.vst3"
+[ "$status" -eq 0 ] || fail "exit status $status"
+grep -q "list Tizzo twice" "$out" || fail "no note of another copy"
+# The commands for the copies in this home folder (the machine's own folders may hold others).
+cmd="$(grep "^    rm -rf .*a home" "$out" || true)"
+if [ -z "$cmd" ]; then
+    fail "no command removing the other copy"
+else
+    paste_run "$cmd"
+    [ ! -e "$h/.lv2/Tizzo.lv2" ] || fail "the printed command left the other copy: $cmd"
+    holds "$h/.vst3/Tizzo.vst3/Contents/x86_64-linux/Tizzo.so" "vst3 1" \
+        || fail "the printed commands remove the VST3 installed: $cmd"
+    holds "$d/lv2/Tizzo.lv2/manifest.ttl" "lv2 1" || fail "the printed commands remove the LV2 installed: $cmd"
+fi
+
 begin "the stop message's commands paste as printed"
 d="$tmp/stop"
 mkdir -p "$d"
@@ -325,11 +432,15 @@ run_job "$d" $(folders_under "$d") TIZZO_VST3_DIR="$d/a-file/vst3" RUNTEST_STOP_
 [ "$status" -ne 0 ] || fail "not stopped"
 grep -qF "VST3 (TIZZO_VST3_DIR)" "$out" || fail "the message does not name the VST3's folder"
 cmd="$(sed -n '/ folders you can write:$\|^Name folders that can be written:$/,/^    bash /{/:$/d;s/^    //p;}' "$out")"
-# A stand-in for bash that notes what it would run.
+# A stand-in for bash that notes what it would run and with which folders.
 rm -f "$record/again"
-paste_run "bash() { { echo \"vst3=\$TIZZO_VST3_DIR\"; printf 'arg=%s\n' \"\$@\"; } >\"\$RUNTEST_RECORD/again\"; }
+paste_run "bash() { { env | grep '^TIZZO_'; printf 'arg=%s\n' \"\$@\"; } >\"\$RUNTEST_RECORD/again\"; }
 $cmd"
-[ "$(recorded again vst3)" = "$home/.vst3" ] || fail "the suggested TIZZO_VST3_DIR: $cmd"
+# The folder that failed is replaced, the others the run was given are kept.
+[ "$(recorded again TIZZO_VST3_DIR)" = "$home/.vst3" ] || fail "the suggested TIZZO_VST3_DIR: $cmd"
+for pair in TIZZO_BUILD_DIR=build TIZZO_LV2_DIR=lv2 TIZZO_BIN_DIR=bin TIZZO_SHARED_DATA_DIR=data; do
+    [ "$(recorded again "${pair%=*}")" = "$d/${pair#*=}" ] || fail "${pair%=*} is not kept: $cmd"
+done
 [ "$(recorded again arg)" = "$checkout/scripts/run.sh" ] || fail "the command to run it again: $cmd"
 
 echo
