@@ -168,13 +168,18 @@ namespace
     }
 
     // A connection of the routing's own that hears the focus changes of the windows it watches: the
-    // host's top-level window (the focus entering or leaving it or any window inside it) and the window
-    // that had the focus at the last look (another client's window inside the host's, whose focus may
-    // pass to the host's own without the host's top-level hearing of it). Where the server has XInput
-    // 2.1 or later, it also hears every press and release of a mouse button, anywhere (the raw
-    // events, sent to every client that asks, whatever grabs the window manager holds). The server
-    // writes both to the connection in the order it made them, so that a focus change that came while
-    // a button was held is known however quickly the button was released, and however late it is read.
+    // host's top-level window (the focus entering or leaving it or any window inside it) and each
+    // window of another client's that a look found the focus on (another client's window inside the
+    // host's, whose focus may pass to the host's own without the host's top-level hearing of it).
+    // Where the server has XInput 2.1 or later, it also hears every press and release of a mouse
+    // button, anywhere (the raw events, sent to every client that asks, whatever grabs the window
+    // manager holds), as the master pointer has them. The server writes both to the connection in the
+    // order it made them, so that a focus change that came while a button was held is known however
+    // quickly the button was released, and however late it is read. A quick click (a touchpad's tap)
+    // reads as a press for one reason: a window manager that focuses on a press holds a synchronous
+    // grab of the pointer for it, and the master pointer's events, its raw release among them, wait
+    // until the manager has moved the focus and let the press go on. The physical device's own release
+    // comes at once, before the focus change.
     // XCB alone, and every request on it either waited for or sent with its reply discarded: an error
     // (a watched window that is gone) never reaches a handler.
     class FocusWatch
@@ -196,7 +201,9 @@ namespace
         bool isOn() const { return x.connection_has_error (c) == 0; }
         bool watches (xcb_window_t hostWindow) const { return host == hostWindow && isOn(); }
 
-        void watch (xcb_window_t w) { send (x, c, watchCookie (w)); }
+        // Waits until the server selected the window's focus changes: a move out of it from then on
+        // is heard (the caller looks again, for one made before).
+        void watch (xcb_window_t w) { succeeded (x, c, watchCookie (w)); }
 
         // Whether the focus moved since the last call: the focus events that came in, read off the
         // connection's socket without asking the server anything. Other events (the buttons', and
@@ -212,17 +219,18 @@ namespace
             return any || ! isOn();
         }
 
-        // Whether the host's window took the focus, the last time it did, while a mouse button was
-        // held; nullopt where that cannot be told (the server sends no raw button events, or no such
-        // change came). A round trip first, so that every event the server sent before the focus
-        // came back has been read.
-        std::optional<bool> focusCameWithPress()
+        // Whether the last move of the focus heard came while a mouse button was held; nullopt where
+        // that cannot be told: the server sends no raw button events, no move was heard, or a button
+        // was pressed since (the focus may have moved with it where no watched window heard it). A
+        // round trip first, so that every event the server sent before the focus came back has been
+        // read.
+        std::optional<bool> lastMoveCameWithPress()
         {
             if (! hearsButtons)
                 return std::nullopt;
             std::free (x.get_input_focus_reply (c, x.get_input_focus (c), nullptr));
             moved();
-            return cameWithPress;
+            return lastMoveWithPress;
         }
 
         FocusWatch (const FocusWatch&) = delete;
@@ -236,7 +244,8 @@ namespace
         }
 
         // XInput 2.1 is the first whose raw events come during another client's grab (the window
-        // manager's, which it holds on a press for click-to-focus).
+        // manager's, which it holds on a press for click-to-focus). The master devices' only: their
+        // order with the focus changes is the one the press rule reads (see the class's comment).
         bool selectRawButtons (xcb_window_t root)
         {
             const auto* in = x.input();
@@ -252,7 +261,7 @@ namespace
             {
                 xcb_input_event_mask_t head;
                 uint32_t mask;
-            } buttons { { XCB_INPUT_DEVICE_ALL, 1 },
+            } buttons { { XCB_INPUT_DEVICE_ALL_MASTER, 1 },
                         XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE };
             if (! succeeded (x, c, in->selectEvents (c, root, 1, &buttons.head)))
                 return false;
@@ -268,11 +277,12 @@ namespace
 
             if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT)
             {
-                // A grab of the keyboard (a menu's) and its end move no focus.
+                // A move heard on any watched window, the one the focus left included. The focus
+                // events of a grab of the keyboard (a menu's) and of its end say nothing of a press:
+                // they are reported, but do not count for the press rule.
                 const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&> (event);
-                if (type == XCB_FOCUS_IN && focus.event == host
-                    && (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED))
-                    cameWithPress = ! held.empty();
+                if (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+                    lastMoveWithPress = ! held.empty();
                 return true;
             }
 
@@ -282,12 +292,16 @@ namespace
                 if (generic.extension != inputOpcode)
                     return false;
 
-                // Each device's own: a mouse and a touchpad may both be pressed.
+                // Each physical device's own, as the master reports it: a mouse and a touchpad may
+                // both be pressed.
                 const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&> (event);
-                const std::pair<uint16_t, uint32_t> button { raw.deviceid, raw.detail };
+                const std::pair<uint16_t, uint32_t> button { raw.sourceid, raw.detail };
                 const auto found = std::find (held.begin(), held.end(), button);
                 if (generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS && found == held.end())
+                {
                     held.push_back (button);
+                    lastMoveWithPress.reset();
+                }
                 else if (generic.event_type == XCB_INPUT_RAW_BUTTON_RELEASE && found != held.end())
                     held.erase (found);
             }
@@ -300,7 +314,7 @@ namespace
         bool hearsButtons = false;
         uint8_t inputOpcode = 0;
         std::vector<std::pair<uint16_t, uint32_t>> held;   // device and button
-        std::optional<bool> cameWithPress;
+        std::optional<bool> lastMoveWithPress;
     };
 
     class X11HostKeyboardFocus final : public HostKeyboardFocus
@@ -473,7 +487,6 @@ namespace
                 // focus no window has is given; the window manager decides, and stamps its decision
                 // with the server's time, as a request of the user's own would be.
                 const auto root = rootOf (on);
-                const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
                 const bool noWindowHasIt = focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
                                         || focus->focus == root || focus->focus == on.ours;
                 if (! noWindowHasIt)
@@ -483,6 +496,7 @@ namespace
                 if (! parent.has_value() || *parent == 0 || ! isViewable (*xcb, on.c, *parent))
                     return false;
 
+                const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
                 const auto stamp = askServerTime (on);
                 const auto time = stamp.has_value() && succeeded (*xcb, on.c, *stamp) ? serverTimeSeen (on) : 0ul;
 
@@ -515,12 +529,18 @@ namespace
         }
 
         // The host's window holding one native window of ours, worked out once for it and then only
-        // checked against its parent: a host that moves ours into another window is asked anew.
+        // checked against its parent: a host that moves ours into another window is asked anew. Not
+        // settled while a window of another client's (a window manager's frame) lies around the
+        // window taken for it and no window carries WM_STATE yet: a manager that is still starting
+        // marks the host's window later, and each call that checks the parent works it out again.
         struct Holder
         {
             xcb_window_t ours = 0;
             xcb_window_t parent = 0;   // ours' parent when it was worked out
             xcb_window_t host = 0;     // 0: ours is a top-level window, held by no host
+            bool settled = true;
+
+            bool operator== (const Holder& o) const { return ours == o.ours && parent == o.parent && host == o.host; }
         };
 
         // Whether a call first asks the server for ours' parent, to see whether the host moved ours
@@ -549,10 +569,13 @@ namespace
             Connection on { display, xcb->connectionOf (display), ours, 0 };
 
             if (holder.ours != ours
-                || (parent == Parent::checked && parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent)))
+                || (parent == Parent::checked
+                    && (! holder.settled || parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent))))
             {
-                holder = workOutHolder (on);
-                stopWatchingFocus();
+                const auto found = workOutHolder (on);
+                if (! (found == holder))
+                    stopWatchingFocus();
+                holder = found;
             }
 
             if (holder.host == 0)
@@ -575,10 +598,14 @@ namespace
             found.ours = on.ours;
 
             auto current = on.ours;
+            bool managed = false;
             for (int depth = 0; depth < 32; ++depth)
             {
                 if (wmState != XCB_ATOM_NONE && hasProperty (on, current, wmState))
+                {
+                    managed = true;
                     break;
+                }
 
                 const auto parent = parentOf (*xcb, on.c, current);
                 if (! parent.has_value())
@@ -591,7 +618,15 @@ namespace
             }
 
             found.host = current == on.ours ? 0 : current;
+            found.settled = managed || found.host == 0 || sameClient (on, found.host, found.parent);
             return found;
+        }
+
+        // A resource id carries its client's base in the bits outside the server's resource mask.
+        bool sameClient (Connection& on, xcb_window_t a, xcb_window_t b)
+        {
+            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
+            return (a & clientBits) == (b & clientBits);
         }
 
         bool hasProperty (Connection& on, xcb_window_t w, xcb_atom_t property)
@@ -601,8 +636,24 @@ namespace
         }
 
         // Where the focus is, with the server's time of the look (one round trip for both), and the
-        // focused window watched too while it is another's.
+        // focused window watched too while it is another's. Once the server watches it, a look again:
+        // the focus may have left it before, unheard.
         void look (Connection& on)
+        {
+            xcb_window_t watched = XCB_NONE;
+            for (int round = 0; round < 3; ++round)
+            {
+                const auto focus = lookOnce (on);
+                if (lastLook.place != Focus::elsewhere || watch == nullptr || focus == XCB_NONE
+                    || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == watched)
+                    return;
+                watch->watch (focus);
+                watched = focus;
+            }
+        }
+
+        // The focused window, None where the server could not say.
+        xcb_window_t lookOnce (Connection& on)
         {
             const auto stamp = askServerTime (on);
             auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
@@ -612,25 +663,21 @@ namespace
             lastLook = { on.host, Focus::unknown, stamp.has_value() ? (xcb_timestamp_t) serverTimeSeen (on) : (xcb_timestamp_t) 0,
                          std::chrono::steady_clock::now() };
             if (focus == nullptr)
-                return;
+                return XCB_NONE;
 
             lastLook.place = placeOf (on, focus->focus);
-            if (lastLook.place == Focus::elsewhere && watch != nullptr && focus->focus != XCB_NONE
-                && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT)
-                watch->watch (focus->focus);
+            return focus->focus;
         }
 
         // The host's is its top-level window and any window of the same client inside it (GTK passes
         // the focus to a hidden child of its top-level window). A window of another client inside it
-        // (another plug-in's, an embedded program's) is not: a resource id carries its client's base
-        // in the bits outside the server's resource mask.
+        // (another plug-in's, an embedded program's) is not.
         Focus placeOf (Connection& on, xcb_window_t focus)
         {
             if (focus == on.ours)
                 return Focus::ours;
 
-            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
-            if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || (focus & clientBits) != (on.host & clientBits))
+            if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || ! sameClient (on, focus, on.host))
                 return Focus::elsewhere;
 
             auto w = focus;
@@ -647,13 +694,13 @@ namespace
         }
 
         // Whether the window manager gave the host's window the focus for a press into it: the
-        // focus came while a button was held (as the watch heard it; where it cannot tell, a button
-        // is held now), and the pointer is over the host's window, where no other top-level window
-        // lies over it. A press on its frame (the title bar), Alt+Tab or another window closing (its
-        // button is released before the focus moves) are no press into it.
+        // focus came while a button was held (as the watch heard the last move; where it cannot tell,
+        // a button is held now), and the pointer is over the host's window, where no other top-level
+        // window lies over it. A press on its frame (the title bar), Alt+Tab or another window closing
+        // (its button is released before the focus moves) are no press into it.
         bool pressedIntoHost (Connection& on)
         {
-            const auto cameWithPress = watch != nullptr && watch->watches (on.host) ? watch->focusCameWithPress() : std::nullopt;
+            const auto cameWithPress = watch != nullptr && watch->watches (on.host) ? watch->lastMoveCameWithPress() : std::nullopt;
             if (cameWithPress == false)
                 return false;
 
