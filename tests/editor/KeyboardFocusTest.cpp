@@ -228,31 +228,42 @@ namespace
 
     constexpr unsigned long shiftKey = 0xffe1, controlKey = 0xffe3, returnKey = 0xff0d;
 
+    // Types a key through XTEST once the server has carried out what the framework's connection asked
+    // so far (a hand-over of the focus, the key events ours takes): the key comes on the tests' own
+    // connection, which a busy server may serve first.
+    bool typeKey (unsigned long keysym)
+    {
+        TestSupport::syncFramework();
+        return X11::typeKey (keysym);
+    }
+
     // A host's window that is not the framework's: made on the tests' own connection, which reads no
     // events, so a key that reaches it reaches nobody, as in a host that forwards none. The plug-in's
     // window goes into `holder`, a plain window inside the host's top-level one, as hosts nest theirs;
     // below it the host's top-level window shows a strip of its own (where its controls would be).
-    // Framed, it lies in a frame as a reparenting window manager's, which reaches further right (a
-    // border to press on, outside the host's window).
+    // Framed, it lies in a frame of a reparenting window manager's (a client of its own), which reaches
+    // further right (a border to press on, outside the host's window); the manager marks the window it
+    // manages with WM_STATE at once, or, while it is still starting, only later (markManaged).
+    enum class Frame { none, managed, notYetManaged };
+
     struct RawHostWindow
     {
         static constexpr int right = 1100, stripTop = 560, bottom = 620, frameRight = 1200;
 
-        explicit RawHostWindow (bool framed = false)
+        explicit RawHostWindow (Frame framed = Frame::none)
         {
             auto* display = X11::connection();
             if (display == nullptr)
                 return;
             const auto& x = X11::functions();
-            if (framed)
+            if (framed != Frame::none)
             {
-                frame = x.createWindow (display, x.root (display), 0, 0, frameRight, bottom, 0, 0, 0);
+                windowManager = X11::openAnotherConnection();
+                frame = x.createWindow (windowManager, x.root (windowManager), 0, 0, frameRight, bottom, 0, 0, 0);
+                x.sync (windowManager, 0);
                 top = x.createWindow (display, frame, 0, 0, right, bottom, 0, 0, 0);
-
-                // The window manager's mark on the window it manages.
-                const auto wmState = x.intern (display, "WM_STATE", 0);
-                const long normalState[2] = { 1, 0 };
-                x.changeProperty (display, top, wmState, wmState, 32, 0, (const unsigned char*) normalState, 2);
+                if (framed == Frame::managed)
+                    markManaged();
             }
             else
             {
@@ -263,21 +274,41 @@ namespace
             x.map (display, focusProxy);
             x.map (display, holder);
             x.map (display, top);
-            if (frame != 0)
-                x.map (display, frame);
             x.sync (display, 0);
+            if (frame != 0)
+            {
+                x.map (windowManager, frame);
+                x.sync (windowManager, 0);
+            }
             EXPECT_TRUE (pumpUntil ([this] { return TestSupport::windowOnServer (holder).viewable; }));
         }
 
         ~RawHostWindow() { destroy(); }
 
+        // The window manager's mark on the window it manages.
+        void markManaged()
+        {
+            auto* display = X11::connection();
+            const auto& x = X11::functions();
+            const auto wmState = x.intern (display, "WM_STATE", 0);
+            const long normalState[2] = { 1, 0 };
+            x.changeProperty (display, top, wmState, wmState, 32, 0, (const unsigned char*) normalState, 2);
+            x.sync (display, 0);
+        }
+
         void destroy()
         {
             if (top != 0)
             {
-                X11::functions().destroy (X11::connection(), frame != 0 ? frame : top);
-                X11::functions().sync (X11::connection(), 0);
+                if (frame != 0)
+                    X11::functions().destroy (windowManager, frame);
+                else
+                    X11::functions().destroy (X11::connection(), top);
+                X11::functions().sync (frame != 0 ? windowManager : X11::connection(), 0);
             }
+            if (windowManager != nullptr)
+                X11::functions().close (windowManager);
+            windowManager = nullptr;
             frame = top = holder = focusProxy = 0;
         }
 
@@ -302,6 +333,7 @@ namespace
 
         int keys = 0;
 
+        void* windowManager = nullptr;
         unsigned long frame = 0, top = 0, holder = 0;
         unsigned long focusProxy = 0;   // where GTK's windows put the focus they are given: a child of their own
     };
@@ -309,7 +341,7 @@ namespace
     // The plug-in's window embedded in a host's window of the test's own.
     struct InRawHost
     {
-        explicit InRawHost (bool framed = false) : host (framed) {}
+        explicit InRawHost (Frame framed = Frame::none) : host (framed) {}
 
         bool ready() const { return host.holder != 0 && f.peer != nullptr; }
 
@@ -328,7 +360,7 @@ namespace
         f.click (over);
         ASSERT_TRUE (field.hasKeyboardFocus (false));
         field.setText ({});
-        ASSERT_TRUE (X11::typeKey ('b'));
+        ASSERT_TRUE (typeKey ('b'));
         ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
     }
 
@@ -376,6 +408,45 @@ namespace
         ~HeldButton() { release(); }
         void release() { if (down) X11::fakeButton (1, false); down = false; }
         bool down;
+    };
+
+    // A window manager that focuses a window on a press into it, as openbox and mutter do: a
+    // synchronous grab of the first button on the window's frame, on a connection of its own, holds
+    // the pointer's events at the press; the manager moves the focus, then lets the press go on to the
+    // window under the pointer, and the events held after it (a tap's release) with it.
+    struct FocusOnPress
+    {
+        explicit FocusOnPress (unsigned long frame)
+        {
+            if (display == nullptr)
+                return;
+            constexpr unsigned anyModifier = 1u << 15, buttonPressMask = 1u << 2;
+            constexpr int synchronous = 0, asynchronous = 1;
+            X11::functions().grabButton (display, 1, anyModifier, frame, 0, buttonPressMask, synchronous, asynchronous, 0, 0);
+            X11::functions().sync (display, 0);
+        }
+
+        ~FocusOnPress()
+        {
+            if (display != nullptr)
+                X11::functions().close (display);   // lets go of the grab and of any events it still holds
+        }
+
+        // Waits for the press on the frame, then gives `window` the focus and lets the press go on.
+        bool focusOnThePress (unsigned long window)
+        {
+            constexpr int buttonPress = 4, replayPointer = 2;
+            long event[24];   // an XEvent
+            const auto& x = X11::functions();
+            if (display == nullptr || ! pumpUntil ([&] { x.sync (display, 0); return x.checkTypedEvent (display, buttonPress, event) != 0; }))
+                return false;
+            x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+            x.allowEvents (display, replayPointer, 0 /* CurrentTime */);
+            x.sync (display, 0);
+            return true;
+        }
+
+        void* const display = X11::openAnotherConnection();
     };
 }
 
@@ -627,7 +698,7 @@ TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
     ASSERT_TRUE (TestSupport::warpPointer (500, 300));   // over the plug-in's pads
 
     f.click ({ 960.0f, 440.0f });
-    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */)) << "XTEST is missing";
+    ASSERT_TRUE (typeKey (0x0078 /* x */)) << "XTEST is missing";
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return host.keys == 1; }))
         << "a key typed after a click on the main page reaches the host";
 
@@ -636,12 +707,12 @@ TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
     f.click (f.centreOf (field));
     ASSERT_TRUE (field.hasKeyboardFocus (false));
     field.setText ({});
-    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */));
+    ASSERT_TRUE (typeKey (0x0078 /* x */));
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return field.getText() == "x"; })) << "the field reads what is typed";
     EXPECT_EQ (host.keys, 1) << "and the host does not";
 
     f.press (juce::KeyPress::escapeKey);
-    ASSERT_TRUE (TestSupport::X11::typeKey (0x0078 /* x */));
+    ASSERT_TRUE (typeKey (0x0078 /* x */));
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return host.keys == 2; })) << "with the sheet closed, keys are the host's again";
 }
 
@@ -720,7 +791,9 @@ TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotion
 // window straight from ours, that a press into the host's window takes (the user went for one of its
 // controls), however short (a touchpad's tap is a press and a release at once, and the window's
 // tick may come only after both), or that another client's window inside the host's takes, stays
-// there; a click into the field types again.
+// there; a click into the field types again. The press counts wherever the move was heard: from
+// another client's window inside the host's to the host's own, the host's top-level window hears
+// nothing. A click elsewhere while the focus is away is no press into the host's window.
 TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain)
 {
     HostWindow other;   // another application's window
@@ -728,9 +801,24 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
 
     enum class Back { hostWindow, focusProxy, anotherClientsWindow };
-    enum class Press { none, held, tap };
+    // Before the way back, without a press: another client's window inside the host's, seen by the
+    // window's ticks, or left again before any tick came (the routing heard the focus enter the host's
+    // window, but not pass on inside it).
+    enum class Inside { no, seen, unseen };
+    // A tap through the grab: the window manager moves the focus at the press, under its grab.
+    enum class Press { none, held, tap, tapThroughTheGrab };
     constexpr int intoTheHostsWindow = 900, onItsFrame = 1150, besideIt = 1250;
-    struct Case { const char* name; bool viaAnotherWindow; Back back; Press press; int pressAt; bool takesBack; };
+    struct Case
+    {
+        const char* name;
+        bool viaAnotherWindow;
+        Back back;
+        Press press;
+        int pressAt;
+        bool takesBack;
+        Inside thenAnotherClientsWindowInside = Inside::no;
+        bool clickElsewhereWhileAway = false;   // then the way back with the pointer over the host's window
+    };
     for (const auto& c : { Case { "to another window and back to the host's", true, Back::hostWindow, Press::none, 0, true },
                            Case { "to another window and back to a window inside the host's", true, Back::focusProxy,
                                   Press::none, 0, true },
@@ -738,18 +826,31 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                                   Press::held, onItsFrame, true },
                            Case { "to another window and back by a tap on the host's frame", true, Back::hostWindow,
                                   Press::tap, onItsFrame, true },
+                           Case { "to another window and back by a tap on the host's frame through the grab", true,
+                                  Back::hostWindow, Press::tapThroughTheGrab, onItsFrame, true },
                            Case { "to another window and back by a press beside the host's frame", true, Back::hostWindow,
                                   Press::held, besideIt, true },
+                           Case { "to another window, a click beside it, and back by keyboard", true, Back::hostWindow,
+                                  Press::none, 0, true, Inside::no, true },
                            Case { "to another window and back by a press into the host's window", true, Back::hostWindow,
                                   Press::held, intoTheHostsWindow, false },
                            Case { "to another window and back by a tap into the host's window", true, Back::hostWindow,
                                   Press::tap, intoTheHostsWindow, false },
+                           Case { "to another window and back by a tap into the host's window through the grab", true,
+                                  Back::hostWindow, Press::tapThroughTheGrab, intoTheHostsWindow, false },
+                           Case { "to another window, to another client's window inside the host's, then a press into the "
+                                  "host's window", true, Back::focusProxy, Press::held, intoTheHostsWindow, false, Inside::seen },
+                           Case { "to another window, to another client's window inside the host's, then a tap into the "
+                                  "host's window", true, Back::focusProxy, Press::tap, intoTheHostsWindow, false, Inside::seen },
+                           Case { "to another window, to another client's window inside the host's and at once a press "
+                                  "into the host's window", true, Back::focusProxy, Press::held, intoTheHostsWindow, false,
+                                  Inside::unseen },
                            Case { "to another window, then to another client's window inside the host's", true,
                                   Back::anotherClientsWindow, Press::none, 0, false },
                            Case { "straight to the host's window", false, Back::hostWindow, Press::none, 0, false } })
     {
         SCOPED_TRACE (c.name);
-        InRawHost in (true);
+        InRawHost in (Frame::managed);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
@@ -769,8 +870,34 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
+        if (c.thenAnotherClientsWindowInside != Inside::no)
+            X11::focusWindow (anotherClient.window);
+        if (c.thenAnotherClientsWindowInside == Inside::seen)
+        {
+            f.tickAFewTimes();
+            EXPECT_EQ (X11::inputFocus(), anotherClient.window);
+            EXPECT_FALSE (field.hasKeyboardFocus (false));
+        }
+
+        if (c.clickElsewhereWhileAway)
+        {
+            ASSERT_TRUE (TestSupport::warpPointer (besideIt, RawHostWindow::stripTop + 30));
+            HeldButton click;
+            ASSERT_TRUE (click.down) << "XTEST is missing";
+            click.release();
+            f.tickAFewTimes();
+            ASSERT_TRUE (TestSupport::warpPointer (intoTheHostsWindow, RawHostWindow::stripTop + 30));
+        }
+
         // The window manager gives the focus back as the press comes (openbox and mutter do). Held,
         // the button is still down while the window sees it; a tap is over before the next tick.
+        const auto backTo = c.back == Back::focusProxy ? host.focusProxy
+                          : c.back == Back::anotherClientsWindow ? anotherClient.window
+                          : host.top;
+        std::optional<FocusOnPress> windowManager;
+        if (c.press == Press::tapThroughTheGrab)
+            windowManager.emplace (host.frame);
+
         std::optional<HeldButton> press;
         if (c.press != Press::none)
         {
@@ -779,10 +906,15 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             ASSERT_TRUE (press->down) << "XTEST is missing";
         }
 
-        const auto backTo = c.back == Back::focusProxy ? host.focusProxy
-                          : c.back == Back::anotherClientsWindow ? anotherClient.window
-                          : host.top;
-        X11::focusWindow (backTo);
+        if (windowManager.has_value())
+        {
+            press.reset();   // the tap's release waits behind the grab
+            ASSERT_TRUE (windowManager->focusOnThePress (backTo)) << "the window manager saw no press";
+        }
+        else
+        {
+            X11::focusWindow (backTo);
+        }
         if (c.press == Press::tap)
             press.reset();
 
@@ -794,11 +926,12 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                 return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
             })) << "the field takes the keys back";
             press.reset();
+            windowManager.reset();
             ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-            ASSERT_TRUE (X11::typeKey ('c'));
+            ASSERT_TRUE (typeKey ('c'));
             EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
 
-            ASSERT_TRUE (X11::typeKey (returnKey));
+            ASSERT_TRUE (typeKey (returnKey));
             EXPECT_TRUE (pumpUntil ([&] { return f.userPreset ("bc").existsAsFile(); })) << "Return saves";
             EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the host has its keys again";
         }
@@ -813,6 +946,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                 // The host's control passes the focus on within the host's window (to GTK's focus
                 // window, say): the field follows it no more, and keys typed go to the host.
                 press.reset();
+                windowManager.reset();
                 X11::focusWindow (host.focusProxy);
                 f.tickAFewTimes();
                 EXPECT_EQ (X11::inputFocus(), host.focusProxy);
@@ -822,12 +956,36 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                 ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
                 f.click (over);
                 EXPECT_TRUE (field.hasKeyboardFocus (false));
-                ASSERT_TRUE (X11::typeKey ('d'));
+                ASSERT_TRUE (typeKey ('d'));
                 EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bd"; })) << "typing goes on after a click into the field";
             }
         }
         EXPECT_EQ (other.keys, 0);
     }
+}
+
+// A window manager that is still starting may frame the host's window at once and mark it as the
+// window it manages (WM_STATE) only later: until then its frame is all the routing can take for the
+// host's window. Once the window is marked, a click that leaves no field of ours reading keys gives
+// them to the host's window, not to the frame.
+TEST_F (KeyboardFocus, AHostsWindowTheWindowManagerMarksLateIsTheOneGivenTheKeys)
+{
+    InRawHost in (Frame::notYetManaged);
+    ASSERT_TRUE (in.ready());
+    auto& host = in.host;
+    auto& f = in.f;
+    const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+    const juce::Point<float> beside (960.0f, 440.0f);   // beside the output fader
+
+    f.click (beside);   // works out the host's window while no window carries the mark
+    ASSERT_TRUE (pumpUntil ([&] { return X11::inputFocus() != ours; })) << "the click handed the keys on";
+
+    host.markManaged();
+    X11::focusWindow (ours);
+    ASSERT_TRUE (pumpUntil ([&] { return f.peer->isFocused(); }));
+    f.click (beside);
+    EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }))
+        << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top << ", its frame " << host.frame;
 }
 
 // The take-back is stamped with the time of the look that saw the focus come back to the host's
@@ -859,7 +1017,7 @@ TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
     EXPECT_FALSE (side->takeFromHost (*f.window)) << "a focus change after the look wins";
     EXPECT_EQ (X11::inputFocus(), host.top);
 
-    ASSERT_TRUE (X11::typeKey (0x0078 /* x */));
+    ASSERT_TRUE (typeKey (0x0078 /* x */));
     EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed over the window reaches the host";
 }
 
@@ -886,8 +1044,11 @@ TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEn
         auto& field = f.view().saveAsSheet.textInput();
         X11::focusWindow (anotherApplication.window);
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-        f.tickAFewTimes();
-        EXPECT_TRUE (selectsFocus (host.top) && selectsFocus (anotherApplication.window)) << "the routing follows the focus";
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            f.window->hostKeys.tick();
+            return selectsFocus (host.top) && selectsFocus (anotherApplication.window);
+        })) << "the routing follows the focus";
 
         if (takesBack)
         {
@@ -905,8 +1066,9 @@ TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEn
             EXPECT_FALSE (field.hasKeyboardFocus (false));
         }
 
-        EXPECT_FALSE (selectsFocus (host.top)) << "on the host's window";
-        EXPECT_FALSE (selectsFocus (anotherApplication.window)) << "on the other application's window";
+        // The server drops a closed connection's selections once it has read the close.
+        EXPECT_TRUE (pumpUntil ([&] { return ! selectsFocus (host.top); })) << "on the host's window";
+        EXPECT_TRUE (pumpUntil ([&] { return ! selectsFocus (anotherApplication.window); })) << "on the other application's window";
         f.press (juce::KeyPress::escapeKey);
     }
 }
@@ -1282,15 +1444,15 @@ TEST_F (KeyboardFocus, AnOpenPopupTakesEscapeAloneFromTheHost)
 
     const auto over = f.centreOf (list);
     ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-    ASSERT_TRUE (X11::typeKey (' '));
+    ASSERT_TRUE (typeKey (' '));
     EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "space typed over the open list reaches the host";
     EXPECT_TRUE (list.isOpen);
 
-    ASSERT_TRUE (X11::typeKey (0xff1b /* Escape */));
+    ASSERT_TRUE (typeKey (0xff1b /* Escape */));
     EXPECT_TRUE (pumpUntil ([&] { return ! list.isOpen; })) << "Escape typed over the list closes it";
     EXPECT_EQ (host.keysSeen(), 1) << "and does not reach the host";
 
-    ASSERT_TRUE (X11::typeKey (0xff1b));
+    ASSERT_TRUE (typeKey (0xff1b));
     EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 2; })) << "with the list closed, Escape is the host's again";
 }
 #endif

@@ -33,6 +33,9 @@ namespace TestSupport::X11
                                         const unsigned char*, int);
         using DeleteProperty = int (*) (void*, unsigned long, unsigned long);
         using ServerCall = int (*) (void*);   // XGrabServer, XUngrabServer
+        using GrabButton = int (*) (void*, unsigned, unsigned, unsigned long, int, unsigned, int, int, unsigned long,
+                                    unsigned long);
+        using AllowEvents = int (*) (void*, int, unsigned long);
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -57,6 +60,8 @@ namespace TestSupport::X11
         DeleteProperty deleteProperty = nullptr;
         ServerCall grabServer = nullptr;
         ServerCall ungrabServer = nullptr;
+        GrabButton grabButton = nullptr;
+        AllowEvents allowEvents = nullptr;
 
         bool isLoaded() const noexcept
         {
@@ -65,7 +70,7 @@ namespace TestSupport::X11
                 && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr
                 && selectInput != nullptr && checkWindowEvent != nullptr && checkTypedEvent != nullptr
                 && close != nullptr && changeProperty != nullptr && deleteProperty != nullptr
-                && grabServer != nullptr && ungrabServer != nullptr;
+                && grabServer != nullptr && ungrabServer != nullptr && grabButton != nullptr && allowEvents != nullptr;
         }
     };
 
@@ -99,6 +104,8 @@ namespace TestSupport::X11
                 f.deleteProperty = (Functions::DeleteProperty) dlsym (library, "XDeleteProperty");
                 f.grabServer = (Functions::ServerCall) dlsym (library, "XGrabServer");
                 f.ungrabServer = (Functions::ServerCall) dlsym (library, "XUngrabServer");
+                f.grabButton = (Functions::GrabButton) dlsym (library, "XGrabButton");
+                f.allowEvents = (Functions::AllowEvents) dlsym (library, "XAllowEvents");
             }
             return f;
         }();
