@@ -277,11 +277,14 @@ namespace
 
             if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT)
             {
-                // A move heard on any watched window, the one the focus left included. The focus
-                // events of a grab of the keyboard (a menu's) and of its end say nothing of a press:
-                // they are reported, but do not count for the press rule.
+                // A move heard on any watched window, the one the focus left included, counts for the
+                // press rule. Reported, but not counted: the focus events of a grab of the keyboard (a
+                // menu's) and of its end, which say nothing of a press, and a move between a watched
+                // window and a window inside it (GTK passes the focus its window was given on to a
+                // child of its own once the window manager tells it, after the press is over).
                 const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&> (event);
-                if (focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+                if ((focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+                    && focus.detail != XCB_NOTIFY_DETAIL_INFERIOR)
                     lastMoveWithPress = ! held.empty();
                 return true;
             }

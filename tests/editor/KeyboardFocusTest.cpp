@@ -805,7 +805,9 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     // window's ticks, or left again before any tick came (the routing heard the focus enter the host's
     // window, but not pass on inside it).
     enum class Inside { no, seen, unseen };
-    // A tap through the grab: the window manager moves the focus at the press, under its grab.
+    // A tap through the grab: the window manager moves the focus at the press, under its grab, and
+    // the host passes it on to a window of its own inside its window once the press is over, as GTK
+    // does when the window manager tells it.
     enum class Press { none, held, tap, tapThroughTheGrab };
     constexpr int intoTheHostsWindow = 900, onItsFrame = 1150, besideIt = 1250;
     struct Case
@@ -906,10 +908,13 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             ASSERT_TRUE (press->down) << "XTEST is missing";
         }
 
+        auto focusedNow = backTo;
         if (windowManager.has_value())
         {
             press.reset();   // the tap's release waits behind the grab
             ASSERT_TRUE (windowManager->focusOnThePress (backTo)) << "the window manager saw no press";
+            X11::focusWindow (host.focusProxy);
+            focusedNow = host.focusProxy;
         }
         else
         {
@@ -938,7 +943,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         else
         {
             f.tickAFewTimes();
-            EXPECT_EQ (X11::inputFocus(), backTo) << "the window given the focus keeps it";
+            EXPECT_EQ (X11::inputFocus(), focusedNow) << "the window given the focus keeps it";
             EXPECT_FALSE (field.hasKeyboardFocus (false));
 
             if (c.press != Press::none)
