@@ -20,6 +20,13 @@ namespace TestSupport
 {
     constexpr int maxMessagesPerPump = 1000;
 
+    // Hands the framework the X events its connection has already read off the socket, if any;
+    // true where there were some. The framework's loop wakes for its connection only when the socket
+    // can be read, so an event read meanwhile by another call on the connection (a round trip, or the
+    // framework's own look for a finished paint) waits there until the next one arrives: in a test
+    // that types one key and waits, for ever.
+    bool dispatchEventsAlreadyRead();
+
     // Delivers what is queued now, and what that queues in turn; bounded, so that something that
     // keeps posting itself cannot hold the test. Returns how many were delivered: two components
     // that hand something to each other keep the queue full to the bound.
@@ -27,7 +34,8 @@ namespace TestSupport
     {
         int delivered = 0;
        #if JUCE_LINUX || JUCE_BSD
-        while (delivered < maxMessagesPerPump && juce::dispatchNextMessageOnSystemQueue (true))
+        while (delivered < maxMessagesPerPump
+               && (juce::dispatchNextMessageOnSystemQueue (true) || dispatchEventsAlreadyRead()))
             ++delivered;
        #endif
         return delivered;
