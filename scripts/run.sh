@@ -178,14 +178,19 @@ archive_names() {
         | tr ' ' '\n' | sed -n 's|^\([A-Za-z0-9_-]\{1,\}\)$|appdata/sounds/\1.qga|p'
 }
 
-# Where a file of the data folder goes ($1, relative to it): in the data folder's own folder, not one
-# reached through a link that leads out of it (nothing is written through such a link; removal leaves
-# a file there alone too), and not where a folder stands.
-put_problem() {
+# Whether the folder of a file of the data folder ($1, relative to it) is reached through a link that
+# leads out of the data folder: nothing is written or removed through one.
+leads_out() {
     local dir
     dir="$(dirname "$1")"
-    if [ "$(realpath -m -- "$shared/$dir")" != "$(realpath -m -- "$shared")/$dir" ]; then
-        echo "$shared/$dir leads out of $shared (a link): nothing is written through it"
+    [ "$(realpath -m -- "$shared/$dir")" != "$(realpath -m -- "$shared")/$dir" ]
+}
+
+# Where a file of the data folder goes ($1, relative to it): in the data folder's own folder, and not
+# where a folder stands.
+put_problem() {
+    if leads_out "$1"; then
+        echo "$shared/$(dirname "$1") leads out of $shared (a link): nothing is written through it"
         return 1
     fi
     file_place_problem "$shared/$1"
@@ -381,7 +386,7 @@ remove_installed() {
     local path="$shared/$1" dir
     dir="$(dirname "$path")"
     [ -f "$path" ] && [ ! -L "$path" ] || return 0
-    if [ "$(realpath -e -- "$dir")" != "$(realpath -e -- "$shared")/$(dirname "$1")" ]; then
+    if leads_out "$1"; then
         echo "left $path in place: its folder leads out of $shared" >&2
         return 0
     fi

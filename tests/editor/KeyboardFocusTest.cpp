@@ -300,11 +300,9 @@ namespace
         {
             if (top != 0)
             {
-                if (frame != 0)
-                    X11::functions().destroy (windowManager, frame);
-                else
-                    X11::functions().destroy (X11::connection(), top);
-                X11::functions().sync (frame != 0 ? windowManager : X11::connection(), 0);
+                auto* owner = frame != 0 ? windowManager : X11::connection();
+                X11::functions().destroy (owner, frame != 0 ? frame : top);
+                X11::functions().sync (owner, 0);
             }
             if (windowManager != nullptr)
                 X11::functions().close (windowManager);
