@@ -220,11 +220,15 @@ data_problem() {
 # what it stops before.
 check_install_folders() {
     local -a lines=() fixes=()
-    local -A suggest=()
-    local var
+    local -A suggest=() given=(
+        [TIZZO_BUILD_DIR]="$build" [TIZZO_VST3_DIR]="$vst3_dir" [TIZZO_LV2_DIR]="$lv2_dir"
+        [TIZZO_BIN_DIR]="$bin_dir" [TIZZO_SHARED_DATA_DIR]="$shared"
+    )
+    local var in_the_way=0
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
     note() {
         [ -n "$4" ] || return 0
+        case "$4" in *" where a file goes" | *" (a link): nothing is written through it") in_the_way=1 ;; esac
         if [ "$(( ${#1} + ${#2} + ${#4} ))" -le 90 ]; then
             lines+=("  $1 ($2): $4")
         else
@@ -242,20 +246,23 @@ check_install_folders() {
             && replace_problem "$bin_dir/Tizzo")"
     note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo "$(data_problem)"
     [ "${#lines[@]}" -gt 0 ] || return 0
-    # The command to run it again keeps every variable the run was given, with a folder in the home
-    # folder in place of each that failed.
+    # The command to run it again keeps every variable the run was given (a folder as the full path it
+    # was taken for, so that it pastes anywhere), with a folder in the home folder in place of each
+    # that failed.
     for var in TIZZO_BUILD_DIR TIZZO_VST3_DIR TIZZO_LV2_DIR TIZZO_BIN_DIR TIZZO_SHARED_DATA_DIR \
         TIZZO_APT_LOCK_WAIT; do
         if [ -n "${suggest[$var]:-}" ]; then
             fixes+=("    $var=\$HOME/${suggest[$var]} \\")
         elif [ -n "${!var+set}" ]; then
-            fixes+=("    $var=$(shell_word "${!var}") \\")
+            fixes+=("    $var=$(shell_word "${given[$var]:-${!var}}") \\")
         fi
     done
     {
-        echo "stopped before $1: as $(id -un) this job cannot write these folders:"
+        echo "stopped before $1: as $(id -un) this job cannot put its files in these folders:"
         printf '%s\n' "${lines[@]}"
-        if [ "$(id -u)" -ne 0 ]; then
+        if [ "$in_the_way" -eq 1 ]; then
+            echo "Move what is named out of the way, or name other folders you can write:"
+        elif [ "$(id -u)" -ne 0 ]; then
             echo "Run it again as root (for example with sudo), or name folders you can write:"
         else
             echo "Name folders that can be written:"

@@ -279,6 +279,7 @@ for row in "${places[@]}"; do
     run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=2 "${stop[@]}"
     [ "$status" -ne 0 ] || fail "$what: not stopped"
     grep -qF -- "$d/$place" "$out" || fail "$what: the message does not name it"
+    grep -q "^Move what is named out of the way" "$out" || fail "$what: the message does not say to move it"
     if [ "$when" = "before building" ]; then
         if [ -e "$record/deps" ] || [ -e "$record/ninja" ]; then fail "$what: not stopped before building"; fi
     else
@@ -428,7 +429,8 @@ d="$tmp/stop"
 mkdir -p "$d"
 printf 'a file\n' >"$d/a-file"
 # shellcheck disable=SC2046
-run_job "$d" $(folders_under "$d") TIZZO_VST3_DIR="$d/a-file/vst3" RUNTEST_STOP_AT_DEPS=1
+# The build's folder given relative to where the job runs: pasted elsewhere, it must mean the same.
+run_job "$d" $(folders_under "$d") TIZZO_BUILD_DIR=build TIZZO_VST3_DIR="$d/a-file/vst3" RUNTEST_STOP_AT_DEPS=1
 [ "$status" -ne 0 ] || fail "not stopped"
 grep -qF "VST3 (TIZZO_VST3_DIR)" "$out" || fail "the message does not name the VST3's folder"
 cmd="$(sed -n '/ folders you can write:$\|^Name folders that can be written:$/,/^    bash /{/:$/d;s/^    //p;}' "$out")"
