@@ -4,7 +4,8 @@
 # through the installed VST3 to out/demo.wav in the checkout. The configure and build output goes to
 # <build>/build.log; on a failure its first errors and its end are shown.
 # Where things go (the defaults need root; a relative path is taken from the folder the command is
-# run in; a value that is empty or begins with a literal ~ is refused):
+# run in; a value that is empty or begins with a literal ~ is refused, and so is a plug-in folder
+# whose path holds a :):
 #   TIZZO_BUILD_DIR        the build (build-release, in the checkout)
 #   TIZZO_VST3_DIR         the VST3 (/usr/local/lib/vst3)
 #   TIZZO_LV2_DIR          the LV2 (/usr/local/lib/lv2)
@@ -12,7 +13,9 @@
 #   TIZZO_SHARED_DATA_DIR  the data (/opt/Qvorholm/Tizzo); the plug-in reads the same variable
 # It replaces only what it installs: the two bundles (Tizzo.vst3, Tizzo.lv2) and the Standalone
 # (Tizzo) whole, and in the data folder the files listed in <data>/.tizzo-installed, the list of what
-# the last run installed there. Anything else in those folders is left as it is.
+# the last run installed there. Anything else in those folders is left as it is, but for a file at the
+# name of one it ships where the list does not name it (no list yet, or the list removed): that one is
+# replaced too, and the run says how many were.
 # tests/scripts/run_sh_test.sh runs it on a made-up build (stand-ins for deps.sh, cmake and ninja).
 set -euo pipefail
 
@@ -60,6 +63,16 @@ folder_from() {
     case "$value" in
         /*) ;;
         *) value="$PWD/$value" ;;
+    esac
+    # Hosts split LV2_PATH and VST3_PATH at every :, so a plug-in folder whose path holds one cannot
+    # be named to them.
+    case "$var" in
+        TIZZO_VST3_DIR | TIZZO_LV2_DIR)
+            if [ -n "${!var}" ] && [[ "$value" == *:* ]]; then
+                refusals+=("$var names $value, whose path holds a :;")
+                refusals+=("  hosts split LV2_PATH and VST3_PATH at a :, so name a folder without one")
+            fi
+            ;;
     esac
     printf -v "$out" '%s' "$value"
 }
@@ -179,18 +192,28 @@ archive_names() {
 }
 
 # Whether the folder of a file of the data folder ($1, relative to it) is reached through a link that
-# leads out of the data folder: nothing is written or removed through one.
+# leads out of the data folder: nothing is written or removed through one. Prints the link, relative
+# to the data folder: the first folder on the way down that is not where its name puts it.
 leads_out() {
-    local dir
-    dir="$(dirname "$1")"
-    [ "$(realpath -m -- "$shared/$dir")" != "$(realpath -m -- "$shared")/$dir" ]
+    local top part rel="" parts
+    top="$(realpath -m -- "$shared")"
+    IFS=/ read -r -a parts <<<"$(dirname "$1")"
+    for part in "${parts[@]}"; do
+        rel="${rel:+$rel/}$part"
+        if [ "$(realpath -m -- "$shared/$rel")" != "$top/$rel" ]; then
+            printf '%s\n' "$rel"
+            return 0
+        fi
+    done
+    return 1
 }
 
 # Where a file of the data folder goes ($1, relative to it): in the data folder's own folder, and not
 # where a folder stands.
 put_problem() {
-    if leads_out "$1"; then
-        echo "$shared/$(dirname "$1") leads out of $shared (a link): nothing is written through it"
+    local link
+    if link="$(leads_out "$1")"; then
+        echo "$shared/$link leads out of $shared (a link): nothing is written through it"
         return 1
     fi
     file_place_problem "$shared/$1"
@@ -326,7 +349,7 @@ status=0
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIZZO_BUILD_TESTS=OFF >>"$log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || failed "configuring" "$status"
 
-# Ninja's own lines go to the log; a line on the terminal at each quarter of the steps.
+# Ninja's own lines go to the log; a line on the terminal at each tenth of the steps.
 echo "building with $jobs jobs"
 set +e
 ninja -C "$build" -j "$jobs" 2>&1 | tee -a "$log" | awk -f scripts/ninja_progress.awk
@@ -393,7 +416,7 @@ remove_installed() {
     local path="$shared/$1" dir
     dir="$(dirname "$path")"
     [ -f "$path" ] && [ ! -L "$path" ] || return 0
-    if leads_out "$1"; then
+    if leads_out "$1" >/dev/null; then
         echo "left $path in place: its folder leads out of $shared" >&2
         return 0
     fi
@@ -406,9 +429,20 @@ remove_installed() {
 # folder, no presets folder) stays as the last run left it.
 mapfile -t listed < <(listed_files)
 mapfile -t shipped < <(shipped_files)
-declare -A is_shipped=()
+declare -A is_shipped=() is_listed=()
 for rel in "${shipped[@]}"; do
     is_shipped["$rel"]=1
+done
+for rel in "${listed[@]}"; do
+    is_listed["$rel"]=1
+done
+# Files at the names it ships that the list does not name (a data folder from before the list, or the
+# list removed) are replaced all the same: it says how many.
+unlisted=0
+for rel in "${shipped[@]}"; do
+    if [ -z "${is_listed["$rel"]:-}" ] && { [ -e "$shared/$rel" ] || [ -L "$shared/$rel" ]; }; then
+        unlisted=$((unlisted + 1))
+    fi
 done
 # The list names everything of ours while the files change, so that a run stopped half way leaves
 # nothing of ours unlisted.
@@ -436,6 +470,11 @@ write_list "${kept[@]}" "${shipped[@]}"
 [ ! -d "$build/sounds" ] || echo "installed the instrument archives in $shared/appdata/sounds"
 [ ! -d "$build/Factory Presets" ] || echo "installed the factory presets in $shared/Factory Presets"
 [ "$removed" -eq 0 ] || echo "removed $removed files of an earlier install that are no longer shipped"
+if [ "$unlisted" -gt 0 ]; then
+    files="files"
+    [ "$unlisted" -ne 1 ] || files="file"
+    echo "replaced $unlisted $files in $shared that $(basename "$manifest") did not list"
+fi
 
 mkdir -p out
 echo "rendering the demo through the installed VST3"
@@ -523,11 +562,19 @@ where demo "$PWD/out/demo.wav" "32-bit float WAV"
 if [ "${#others[@]}" -gt 0 ]; then
     echo "Another copy of the plug-in is in a folder hosts search: hosts then list Tizzo twice and may"
     echo "mix the two (the sound of one, the window of the other). To keep only the one installed now:"
+    # Those in a folder this user cannot write are left to root, under a line of their own.
+    as_root=()
     for other in "${others[@]}"; do
-        sudo=""
-        [ -w "$(dirname "$other")" ] || sudo="sudo "
-        echo "    ${sudo}rm -rf $(shell_word "$other")"
+        if [ -w "$(dirname "$other")" ]; then
+            echo "    rm -rf $(shell_word "$other")"
+        else
+            as_root+=("    rm -rf $(shell_word "$other")")
+        fi
     done
+    if [ "${#as_root[@]}" -gt 0 ]; then
+        echo "  run as root (only root can remove these):"
+        printf '%s\n' "${as_root[@]}"
+    fi
 fi
 echo "Next: restart your host or rescan its plug-ins"
 echo "  (Ardour: Window > Plugin Manager > Discover New/Updated),"

@@ -5,7 +5,7 @@
 # replaces and leaves in the data folder, that it writes nothing through a link and stops before
 # replacing anything where a file's place is taken, where relative paths land, which variables it
 # refuses before anything runs, that it names other copies hosts would find, and that the commands
-# it prints paste as printed.
+# it prints paste as printed; and the progress lines it prints from ninja's output.
 #   bash tests/scripts/run_sh_test.sh [the run.sh to test; the checkout's by default]
 set -euo pipefail
 
@@ -102,14 +102,16 @@ fail() {
 }
 
 # Runs the job from the folder $1 with the assignments that follow (and none of the variables the
-# user's own environment may set); its output in $out, its exit status in $status.
+# user's own environment may set), under the command in the array as_user where it has one; its
+# output in $out, its exit status in $status.
+as_user=()
 run_job() {
     local cwd="$1"
     shift
     rm -rf "$record"
-    mkdir -p "$record"
+    mkdir -m 777 "$record"
     status=0
-    (cd "$cwd" && env -u TIZZO_BUILD_DIR -u TIZZO_VST3_DIR -u TIZZO_LV2_DIR -u TIZZO_BIN_DIR \
+    (cd "$cwd" && "${as_user[@]}" env -u TIZZO_BUILD_DIR -u TIZZO_VST3_DIR -u TIZZO_LV2_DIR -u TIZZO_BIN_DIR \
         -u TIZZO_SHARED_DATA_DIR -u TIZZO_USER_DATA_DIR -u LV2_PATH HOME="$home" \
         PATH="$stubs:$PATH" RUNTEST_RECORD="$record" "$@" bash "$checkout/scripts/run.sh") \
         >"$out" 2>&1 </dev/null || status=$?
@@ -236,6 +238,39 @@ holds "$d/data/$default" "preset 01_Factory Presets/01_Default.tizzopreset 2" ||
 left="$(find "$d/data" -name '*.tizzo-new' ! -type l)"
 [ -z "$left" ] || fail "temporary files left: $left"
 
+begin "files at the names it ships that the list does not name are replaced, and counted"
+d="$tmp/unlisted"
+default="Factory Presets/01_Factory Presets/01_Default.tizzopreset"
+# The runs in turn: what is done to the data folder before each, and the count the job must report
+# (none: no such line).
+steps=(
+    "two shipped files there, no list|2"
+    "the list the last run wrote|"
+    "the list removed|9"
+)
+for row in "${steps[@]}"; do
+    IFS='|' read -r step count <<<"$row"
+    case "$step" in
+        two*)
+            mkdir -p "$d/data/appdata/sounds" "$(dirname "$d/data/$default")"
+            echo "the user's" >"$d/data/appdata/sounds/Egg.qga"
+            echo "the user's" >"$d/data/$default"
+            ;;
+        *removed) rm -f "$d/data/.tizzo-installed" ;;
+    esac
+    # shellcheck disable=SC2046
+    run_job "$d" $(folders_under "$d")
+    [ "$status" -eq 0 ] || fail "$step: exit status $status"
+    holds "$d/data/appdata/sounds/Egg.qga" "archive Egg 1" || fail "$step: Egg.qga not replaced"
+    said="$(grep "^replaced .* did not list$" "$out" || true)"
+    if [ -z "$count" ]; then
+        [ -z "$said" ] || fail "$step: says \"$said\""
+    else
+        [ "$said" = "replaced $count files in $d/data that .tizzo-installed did not list" ] \
+            || fail "$step: says \"$said\", not that it replaced $count unlisted files"
+    fi
+done
+
 begin "a folder where a file goes, or a link out of the data folder, stops the job before it replaces anything"
 # The place (under the case's folder), what stands there (a folder; a link to a folder outside that
 # takes what was there), the factory presets of the install before, and when the job stops: before
@@ -243,6 +278,8 @@ begin "a folder where a file goes, or a link out of the data folder, stops the j
 places=(
     "data/Factory Presets/02_Grooves|link|v1|before building"
     "data/appdata/sounds|link|v1|before building"
+    "data/appdata|link|v1|before building"
+    "data/Factory Presets|link|v1|before building"
     "data/Factory Presets/04_Textures|link|v2|after building"
     "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset|folder|v1|before building"
     "data/appdata/sounds/Egg.qga|folder|v1|before building"
@@ -278,7 +315,9 @@ for row in "${places[@]}"; do
     # shellcheck disable=SC2046
     run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=2 "${stop[@]}"
     [ "$status" -ne 0 ] || fail "$what: not stopped"
-    grep -qF -- "$d/$place" "$out" || fail "$what: the message does not name it"
+    # It names the place itself, not a folder below it (a link's is in the folder it leads to).
+    if [ "$kind" = link ]; then said="$d/$place leads out of $d/data "; else said="$d/$place is a folder"; fi
+    grep -qF -- "$said" "$out" || fail "$what: the message does not say \"$said\""
     grep -q "^Move what is named out of the way" "$out" || fail "$what: the message does not say to move it"
     if [ "$when" = "before building" ]; then
         if [ -e "$record/deps" ] || [ -e "$record/ninja" ]; then fail "$what: not stopped before building"; fi
@@ -327,6 +366,8 @@ refusals=(
     "TIZZO_BIN_DIR||TIZZO_BIN_DIR is set but empty|"
     "TIZZO_SHARED_DATA_DIR||TIZZO_SHARED_DATA_DIR is set but empty|"
     "TIZZO_BUILD_DIR|$d/a-file/build|build (TIZZO_BUILD_DIR)|$d/a-file is not a folder"
+    "TIZZO_LV2_DIR|$d/lv2:x|TIZZO_LV2_DIR names $d/lv2:x,|holds a :"
+    "TIZZO_VST3_DIR|v:st3|TIZZO_VST3_DIR names $d/user/v:st3,|holds a :"
 )
 for row in "${refusals[@]}"; do
     IFS='|' read -r var value said also <<<"$row"
@@ -424,6 +465,35 @@ else
     holds "$d/lv2/Tizzo.lv2/manifest.ttl" "lv2 1" || fail "the printed commands remove the LV2 installed: $cmd"
 fi
 
+begin "a copy only root can remove is named with the command to run as root"
+d="$tmp/root-copy"
+h="$d/home"
+mkdir -p "$h/.lv2/Tizzo.lv2" "$checkout/out"
+echo "another copy" >"$h/.lv2/Tizzo.lv2/manifest.ttl"
+# A folder the job's user cannot write: root writes any, so root runs the job as nobody.
+chmod 555 "$h/.lv2"
+if [ "$(id -u)" -eq 0 ]; then
+    chmod a+rx "$tmp" && chmod -R a+rX "$checkout" "$stubs"
+    chown nobody "$d"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# shellcheck disable=SC2046
+run_job "$d" $(folders_under "$d") HOME="$h"
+as_user=()
+[ "$status" -eq 0 ] || fail "exit status $status"
+! grep -q "sudo" "$out" || fail "the end relies on sudo"
+# The command follows the line saying to run it as root.
+cmd="$(sed -n '/^  run as root/,/^[^ ]/{/^    rm -rf .*root-copy/s/^    //p;}' "$out")"
+if [ -z "$cmd" ]; then
+    fail "no command removing the other copy under a line saying to run it as root"
+else
+    # As root it pastes; any other user is let in first.
+    [ "$(id -u)" -eq 0 ] || chmod 755 "$h/.lv2"
+    paste_run "$cmd"
+    [ ! -e "$h/.lv2/Tizzo.lv2" ] || fail "the printed command left the other copy: $cmd"
+fi
+chmod 755 "$h/.lv2"
+
 begin "the stop message's commands paste as printed"
 d="$tmp/stop"
 mkdir -p "$d"
@@ -444,6 +514,27 @@ for pair in TIZZO_BUILD_DIR=build TIZZO_LV2_DIR=lv2 TIZZO_BIN_DIR=bin TIZZO_SHAR
     [ "$(recorded again "${pair%=*}")" = "$d/${pair#*=}" ] || fail "${pair%=*} is not kept: $cmd"
 done
 [ "$(recorded again arg)" = "$checkout/scripts/run.sh" ] || fail "the command to run it again: $cmd"
+
+#==================================================================================================
+begin "ninja's progress: a line at each tenth of the steps"
+# ninja's step lines for counts of steps in turn (a count that starts again, as after regenerating),
+# and the lines the terminal gets.
+of20="10% (2 of 20 steps);20% (4 of 20 steps);30% (6 of 20 steps);40% (8 of 20 steps);50% (10 of 20 steps)"
+of20="$of20;60% (12 of 20 steps);70% (14 of 20 steps);80% (16 of 20 steps);90% (18 of 20 steps);100% (20 of 20 steps)"
+of905="10% (91 of 905 steps);20% (181 of 905 steps);30% (272 of 905 steps);40% (362 of 905 steps)"
+of905="$of905;50% (453 of 905 steps);60% (543 of 905 steps);70% (634 of 905 steps)"
+of905="$of905;80% (724 of 905 steps);90% (815 of 905 steps);100% (905 of 905 steps)"
+progress=(
+    "905|$of905"
+    "19|"
+    "20 20|$of20;$of20"
+)
+for row in "${progress[@]}"; do
+    IFS='|' read -r counts want <<<"$row"
+    got="$(for m in $counts; do for i in $(seq 1 "$m"); do echo "[$i/$m] step $i"; done; done \
+        | awk -f "$source_root/scripts/ninja_progress.awk" | sed 's/^  //' | paste -sd ';')"
+    [ "$got" = "$want" ] || fail "steps $counts: got \"$got\""
+done
 
 echo
 if [ "$failures" -gt 0 ]; then
