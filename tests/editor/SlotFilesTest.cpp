@@ -9,6 +9,7 @@
 
 #include "support/GeneratedData.h"
 #include "support/ScopedAlerts.h"
+#include "support/TempFolder.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ namespace
     {
         TempFolder()
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tizzo-slotfiles", "", false);
+            folder = TestSupport::newTempFolder ("tizzo-slotfiles");
             folder.createDirectory();
         }
         ~TempFolder() { folder.deleteRecursively(); }

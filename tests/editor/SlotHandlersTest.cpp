@@ -12,6 +12,7 @@
 #include "ZQSequencer.h"
 #include "editor/widgets/WidgetEvents.h"
 #include "support/OpenWindow.h"
+#include "support/TempFolder.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -305,7 +306,7 @@ TEST (SlotHandlers, SlotFilesThroughTheWindow)
     auto* dialog = scripted.get();
     editor->slotFiles.setDialog (std::move (scripted));
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tizzo-slothandlers", "", false);
+    const auto folder = TestSupport::newTempFolder ("tizzo-slothandlers");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("three.tizzoslot");
 

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "support/MessagePump.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -23,8 +24,7 @@ namespace
     {
         TempFolder()
         {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("tizzo-platform-test", "", false);
+            folder = TestSupport::newTempFolder ("tizzo-platform-test");
             folder.createDirectory();
         }
 

@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "PresetFile.h"
 #include "support/ScopedAlerts.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ class TempProductFolders
 public:
     TempProductFolders()
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tizzo-processor-test", "", false);
+        root = TestSupport::newTempFolder ("tizzo-processor-test");
         root.createDirectory();
         user = root.getChildFile ("user");
         shared = root.getChildFile ("shared");

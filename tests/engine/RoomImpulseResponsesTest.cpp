@@ -3,6 +3,7 @@
 // promises), and that the generator in tools/rooms makes exactly the committed bytes.
 #include "EmbeddedResources.h"
 #include "RoomImpulseSynth.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,7 @@ namespace
 
     struct TemporaryFolder
     {
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tizzo-rooms", "", false);
+        juce::File folder = TestSupport::newTempFolder ("tizzo-rooms");
 
         TemporaryFolder() { folder.createDirectory(); }
         ~TemporaryFolder() { folder.deleteRecursively(); }

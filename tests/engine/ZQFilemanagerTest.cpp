@@ -1,4 +1,5 @@
 #include "ZQFilemanager.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,7 @@ namespace
     protected:
         void SetUp() override
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("tizzo-fm-test", "", false);
+            root = TestSupport::newTempFolder ("tizzo-fm-test");
             ASSERT_TRUE (root.createDirectory().wasOk());
             folders.userDataFolder = root.getChildFile ("user/Qvorholm/Tizzo");
             folders.sharedDataFolder = root.getChildFile ("shared/Qvorholm/Tizzo");

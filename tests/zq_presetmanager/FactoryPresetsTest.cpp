@@ -5,6 +5,7 @@
 #include "ProcessorState.h"
 #include "SlotPattern.h"
 #include "FactoryPatternTables.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,7 @@ namespace
             ASSERT_TRUE (factoryParent.getChildFile ("Factory Presets").isDirectory())
                 << "no generated tree in " << factoryParent.getFullPathName() << "; build the factory_presets target";
 
-            userRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("tizzo-factory-presets-test", "", false);
+            userRoot = TestSupport::newTempFolder ("tizzo-factory-presets-test");
             ASSERT_TRUE (userRoot.createDirectory().wasOk());
 
             tizzo::platform::DataFolders folders;

@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 #include "PresetManagerModel.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST (PresetFile, FileDataIsHeaderThenStateAndRoundTrips)
 
 TEST (PresetFile, WriteFileReplacesTheTargetWhole)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tizzo-presetfile", "", false);
+    const auto folder = TestSupport::newTempFolder ("tizzo-presetfile");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto target = folder.getChildFile ("Export.tizzopreset");
     ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old", 1000)));

@@ -1,4 +1,5 @@
 #include "PresetManagerModel.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,7 @@ namespace
     protected:
         void SetUp() override
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("tizzo-catalogue-test", "", false);
+            root = TestSupport::newTempFolder ("tizzo-catalogue-test");
             ASSERT_TRUE (root.createDirectory().wasOk());
             folders.userDataFolder = root.getChildFile ("user");
             folders.sharedDataFolder = root.getChildFile ("shared");

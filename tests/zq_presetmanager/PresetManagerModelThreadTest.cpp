@@ -2,6 +2,7 @@
 // the plug-in state on its own thread. These run both for real, so ThreadSanitizer can see every
 // access, and check that no copy handed out is ever torn.
 #include "PresetManagerModel.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,7 @@ namespace
     {
         Tree()
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("tizzo-catalogue-thread", "", false);
+            root = TestSupport::newTempFolder ("tizzo-catalogue-thread");
             folders.userDataFolder = root.getChildFile ("user");
             folders.sharedDataFolder = root.getChildFile ("shared");
 
