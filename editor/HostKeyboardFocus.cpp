@@ -76,10 +76,12 @@ void HostKeysWhenUnused::followKeyReaders()
     auto* native = peer != nullptr ? peer->getNativeHandle() : nullptr;
     const bool reads = windowReadsKeys (window);
 
-    if (reads)
+    // Following ends once a component reads keys again; the system side's watch of the presses goes
+    // on while the same one does.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); reads && (focused != typedIn || focusLeftTheHost))
     {
         stopFollowing();
-        typedIn = juce::Component::getCurrentlyFocusedComponent();
+        typedIn = focused;
     }
 
     followPopups();
@@ -160,6 +162,20 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
     stopFollowing();
 }
 
+// While a component of ours reads keys, ours holds the system focus. A press into the host's own
+// window moves it under a window manager that focuses on every press (openbox), but not under one
+// that already counts the host's window active (mutter, xfwm4), and the host's toolkit takes it no
+// more than the press's own window does: the keys would stay with the field. The press hands them
+// over as a click outside the field does, stamped with its own time.
+void HostKeysWhenUnused::giveBackOnAPressIntoTheHost()
+{
+    if (system == nullptr || ! windowReadsKeys (window))
+        return;
+
+    if (const auto time = system->pressIntoHostsWindow (window))
+        giveBackIfHeld (*time);
+}
+
 void HostKeysWhenUnused::stopFollowing()
 {
     typedIn = nullptr;
@@ -230,6 +246,7 @@ void HostKeysWhenUnused::tick()
 {
     followKeyReaders();
     followTheFieldTypedIn();
+    giveBackOnAPressIntoTheHost();
 
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace tizzo::platform
 {
@@ -40,6 +41,15 @@ public:
     // changes for a top-level window). While it takes none, keys typed over it go to the host's.
     virtual void setTakesKeys (juce::Component& window, bool takesKeys) = 0;
 
+    // While ours holds the focus for a component that reads keys: the server time of a press of a
+    // mouse button into the host's own window (outside ours and outside any other client's window in
+    // it, where no other top-level window lies over that point) read since the last call; nullopt
+    // where there was none, or where presses cannot be heard. A window manager that already counts
+    // the host's window active moves no focus for such a press, nor does the host's toolkit. The
+    // first call begins watching the presses, until stopWatchingFocus; asks the system nothing
+    // while no button is pressed.
+    virtual std::optional<unsigned long> pressIntoHostsWindow (juce::Component& window) = 0;
+
     // Where the system's keyboard focus is, seen from `window`. Once it is elsewhere, the focus is
     // watched until stopWatchingFocus: later looks ask the system only after the focus moved.
     enum class Focus
@@ -54,7 +64,8 @@ public:
 
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
     // unless a change of the focus came after the last look, or the host's window took the focus
-    // with a press into it (the user went for a control of the host's), however short the click.
+    // with a press into it (the user went for a control of the host's), however short the click and
+    // whether the focus moved before its release or after.
     // True when the window's own has it; otherwise the window takes key events as it did before.
     virtual bool takeFromHost (juce::Component& window) = 0;
 
@@ -80,8 +91,8 @@ juce::ModifierKeys keysHeldNow();
 } // namespace tizzo::platform
 
 // Gives the keys back to the host after each click that left no component of the window reading
-// keys, and to a field of ours when the host's window is activated again and that field was being
-// typed in as the window lost the focus. It learns of clicks from the pointer's last press time,
+// keys, and after a press into the host's own window while one does; and to a field of ours when the
+// host's window is activated again and that field was being typed in as the window lost the focus. It learns of clicks from the pointer's last press time,
 // read on the window's tick: a click may remove the component it landed on (a popup's row, the preset
 // screen's backdrop), and then no listener of the window hears of it; a global listener would make
 // the framework poll the pointer.
@@ -116,6 +127,7 @@ private:
     void followKeyReaders();
     void giveBackIfHeld (unsigned long time);
     void followTheFieldTypedIn();
+    void giveBackOnAPressIntoTheHost();
     void stopFollowing();
     void releaseTheFocus();
 

@@ -3,9 +3,11 @@
 // which in a plug-in is the host's (and which toolkits swap in and out as they please), never hears
 // of one of ours, and the routing never installs a handler of its own. While the focus is away from
 // the host's window, its changes, and the presses of the mouse's buttons, are read as events off a
-// connection of the routing's own, which costs no round trip to the server. libxcb and libX11-xcb are
-// loaded as the framework loads libX11: where either is missing, the routing leaves the keys to the
-// framework; where libxcb-xinput is missing, it cannot tell a quick click from no click.
+// connection of the routing's own, which costs no round trip to the server; so are the presses while
+// a field of ours has the keys. libxcb and libX11-xcb are loaded as the framework loads libX11: where
+// either is missing, the routing leaves the keys to the framework; where libxcb-xinput (or the
+// server's XInput 2.1) is missing, it hears no press: it cannot tell a quick click from no click,
+// nor a press into the host's window while a field of ours has the keys.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,13 +20,11 @@
 
  #include <dlfcn.h>
 
- #include <algorithm>
  #include <chrono>
  #include <cstdlib>
  #include <cstring>
  #include <optional>
  #include <utility>
- #include <vector>
 #endif
 
 namespace tizzo::platform
@@ -167,33 +167,80 @@ namespace
         return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
+    // Where the pointer is, seen from the host's window: over the host's own window (or a window of
+    // the host's own inside it), over ours, over a window of another client's inside the host's (an
+    // embedded program's), or outside it (beside it, on the window manager's frame around it, or
+    // where another top-level window lies over it). Walks down from the root along the windows that
+    // hold the pointer, one round trip a level; nullopt where the server could not say.
+    enum class Place { outside, hostsOwn, ours, anotherClients };
+
+    struct Pointer
+    {
+        Place place = Place::outside;
+        bool buttonHeld = false;   // any of the first five, now
+    };
+
+    std::optional<Pointer> pointerOver (const Xcb& x, xcb_connection_t* c, xcb_window_t root, xcb_window_t host, xcb_window_t ours)
+    {
+        constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
+                                   | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+        const auto clientBits = ~x.get_setup (c)->resource_id_mask;
+
+        Pointer found;
+        auto w = root;
+        for (int depth = 0; depth < 32; ++depth)
+        {
+            auto pointer = replyTo (x.query_pointer_reply, c, x.query_pointer (c, w));
+            if (pointer == nullptr)
+                return std::nullopt;
+            if (w == root)
+                found.buttonHeld = (pointer->mask & buttons) != 0;
+
+            const auto child = pointer->child;
+            if (! pointer->same_screen || child == XCB_NONE)
+                break;
+
+            if (found.place == Place::hostsOwn)
+            {
+                if (child == ours)
+                    return Pointer { Place::ours, found.buttonHeld };
+                if ((child & clientBits) != (host & clientBits))
+                    return Pointer { Place::anotherClients, found.buttonHeld };
+            }
+            else if (child == host)
+            {
+                found.place = Place::hostsOwn;
+            }
+            w = child;
+        }
+        return found;
+    }
+
     // A connection of the routing's own that hears the focus changes of the windows it watches: the
     // host's top-level window (the focus entering or leaving it or any window inside it) and each
     // window of another client's that a look found the focus on (another client's window inside the
     // host's, whose focus may pass to the host's own without the host's top-level hearing of it).
-    // Where the server has XInput 2.1 or later, it also hears every press and release of a mouse
-    // button, anywhere (the raw events, sent to every client that asks, whatever grabs the window
-    // manager holds), as the master pointer has them. The server writes both to the connection in the
-    // order it made them, so that a focus change that came while a button was held is known however
-    // quickly the button was released, and however late it is read. A quick click (a touchpad's tap)
-    // reads as a press for one reason: a window manager that focuses on a press holds a synchronous
-    // grab of the pointer for it, and the master pointer's events, its raw release among them, wait
-    // until the manager has moved the focus and let the press go on. The physical device's own release
-    // comes at once, before the focus change.
+    // Where the server has XInput 2.1 or later, it also hears every press of a mouse button, anywhere
+    // (the raw events, sent to every client that asks, whatever grabs the window manager holds), as
+    // the master pointer has them, and looks where the pointer is when it reads one. The server
+    // writes both to the connection in the order it made them, so that the press a focus change
+    // followed is known however quickly the button was released, and whether the window manager
+    // moved the focus at the press (openbox and mutter, under a grab of the pointer) or after its
+    // release (fluxbox).
     // XCB alone, and every request on it either waited for or sent with its reply discarded: an error
     // (a watched window that is gone) never reaches a handler.
     class FocusWatch
     {
     public:
-        FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t root, xcb_window_t hostWindow)
-            : x (xcb), c (x.connect (displayName, nullptr)), host (hostWindow)
+        FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t rootWindow, xcb_window_t hostWindow, xcb_window_t oursWindow)
+            : x (xcb), c (x.connect (displayName, nullptr)), root (rootWindow), host (hostWindow), ours (oursWindow)
         {
             // Selected before the look that follows it, which the framework's connection makes: the
             // waits make sure no focus change nor press falls between the two.
             if (! isOn() || ! succeeded (x, c, watchCookie (host)))
                 return;
 
-            hearsButtons = selectRawButtons (root);
+            hearsButtons = selectRawButtons();
         }
 
         ~FocusWatch() { x.disconnect (c); }
@@ -206,31 +253,42 @@ namespace
         void watch (xcb_window_t w) { succeeded (x, c, watchCookie (w)); }
 
         // Whether the focus moved since the last call: the focus events that came in, read off the
-        // connection's socket without asking the server anything. Other events (the buttons', and
-        // those every client gets, such as a change of the keyboard's mapping) are no move.
+        // connection's socket without asking the server anything (a press read on the way is looked
+        // up). Other events (those every client gets, such as a change of the keyboard's mapping) are
+        // no move.
         bool moved()
         {
-            bool any = false;
-            while (auto* event = x.poll_for_event (c))
-            {
-                any = read (*event) || any;
-                std::free (event);
-            }
-            return any || ! isOn();
+            readWhatCame();
+            return std::exchange (moveHeard, false) || ! isOn();
         }
 
-        // Whether the last move of the focus heard came while a mouse button was held; nullopt where
-        // that cannot be told: the server sends no raw button events, no move was heard, or a button
-        // was pressed since (the focus may have moved with it where no watched window heard it). A
-        // round trip first, so that every event the server sent before the focus came back has been
-        // read.
-        std::optional<bool> lastMoveCameWithPress()
+        // The press read since the last call, if any (the last, where there were several).
+        struct Press
+        {
+            Place place;
+            xcb_timestamp_t time;
+        };
+
+        std::optional<Press> newPress()
+        {
+            readWhatCame();
+            return std::exchange (unasked, std::nullopt);
+        }
+
+        // Whether the last move of the focus came with a press into the host's window (into ours or
+        // another client's window inside it too): one pressed after the move before it, held through
+        // the move or released before it. A press since the last move heard decides instead: the
+        // focus may have moved with it where no watched window heard it. nullopt where the server
+        // sends no raw button events. A round trip first, so that every event the server sent before
+        // the focus came back has been read.
+        std::optional<bool> lastMoveCameWithPressIntoHost()
         {
             if (! hearsButtons)
                 return std::nullopt;
             std::free (x.get_input_focus_reply (c, x.get_input_focus (c), nullptr));
-            moved();
-            return lastMoveWithPress;
+            readWhatCame();
+            const auto& press = pressSinceMove.has_value() ? pressSinceMove : pressBeforeMove;
+            return press.has_value() && press->place != Place::outside;
         }
 
         FocusWatch (const FocusWatch&) = delete;
@@ -244,9 +302,9 @@ namespace
         }
 
         // XInput 2.1 is the first whose raw events come during another client's grab (the window
-        // manager's, which it holds on a press for click-to-focus). The master devices' only: their
-        // order with the focus changes is the one the press rule reads (see the class's comment).
-        bool selectRawButtons (xcb_window_t root)
+        // manager's, which it holds on a press for click-to-focus). The master devices' only: a
+        // press is heard once, whichever device made it.
+        bool selectRawButtons()
         {
             const auto* in = x.input();
             const auto* extension = in != nullptr ? x.get_extension_data (c, in->id) : nullptr;
@@ -261,8 +319,7 @@ namespace
             {
                 xcb_input_event_mask_t head;
                 uint32_t mask;
-            } buttons { { XCB_INPUT_DEVICE_ALL_MASTER, 1 },
-                        XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE };
+            } buttons { { XCB_INPUT_DEVICE_ALL_MASTER, 1 }, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS };
             if (! succeeded (x, c, in->selectEvents (c, root, 1, &buttons.head)))
                 return false;
 
@@ -270,54 +327,58 @@ namespace
             return true;
         }
 
-        // Takes in one event; true where it is a focus change.
-        bool read (const xcb_generic_event_t& event)
+        void readWhatCame()
+        {
+            while (auto* event = x.poll_for_event (c))
+            {
+                read (*event);
+                std::free (event);
+            }
+        }
+
+        void read (const xcb_generic_event_t& event)
         {
             const auto type = event.response_type & 0x7f;
 
             if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT)
             {
                 // A move heard on any watched window, the one the focus left included, counts for the
-                // press rule. Reported, but not counted: the focus events of a grab of the keyboard (a
-                // menu's) and of its end, which say nothing of a press, and a move between a watched
-                // window and a window inside it (GTK passes the focus its window was given on to a
-                // child of its own once the window manager tells it, after the press is over).
+                // press rule; the events of one move (its FocusOut, its FocusIn) come in a row. Heard,
+                // but not counted: the focus events of a grab of the keyboard (a menu's) and of its
+                // end, which say nothing of a press, and a move between a watched window and a window
+                // inside it (GTK passes the focus its window was given on to a child of its own once
+                // the window manager tells it, after the press is over).
+                moveHeard = true;
                 const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&> (event);
                 if ((focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
-                    && focus.detail != XCB_NOTIFY_DETAIL_INFERIOR)
-                    lastMoveWithPress = ! held.empty();
-                return true;
-            }
-
-            if (type == XCB_GE_GENERIC && hearsButtons)
-            {
-                const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&> (event);
-                if (generic.extension != inputOpcode)
-                    return false;
-
-                // Each physical device's own, as the master reports it: a mouse and a touchpad may
-                // both be pressed.
-                const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&> (event);
-                const std::pair<uint16_t, uint32_t> button { raw.sourceid, raw.detail };
-                const auto found = std::find (held.begin(), held.end(), button);
-                if (generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS && found == held.end())
+                    && focus.detail != XCB_NOTIFY_DETAIL_INFERIOR && ! inMove)
                 {
-                    held.push_back (button);
-                    lastMoveWithPress.reset();
+                    pressBeforeMove = std::exchange (pressSinceMove, std::nullopt);
+                    inMove = true;
                 }
-                else if (generic.event_type == XCB_INPUT_RAW_BUTTON_RELEASE && found != held.end())
-                    held.erase (found);
+                return;
             }
-            return false;
+
+            inMove = false;
+
+            // The wheel's buttons (4 to 7) scroll: no click.
+            const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&> (event);
+            if (type != XCB_GE_GENERIC || ! hearsButtons || raw.extension != inputOpcode
+                || raw.event_type != XCB_INPUT_RAW_BUTTON_PRESS || (raw.detail >= 4 && raw.detail <= 7))
+                return;
+
+            // Looked up as it is read: where the pointer is now, for a click at the place it was.
+            const auto pointer = pointerOver (x, c, root, host, ours);
+            pressSinceMove = unasked = Press { pointer.has_value() ? pointer->place : Place::outside, raw.time };
         }
 
         const Xcb& x;
         xcb_connection_t* const c;
-        const xcb_window_t host;
+        const xcb_window_t root, host, ours;
         bool hearsButtons = false;
         uint8_t inputOpcode = 0;
-        std::vector<std::pair<uint16_t, uint32_t>> held;   // device and button
-        std::optional<bool> lastMoveWithPress;
+        bool moveHeard = false, inMove = false;
+        std::optional<Press> pressSinceMove, pressBeforeMove, unasked;
     };
 
     class X11HostKeyboardFocus final : public HostKeyboardFocus
@@ -376,6 +437,19 @@ namespace
             });
         }
 
+        std::optional<unsigned long> pressIntoHostsWindow (juce::Component& window) override
+        {
+            return withHost (window, std::optional<unsigned long>(), [this] (Connection& on) -> std::optional<unsigned long>
+            {
+                if (! startWatching (on))
+                    return std::nullopt;
+                const auto press = watch->newPress();
+                if (! press.has_value() || press->place != Place::hostsOwn)
+                    return std::nullopt;
+                return (unsigned long) press->time;
+            }, Parent::asWorkedOut);
+        }
+
         Focus whereIsFocus (juce::Component& window) override
         {
             return withHost (window, Focus::unknown, [this] (Connection& on)
@@ -383,31 +457,27 @@ namespace
                 if (watch != nullptr && ! watch->watches (on.host))
                     watch.reset();   // its connection broke
 
-                if (watch != nullptr)
-                {
-                    if (! watch->moved())
-                        return lastLook.place;
-                }
-                else if (lastLook.host == on.host && lastLook.place == Focus::elsewhere
-                         && std::chrono::steady_clock::now() < lastLook.at + unwatchedLookInterval)
-                {
-                    return lastLook.place;   // no connection for a watch could be had: a few looks a second
-                }
+                // A watch begun while ours had the focus heard what came since; the focus is looked
+                // at once all the same.
+                const bool moved = watch != nullptr && watch->moved();
+                if (lastLook.host == on.host && ! moved
+                    && (watch != nullptr
+                        || (lastLook.place == Focus::elsewhere && std::chrono::steady_clock::now() < lastLook.at + unwatchedLookInterval)))
+                    return lastLook.place;   // without a watch (no connection could be had): a few looks a second
+
+                // A host's window taken for the frame of a window manager that had not yet marked the
+                // window it manages is worked out again once the focus moves: the watch may be
+                // watching the frame.
+                if (! holder.settled && ! workOutHolderAgain (on))
+                    return Focus::unknown;
 
                 look (on);
 
                 // The focus went elsewhere: from now on its changes are told by events. The look is
                 // made once more after the watch began, for a change that came in between. A server
                 // that refuses the connection is asked once each time the focus goes away.
-                if (lastLook.place == Focus::elsewhere && watch == nullptr && ! watchTried)
-                {
-                    watchTried = true;
-                    watch = std::make_unique<FocusWatch> (*xcb, DisplayString (on.display), rootOf (on), on.host);
-                    if (! watch->isOn())
-                        watch.reset();
-                    else
-                        look (on);
-                }
+                if (lastLook.place == Focus::elsewhere && watch == nullptr && startWatching (on))
+                    look (on);
 
                 return lastLook.place;
             }, Parent::asWorkedOut);
@@ -571,21 +641,40 @@ namespace
             juce::XWindowSystemUtilities::ScopedXLock lock;
             Connection on { display, xcb->connectionOf (display), ours, 0 };
 
-            if (holder.ours != ours
-                || (parent == Parent::checked
-                    && (! holder.settled || parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent))))
-            {
-                const auto found = workOutHolder (on);
-                if (! (found == holder))
-                    stopWatchingFocus();
-                holder = found;
-            }
-
-            if (holder.host == 0)
+            const bool checkAgain = holder.ours != ours
+                                 || (parent == Parent::checked
+                                     && (! holder.settled || parentOf (*xcb, on.c, ours) != std::optional<xcb_window_t> (holder.parent)));
+            if (checkAgain ? ! workOutHolderAgain (on) : holder.host == 0)
                 return otherwise;
 
             on.host = holder.host;
             return use (on);
+        }
+
+        // Works out the host's window anew, and ends a watch of another; false where ours is held by
+        // none.
+        bool workOutHolderAgain (Connection& on)
+        {
+            const auto found = workOutHolder (on);
+            if (! (found == holder))
+                stopWatchingFocus();
+            holder = found;
+            on.host = holder.host;
+            return holder.host != 0;
+        }
+
+        // A watch of the focus and the presses begins, unless one is on already or, since the last
+        // stopWatchingFocus, could not be had; true where one is on.
+        bool startWatching (Connection& on)
+        {
+            if (watch == nullptr && ! watchTried)
+            {
+                watchTried = true;
+                watch = std::make_unique<FocusWatch> (*xcb, DisplayString (on.display), rootOf (on), on.host, on.ours);
+                if (! watch->isOn())
+                    watch.reset();
+            }
+            return watch != nullptr && watch->watches (on.host);
         }
 
         // The host's window: the nearest ancestor that a window manager manages (it carries WM_STATE:
@@ -696,45 +785,19 @@ namespace
             return Focus::elsewhere;
         }
 
-        // Whether the window manager gave the host's window the focus for a press into it: the
-        // focus came while a button was held (as the watch heard the last move; where it cannot tell,
-        // a button is held now), and the pointer is over the host's window, where no other top-level
-        // window lies over it. A press on its frame (the title bar), Alt+Tab or another window closing
-        // (its button is released before the focus moves) are no press into it.
+        // Whether the window manager gave the host's window the focus for a press into it: the last
+        // move of the focus came with a press where the host's window lay under the pointer, as the
+        // watch heard it; where the watch hears no presses, a button is held now with the pointer
+        // there. A press on its frame (the title bar) or on another window (its close button),
+        // Alt+Tab or another window closing are no press into it.
         bool pressedIntoHost (Connection& on)
         {
-            const auto cameWithPress = watch != nullptr && watch->watches (on.host) ? watch->lastMoveCameWithPress() : std::nullopt;
-            if (cameWithPress == false)
-                return false;
+            if (watch != nullptr && watch->watches (on.host))
+                if (const auto heard = watch->lastMoveCameWithPressIntoHost())
+                    return *heard;
 
-            const auto root = rootOf (on);
-            const auto overHostCookie = xcb->query_pointer (on.c, on.host);
-            const auto overRootCookie = xcb->query_pointer (on.c, root);
-            const auto sizeCookie = xcb->get_geometry (on.c, on.host);
-            auto overHost = replyTo (xcb->query_pointer_reply, on.c, overHostCookie);
-            auto overRoot = replyTo (xcb->query_pointer_reply, on.c, overRootCookie);
-            auto size = replyTo (xcb->get_geometry_reply, on.c, sizeCookie);
-
-            constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
-                                       | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
-            if (overHost == nullptr || overRoot == nullptr || size == nullptr
-                || (! cameWithPress.has_value() && (overHost->mask & buttons) == 0)
-                || ! overHost->same_screen || overHost->win_x < 0 || overHost->win_y < 0
-                || overHost->win_x >= size->width || overHost->win_y >= size->height)
-                return false;
-
-            // The top-level window under the pointer holds the host's (it may be the window manager's
-            // frame around it).
-            for (auto w = on.host; w != 0;)
-            {
-                if (w == overRoot->child)
-                    return true;
-                const auto parent = parentOf (*xcb, on.c, w);
-                if (! parent.has_value())
-                    return false;
-                w = *parent;
-            }
-            return false;
+            const auto pointer = pointerOver (*xcb, on.c, rootOf (on), on.host, on.ours);
+            return pointer.has_value() && pointer->buttonHeld && pointer->place != Place::outside;
         }
 
         static constexpr uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
@@ -801,7 +864,7 @@ namespace
         xcb_atom_t stampAtom = XCB_ATOM_NONE;
 
         std::unique_ptr<FocusWatch> watch;
-        bool watchTried = false;   // since the focus went away
+        bool watchTried = false;   // since the last stopWatchingFocus
         struct
         {
             xcb_window_t host = 0;
@@ -858,6 +921,7 @@ namespace
         unsigned long pressTime (juce::Component&) override { return 0; }
         bool giveToHost (juce::Component&, unsigned long) override { return false; }
         void setTakesKeys (juce::Component&, bool) override {}
+        std::optional<unsigned long> pressIntoHostsWindow (juce::Component&) override { return std::nullopt; }
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         void stopWatchingFocus() override {}
         bool takeFromHost (juce::Component&) override { return false; }

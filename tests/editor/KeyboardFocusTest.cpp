@@ -50,6 +50,7 @@ namespace
         }
 
         void setTakesKeys (juce::Component&, bool) override {}
+        std::optional<unsigned long> pressIntoHostsWindow (juce::Component&) override { return std::nullopt; }
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         void stopWatchingFocus() override {}
         bool takeFromHost (juce::Component&) override { return false; }
@@ -411,7 +412,8 @@ namespace
     // A window manager that focuses a window on a press into it, as openbox and mutter do: a
     // synchronous grab of the first button on the window's frame, on a connection of its own, holds
     // the pointer's events at the press; the manager moves the focus, then lets the press go on to the
-    // window under the pointer, and the events held after it (a tap's release) with it.
+    // window under the pointer, and the events held after it (a tap's release) with it. Given no
+    // window to focus, it lets the press go on and moves no focus, as for the window it has active.
     struct FocusOnPress
     {
         explicit FocusOnPress (unsigned long frame)
@@ -430,7 +432,8 @@ namespace
                 X11::functions().close (display);   // lets go of the grab and of any events it still holds
         }
 
-        // Waits for the press on the frame, then gives `window` the focus and lets the press go on.
+        // Waits for the press on the frame, then gives `window` the focus (none for 0) and lets the
+        // press go on.
         bool focusOnThePress (unsigned long window)
         {
             constexpr int buttonPress = 4, replayPointer = 2;
@@ -438,7 +441,8 @@ namespace
             const auto& x = X11::functions();
             if (display == nullptr || ! pumpUntil ([&] { x.sync (display, 0); return x.checkTypedEvent (display, buttonPress, event) != 0; }))
                 return false;
-            x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+            if (window != 0)
+                x.setInputFocus (display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
             x.allowEvents (display, replayPointer, 0 /* CurrentTime */);
             x.sync (display, 0);
             return true;
@@ -556,16 +560,21 @@ TEST_F (KeyboardFocus, TheTitleFieldTakesTheKeysAfterAClickTheWindowManagerWrapp
         EXPECT_EQ (field.getText(), "Night Drive");
 
         EXPECT_TRUE (f.press (c.finalKey));
-        TestSupport::pumpMessages();
-
-        EXPECT_FALSE (sheet.isShowing()) << "the sheet closed";
-        EXPECT_EQ (f.userPreset ("Night Drive").existsAsFile(), c.saves);
+        EXPECT_TRUE (TestSupport::pumpUntil ([&] { return ! sheet.isShowing(); })) << "the sheet closed";
         if (c.saves)
         {
-            const auto selected = f.processor->presetModel.getSelectedPreset();
-            EXPECT_TRUE (selected.valid);
-            EXPECT_EQ (selected.title, "Night Drive") << "the catalogue selects the new preset";
-            EXPECT_EQ (f.view().revealButton.preset.title, "Night Drive") << "the header names it";
+            EXPECT_TRUE (TestSupport::pumpUntil ([&] { return f.userPreset ("Night Drive").existsAsFile(); }));
+            EXPECT_TRUE (TestSupport::pumpUntil ([&]
+            {
+                const auto selected = f.processor->presetModel.getSelectedPreset();
+                return selected.valid && selected.title == "Night Drive";
+            })) << "the catalogue selects the new preset";
+            EXPECT_TRUE (TestSupport::pumpUntil ([&] { return f.view().revealButton.preset.title == "Night Drive"; })) << "the header names it";
+        }
+        else
+        {
+            TestSupport::pumpMessages();
+            EXPECT_FALSE (f.userPreset ("Night Drive").existsAsFile());
         }
     }
 }
@@ -805,8 +814,10 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     enum class Inside { no, seen, unseen };
     // A tap through the grab: the window manager moves the focus at the press, under its grab, and
     // the host passes it on to a window of its own inside its window once the press is over, as GTK
-    // does when the window manager tells it.
-    enum class Press { none, held, tap, tapThroughTheGrab };
+    // does when the window manager tells it. A tap before the focus moves: the window manager moves it
+    // only after the release (fluxbox focuses on the press without holding the pointer, and the
+    // release comes first).
+    enum class Press { none, held, tap, tapThroughTheGrab, tapBeforeTheFocusMoves };
     constexpr int intoTheHostsWindow = 900, onItsFrame = 1150, besideIt = 1250;
     struct Case
     {
@@ -828,6 +839,8 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                                   Press::tap, onItsFrame, true },
                            Case { "to another window and back by a tap on the host's frame through the grab", true,
                                   Back::hostWindow, Press::tapThroughTheGrab, onItsFrame, true },
+                           Case { "to another window and back by a tap on the host's frame before the focus moves", true,
+                                  Back::hostWindow, Press::tapBeforeTheFocusMoves, onItsFrame, true },
                            Case { "to another window and back by a press beside the host's frame", true, Back::hostWindow,
                                   Press::held, besideIt, true },
                            Case { "to another window, a click beside it, and back by keyboard", true, Back::hostWindow,
@@ -838,6 +851,8 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                                   Press::tap, intoTheHostsWindow, false },
                            Case { "to another window and back by a tap into the host's window through the grab", true,
                                   Back::hostWindow, Press::tapThroughTheGrab, intoTheHostsWindow, false },
+                           Case { "to another window and back by a tap into the host's window before the focus moves", true,
+                                  Back::hostWindow, Press::tapBeforeTheFocusMoves, intoTheHostsWindow, false },
                            Case { "to another window, to another client's window inside the host's, then a press into the "
                                   "host's window", true, Back::focusProxy, Press::held, intoTheHostsWindow, false, Inside::seen },
                            Case { "to another window, to another client's window inside the host's, then a tap into the "
@@ -904,6 +919,8 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             ASSERT_TRUE (TestSupport::warpPointer (c.pressAt, RawHostWindow::stripTop + 30));
             press.emplace();
             ASSERT_TRUE (press->down) << "XTEST is missing";
+            if (c.press == Press::tapBeforeTheFocusMoves)
+                press.reset();
         }
 
         auto focusedNow = backTo;
@@ -935,8 +952,12 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
 
             ASSERT_TRUE (typeKey (returnKey));
-            EXPECT_TRUE (pumpUntil ([&] { return f.userPreset ("bc").existsAsFile(); })) << "Return saves";
-            EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the host has its keys again";
+            EXPECT_TRUE (pumpUntil ([&] { return f.userPreset ("bc").existsAsFile(); })) << "Return saves; the focus is on "
+                << X11::inputFocus() << ", ours is " << ours << ", the host's " << host.top << "; the field "
+                << (field.hasKeyboardFocus (false) ? "has" : "has not") << " the keys, its text \"" << field.getText() << "\"";
+            EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; })) << "and the host has its keys again; the focus is on "
+                << X11::inputFocus() << ", ours is " << ours << ", the host's " << host.top << ", the other's " << otherWindow
+                << ", the frame " << host.frame << ", the proxy " << host.focusProxy;
         }
         else
         {
@@ -967,6 +988,87 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     }
 }
 
+// While the title field has the keys, ours holds the system focus. A press into the host's own
+// window (its strip, where its controls would be) gives the keys to the host's window as a click
+// outside the field does, however short the press, under a window manager that moves no focus for a
+// press into the window it has active (mutter, xfwm4; a grab that lets the press go on, or none); a
+// key typed then reaches the host. A press on the host's frame, or into another client's window
+// inside the host's, leaves the keys to the field.
+TEST_F (KeyboardFocus, APressIntoTheHostsOwnWindowWhileTheFieldHasTheKeysGivesThemToTheHost)
+{
+    enum class Press { tap, held, tapThroughTheGrab };
+    constexpr int intoTheHostsStrip = 900, onItsFrame = 1150, intoAnotherClientsWindow = 100;
+    struct Case
+    {
+        const char* name;
+        Press press;
+        int pressAt;
+        bool handsOver;
+    };
+    for (const auto& c : { Case { "a tap into the host's window", Press::tap, intoTheHostsStrip, true },
+                           Case { "a press held into the host's window", Press::held, intoTheHostsStrip, true },
+                           Case { "a tap into the host's window through a grab that moves no focus", Press::tapThroughTheGrab,
+                                  intoTheHostsStrip, true },
+                           Case { "a tap on the host's frame", Press::tap, onItsFrame, false },
+                           Case { "a tap into another client's window inside the host's", Press::tap, intoAnotherClientsWindow,
+                                  false } })
+    {
+        SCOPED_TRACE (c.name);
+        InRawHost in (Frame::managed);
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        host.countKeys();
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherClient (host.top);
+        ASSERT_NE (anotherClient.window, 0u);
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        f.tickAFewTimes();   // the window's ticks while the field has the keys, however busy the machine
+
+        std::optional<FocusOnPress> windowManager;
+        if (c.press == Press::tapThroughTheGrab)
+            windowManager.emplace (host.frame);
+
+        ASSERT_TRUE (TestSupport::warpPointer (c.pressAt, RawHostWindow::stripTop + 20));
+        std::optional<HeldButton> press;
+        press.emplace();
+        ASSERT_TRUE (press->down) << "XTEST is missing";
+        if (windowManager.has_value())
+        {
+            ASSERT_TRUE (windowManager->focusOnThePress (0)) << "the window manager saw no press";
+        }
+        if (c.press != Press::held)
+            press.reset();   // before any tick
+
+        if (c.handsOver)
+        {
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return X11::inputFocus() == host.top && ! field.hasKeyboardFocus (false);
+            })) << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+            press.reset();
+            ASSERT_TRUE (typeKey ('x'));
+            EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed reaches the host";
+            EXPECT_EQ (field.getText(), "b");
+        }
+        else
+        {
+            f.tickAFewTimes();
+            press.reset();
+            f.tickAFewTimes();
+            EXPECT_EQ (X11::inputFocus(), ours);
+            EXPECT_TRUE (field.hasKeyboardFocus (false));
+            ASSERT_TRUE (typeKey ('c'));
+            EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
+            EXPECT_EQ (host.keysSeen(), 0);
+        }
+        f.press (juce::KeyPress::escapeKey);
+    }
+}
+
 // A window manager that is still starting may frame the host's window at once and mark it as the
 // window it manages (WM_STATE) only later: until then its frame is all the routing can take for the
 // host's window. Once the window is marked, a click that leaves no field of ours reading keys gives
@@ -989,6 +1091,55 @@ TEST_F (KeyboardFocus, AHostsWindowTheWindowManagerMarksLateIsTheOneGivenTheKeys
     f.click (beside);
     EXPECT_TRUE (pumpUntil ([&] { return X11::inputFocus() == host.top; }))
         << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top << ", its frame " << host.frame;
+}
+
+// A window manager that marks the host's window late may do so while the focus is away in another
+// application's window: once the focus moves again, the host's window is worked out anew, so that the
+// field takes the keys back when the host's window is activated, and from then on the routing
+// follows the focus on the host's window, not on the frame around it.
+TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayGetsTypingBack)
+{
+    constexpr long focusChange = 1L << 21;   // FocusChangeMask
+    const auto selectsFocus = [] (unsigned long w) { return (TestSupport::windowOnServer (w).eventsSelected & focusChange) != 0; };
+
+    for (const bool throughAnotherApplication : { false, true })
+    {
+        SCOPED_TRACE (throughAnotherApplication ? "then another application's window, then back" : "then back");
+        InRawHost in (Frame::notYetManaged);
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherApplication (0, 1300, 0), aThirdOne (0, 1300, 100);
+        ASSERT_NE (aThirdOne.window, 0u);
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        X11::focusWindow (anotherApplication.window);
+        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+        f.tickAFewTimes();
+
+        host.markManaged();
+        f.tickAFewTimes();
+
+        if (throughAnotherApplication)
+        {
+            X11::focusWindow (aThirdOne.window);
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return selectsFocus (host.top) && ! selectsFocus (host.frame);
+            })) << "the routing follows the focus on the host's window";
+        }
+
+        X11::focusWindow (host.top);
+        EXPECT_TRUE (pumpUntil ([&]
+        {
+            f.window->hostKeys.tick();
+            return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+        })) << "the field takes the keys back";
+        f.press (juce::KeyPress::escapeKey);
+    }
 }
 
 // The take-back is stamped with the time of the look that saw the focus come back to the host's
