@@ -216,10 +216,11 @@ namespace
         return found;
     }
 
-    // A connection of the routing's own that hears the focus changes of the windows it watches: the
-    // host's top-level window (the focus entering or leaving it or any window inside it) and each
-    // window of another client's that a look found the focus on (another client's window inside the
-    // host's, whose focus may pass to the host's own without the host's top-level hearing of it).
+    // A connection of the routing's own. Once it follows the focus (after the focus left the host's
+    // window), it hears the focus changes of the windows it watches: the host's top-level window (the
+    // focus entering or leaving it or any window inside it) and each window of another client's that a
+    // look found the focus on (another client's window inside the host's, whose focus may pass to the
+    // host's own without the host's top-level hearing of it).
     // Where the server has XInput 2.1 or later, it also hears every press of a mouse button, anywhere
     // (the raw events, sent to every client that asks, whatever grabs the window manager holds), as
     // the master pointer has them, and looks where the pointer is when it reads one. The server
@@ -236,17 +237,33 @@ namespace
             : x (xcb), c (x.connect (displayName, nullptr)), root (rootWindow), host (hostWindow), ours (oursWindow)
         {
             // Selected before the look that follows it, which the framework's connection makes: the
-            // waits make sure no focus change nor press falls between the two.
-            if (! isOn() || ! succeeded (x, c, watchCookie (host)))
-                return;
-
-            hearsButtons = selectRawButtons();
+            // wait makes sure no press falls between the two.
+            if (isOn())
+                hearsButtons = selectRawButtons();
         }
 
         ~FocusWatch() { x.disconnect (c); }
 
         bool isOn() const { return x.connection_has_error (c) == 0; }
         bool watches (xcb_window_t hostWindow) const { return host == hostWindow && isOn(); }
+
+        // Begins to follow the focus once it left the host's window: its changes on the host's window
+        // are heard from then on (the caller looks again, for one made before), and only presses read
+        // from then on count for the way back. The host's window is asked for nothing while ours
+        // holds the focus. True where it began now.
+        bool follow()
+        {
+            if (following)
+                return false;
+            readWhatCame();
+            watch (host);
+            pressSinceMove = pressBeforeMove = std::nullopt;
+            moveHeard = inMove = false;
+            following = true;
+            return true;
+        }
+
+        bool follows() const { return following; }
 
         // Waits until the server selected the window's focus changes: a move out of it from then on
         // is heard (the caller looks again, for one made before).
@@ -377,7 +394,7 @@ namespace
         const xcb_window_t root, host, ours;
         bool hearsButtons = false;
         uint8_t inputOpcode = 0;
-        bool moveHeard = false, inMove = false;
+        bool following = false, moveHeard = false, inMove = false;
         std::optional<Press> pressSinceMove, pressBeforeMove, unasked;
     };
 
@@ -457,11 +474,10 @@ namespace
                 if (watch != nullptr && ! watch->watches (on.host))
                     watch.reset();   // its connection broke
 
-                // A watch begun while ours had the focus heard what came since; the focus is looked
-                // at once all the same.
-                const bool moved = watch != nullptr && watch->moved();
+                const bool following = watch != nullptr && watch->follows();
+                const bool moved = following && watch->moved();
                 if (lastLook.host == on.host && ! moved
-                    && (watch != nullptr
+                    && (following
                         || (lastLook.place == Focus::elsewhere && std::chrono::steady_clock::now() < lastLook.at + unwatchedLookInterval)))
                     return lastLook.place;   // without a watch (no connection could be had): a few looks a second
 
@@ -476,7 +492,7 @@ namespace
                 // The focus went elsewhere: from now on its changes are told by events. The look is
                 // made once more after the watch began, for a change that came in between. A server
                 // that refuses the connection is asked once each time the focus goes away.
-                if (lastLook.place == Focus::elsewhere && watch == nullptr && startWatching (on))
+                if (lastLook.place == Focus::elsewhere && startWatching (on) && watch->follow())
                     look (on);
 
                 return lastLook.place;
@@ -736,7 +752,7 @@ namespace
             for (int round = 0; round < 3; ++round)
             {
                 const auto focus = lookOnce (on);
-                if (lastLook.place != Focus::elsewhere || watch == nullptr || focus == XCB_NONE
+                if (lastLook.place != Focus::elsewhere || watch == nullptr || ! watch->follows() || focus == XCB_NONE
                     || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == watched)
                     return;
                 watch->watch (focus);

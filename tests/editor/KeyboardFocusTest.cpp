@@ -797,7 +797,8 @@ TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotion
 // the other window closing), as a dialog's own field would. A focus that goes to the host's own
 // window straight from ours, that a press into the host's window takes (the user went for one of its
 // controls), however short (a touchpad's tap is a press and a release at once, and the window's
-// tick may come only after both), or that another client's window inside the host's takes, stays
+// tick may come only after both) and whether the window manager moves the focus at the press or
+// after its release, or that another client's window inside the host's takes, stays
 // there; a click into the field types again. The press counts wherever the move was heard: from
 // another client's window inside the host's to the host's own, the host's top-level window hears
 // nothing. A click elsewhere while the focus is away is no press into the host's window.
@@ -829,8 +830,11 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         bool takesBack;
         Inside thenAnotherClientsWindowInside = Inside::no;
         bool clickElsewhereWhileAway = false;   // then the way back with the pointer over the host's window
+        bool clickIntoTheFieldFirst = false;    // a press the routing hears while the field has the keys
     };
     for (const auto& c : { Case { "to another window and back to the host's", true, Back::hostWindow, Press::none, 0, true },
+                           Case { "a click into the field, to another window and back to the host's", true, Back::hostWindow,
+                                  Press::none, 0, true, Inside::no, false, true },
                            Case { "to another window and back to a window inside the host's", true, Back::focusProxy,
                                   Press::none, 0, true },
                            Case { "to another window and back by a press on the host's frame", true, Back::hostWindow,
@@ -876,6 +880,16 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
         ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
         const auto over = f.centreOf (field);
+
+        if (c.clickIntoTheFieldFirst)
+        {
+            {
+                HeldButton click;   // the pointer is over the field
+                ASSERT_TRUE (click.down) << "XTEST is missing";
+            }
+            f.tickAFewTimes();
+            ASSERT_TRUE (field.hasKeyboardFocus (false));
+        }
 
         if (c.viaAnotherWindow)
         {
@@ -1175,9 +1189,10 @@ TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
     EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed over the window reaches the host";
 }
 
-// Following the focus while it is away costs the host nothing once it ends: the routing's own
-// connection, with what it selected on the host's window and on the other application's, is gone,
-// whether the field took the keys back or the user went for a control of the host's.
+// Following the focus while it is away costs the host nothing once it ends: what the routing's own
+// connection selected on the host's window and on the other application's is gone, whether the field
+// took the keys back (and the routing hears the presses again) or the user went for a control of the
+// host's.
 TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEnds)
 {
     constexpr long focusChange = 1L << 21;   // FocusChangeMask
@@ -1208,6 +1223,7 @@ TEST_F (KeyboardFocus, FollowingTheFocusLeavesNothingSelectedOnAnyWindowOnceItEn
         {
             X11::focusWindow (host.top);
             EXPECT_TRUE (pumpUntil ([&] { f.window->hostKeys.tick(); return field.hasKeyboardFocus (false); }));
+            f.tickAFewTimes();   // while the field has the keys, presses are heard, and the focus is not followed
         }
         else
         {
@@ -1493,11 +1509,13 @@ namespace
     };
 }
 
-// While the focus is away from the host's window and a field waits for it to come back, the window's
-// tick asks the server nothing: the focus's moves come as events, read without a round trip. Held by
-// another client, the server answers no one, and the ticks go on all the same; once it lets go, the
-// field takes the keys back as soon as the host's window has the focus again.
-TEST_F (KeyboardFocus, WhileTheFocusIsAwayTheTickAsksTheServerNothing)
+// While the title field has the keys (the routing hears the presses, for one into the host's
+// window), and while the focus is away from the host's window and the field waits for it to come
+// back, the window's tick asks the server nothing: the presses and the focus's moves come as events,
+// read without a round trip. Held by another client, the server answers no one, and the ticks go on
+// all the same; once it lets go, the field takes the keys back as soon as the host's window has the
+// focus again.
+TEST_F (KeyboardFocus, WhileTheFieldHasTheKeysOrTheFocusIsAwayTheTickAsksTheServerNothing)
 {
     HostWindow other;   // another application's window
     other.setBounds (1300, 0, 300, 200);
@@ -1506,22 +1524,35 @@ TEST_F (KeyboardFocus, WhileTheFocusIsAwayTheTickAsksTheServerNothing)
     auto& f = in.f;
     const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
 
+    const auto ticksAskNothing = [&]
+    {
+        const auto before = TestSupport::frameworkRequestsSoFar();
+        {
+            ServerHeld held;
+            ASSERT_NE (held.display, nullptr);
+            for (int tick = 0; tick < 30; ++tick)
+                f.window->hostKeys.tick();
+            EXPECT_TRUE (held.release()) << "a tick waited for the server";
+        }
+        EXPECT_EQ (TestSupport::frameworkRequestsSoFar() - before, 0u) << "requests on the framework's connection";
+    };
+
     ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
     auto& field = f.view().saveAsSheet.textInput();
+    f.tickAFewTimes();   // the routing begins to hear the presses
+    {
+        SCOPED_TRACE ("the field has the keys");
+        ticksAskNothing();
+        EXPECT_TRUE (field.hasKeyboardFocus (false));
+    }
 
     X11::focusWindow ((unsigned long) (juce::pointer_sized_uint) other.native());
     ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
     f.tickAFewTimes();   // the routing sees the focus gone, and from then on follows it
-
-    const auto before = TestSupport::frameworkRequestsSoFar();
     {
-        ServerHeld held;
-        ASSERT_NE (held.display, nullptr);
-        for (int tick = 0; tick < 30; ++tick)
-            f.window->hostKeys.tick();
-        EXPECT_TRUE (held.release()) << "a tick waited for the server";
+        SCOPED_TRACE ("the focus is away");
+        ticksAskNothing();
     }
-    EXPECT_EQ (TestSupport::frameworkRequestsSoFar() - before, 0u) << "requests on the framework's connection";
 
     X11::focusWindow (in.host.top);
     EXPECT_TRUE (pumpUntil ([&]
