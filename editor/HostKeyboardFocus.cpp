@@ -19,6 +19,25 @@ namespace
     }
 }
 
+namespace
+{
+    // The framework reads Shift, Ctrl and Alt from the key events of its own windows only: one
+    // released where they do not hear it (the Alt of Alt+Tab, pressed while a field of ours had the
+    // keys and released in another window, or in the window manager's grab as the focus comes back)
+    // stays held for it, and Return then reads as Alt+Return, which saves nothing. So while a
+    // component of ours reads keys, the framework's modifiers are set from the system's; asked only
+    // while the framework counts one held.
+    void forgetModifiersReleasedElsewhere()
+    {
+        auto& mods = juce::ModifierKeys::currentModifiers;
+        if (! mods.isAnyModifierKeyDown())
+            return;
+
+        constexpr int keyboard = juce::ModifierKeys::allKeyboardModifiers;
+        mods = mods.withoutFlags (keyboard).withFlags (tizzo::platform::keysHeldNow().getRawFlags() & keyboard);
+    }
+}
+
 HostKeysWhenUnused::HostKeysWhenUnused (juce::Component& w, std::unique_ptr<tizzo::platform::HostKeyboardFocus> focus)
     : window (w), system (std::move (focus)),
       pressSeen (juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime())
@@ -247,6 +266,8 @@ void HostKeysWhenUnused::tick()
     followKeyReaders();
     followTheFieldTypedIn();
     giveBackOnAPressIntoTheHost();
+    if (windowReadsKeys (window))
+        forgetModifiersReleasedElsewhere();
 
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 

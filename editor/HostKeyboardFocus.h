@@ -110,8 +110,10 @@ public:
     // Called on the window's tick: once a press since the last look has been released, and the
     // window holds the system focus without a component reading keys, hands the focus to the host.
     // Also lets the native window take key events exactly while a component of ours reads them (the
-    // framework's focus notifications do so at once; the tick covers a native window made anew), and
-    // follows where the focus went after the window lost it while a field was being typed in.
+    // framework's focus notifications do so at once; the tick covers a native window made anew),
+    // follows where the focus went after the window lost it while a field was being typed in, hands
+    // the keys over after a press into the host's window while a component reads them, and meanwhile
+    // lets go of a Shift, Ctrl or Alt the framework still counts held but the system no longer does.
     void tick();
 
     // Whether a component of `window` that reads keys (a field, a message) has the keyboard focus. An

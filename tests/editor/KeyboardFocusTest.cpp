@@ -1002,6 +1002,72 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     }
 }
 
+// Alt+Tab away from the field and back: the Alt was pressed while the field had the keys, and the
+// plug-in's window never hears it go up: it is released in another application's window, or, as the
+// focus comes back, in the window manager's grab of the keyboard (mutter's switcher holds one).
+// Once typing comes back, Return still saves: the framework no longer counts the Alt held.
+TEST_F (KeyboardFocus, AnAltReleasedWhereTheWindowDoesNotHearItIsNotHeldOnceTypingComesBack)
+{
+    constexpr unsigned long altKey = 0xffe9;
+    const auto& x = X11::functions();
+    for (const bool inTheGrab : { false, true })
+    {
+        SCOPED_TRACE (inTheGrab ? "released in the window manager's grab" : "released in another application's window");
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& f = in.f;
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherApplication (0, 1300, 0);
+        ASSERT_NE (anotherApplication.window, 0u);
+        auto* const windowManager = anotherApplication.display;
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        const auto typingComesBack = [&]
+        {
+            X11::focusWindow (in.host.top);
+            return pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+            });
+        };
+
+        {
+            HeldKey alt (altKey);
+            ASSERT_TRUE (alt.down) << "XTEST is missing";
+            ASSERT_TRUE (pumpUntil ([] { return juce::ModifierKeys::currentModifiers.isAltDown(); })) << "the field heard the Alt";
+            X11::focusWindow (anotherApplication.window);
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+            f.tickAFewTimes();
+
+            if (inTheGrab)
+            {
+                ASSERT_EQ (x.grabKeyboard (windowManager, x.root (windowManager), 0, 1, 1, 0), 0 /* GrabSuccess */);
+                x.sync (windowManager, 0);
+                ASSERT_TRUE (typingComesBack()) << "the field takes the keys back";
+                f.tickAFewTimes();   // the Alt still held
+            }
+        }   // the Alt released
+
+        if (inTheGrab)
+        {
+            x.ungrabKeyboard (windowManager, 0);
+            x.sync (windowManager, 0);
+        }
+        else
+        {
+            ASSERT_TRUE (typingComesBack()) << "the field takes the keys back";
+        }
+        f.tickAFewTimes();
+
+        ASSERT_TRUE (typeKey ('c'));
+        ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; }));
+        ASSERT_TRUE (typeKey (returnKey));
+        EXPECT_TRUE (pumpUntil ([&] { return f.userPreset ("bc").existsAsFile(); })) << "Return saves";
+    }
+}
+
 // While the title field has the keys, ours holds the system focus. A press into the host's own
 // window (its strip, where its controls would be) gives the keys to the host's window as a click
 // outside the field does, however short the press, under a window manager that moves no focus for a

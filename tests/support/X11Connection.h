@@ -36,6 +36,8 @@ namespace TestSupport::X11
         using GrabButton = int (*) (void*, unsigned, unsigned, unsigned long, int, unsigned, int, int, unsigned long,
                                     unsigned long);
         using AllowEvents = int (*) (void*, int, unsigned long);
+        using GrabKeyboard = int (*) (void*, unsigned long, int, int, int, unsigned long);
+        using UngrabKeyboard = int (*) (void*, unsigned long);
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -62,6 +64,8 @@ namespace TestSupport::X11
         ServerCall ungrabServer = nullptr;
         GrabButton grabButton = nullptr;
         AllowEvents allowEvents = nullptr;
+        GrabKeyboard grabKeyboard = nullptr;
+        UngrabKeyboard ungrabKeyboard = nullptr;
 
         bool isLoaded() const noexcept
         {
@@ -70,7 +74,8 @@ namespace TestSupport::X11
                 && unmap != nullptr && destroy != nullptr && sync != nullptr && setErrorHandler != nullptr
                 && selectInput != nullptr && checkWindowEvent != nullptr && checkTypedEvent != nullptr
                 && close != nullptr && changeProperty != nullptr && deleteProperty != nullptr
-                && grabServer != nullptr && ungrabServer != nullptr && grabButton != nullptr && allowEvents != nullptr;
+                && grabServer != nullptr && ungrabServer != nullptr && grabButton != nullptr && allowEvents != nullptr
+                && grabKeyboard != nullptr && ungrabKeyboard != nullptr;
         }
     };
 
@@ -106,6 +111,8 @@ namespace TestSupport::X11
                 f.ungrabServer = (Functions::ServerCall) dlsym (library, "XUngrabServer");
                 f.grabButton = (Functions::GrabButton) dlsym (library, "XGrabButton");
                 f.allowEvents = (Functions::AllowEvents) dlsym (library, "XAllowEvents");
+                f.grabKeyboard = (Functions::GrabKeyboard) dlsym (library, "XGrabKeyboard");
+                f.ungrabKeyboard = (Functions::UngrabKeyboard) dlsym (library, "XUngrabKeyboard");
             }
             return f;
         }();
