@@ -17,10 +17,7 @@ namespace
         }
         return top->isOnDesktop();
     }
-}
 
-namespace
-{
     // The framework reads Shift, Ctrl and Alt from the key events of its own windows only: one
     // released where they do not hear it (the Alt of Alt+Tab, pressed while a field of ours had the
     // keys and released in another window, or in the window manager's grab as the focus comes back)
@@ -181,14 +178,14 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
     stopFollowing();
 }
 
-// While a component of ours reads keys, ours holds the system focus. A press into the host's own
-// window moves it under a window manager that focuses on every press (openbox), but not under one
-// that already counts the host's window active (mutter, xfwm4), and the host's toolkit takes it no
-// more than the press's own window does: the keys would stay with the field. The press hands them
-// over as a click outside the field does, stamped with its own time.
+// Called while a component of ours reads keys, and ours holds the system focus. A press into the
+// host's own window moves it under a window manager that focuses on every press (openbox), but not
+// under one that already counts the host's window active (mutter, xfwm4), and the host's toolkit
+// takes it no more than the press's own window does: the keys would stay with the field. The press
+// hands them over as a click outside the field does, stamped with its own time.
 void HostKeysWhenUnused::giveBackOnAPressIntoTheHost()
 {
-    if (system == nullptr || ! windowReadsKeys (window))
+    if (system == nullptr)
         return;
 
     if (const auto time = system->pressIntoHostsWindow (window))
@@ -265,9 +262,11 @@ void HostKeysWhenUnused::tick()
 {
     followKeyReaders();
     followTheFieldTypedIn();
-    giveBackOnAPressIntoTheHost();
     if (windowReadsKeys (window))
+    {
+        giveBackOnAPressIntoTheHost();
         forgetModifiersReleasedElsewhere();
+    }
 
     auto mouse = juce::Desktop::getInstance().getMainMouseSource();
 

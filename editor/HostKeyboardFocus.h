@@ -92,10 +92,10 @@ juce::ModifierKeys keysHeldNow();
 
 // Gives the keys back to the host after each click that left no component of the window reading
 // keys, and after a press into the host's own window while one does; and to a field of ours when the
-// host's window is activated again and that field was being typed in as the window lost the focus. It learns of clicks from the pointer's last press time,
-// read on the window's tick: a click may remove the component it landed on (a popup's row, the preset
-// screen's backdrop), and then no listener of the window hears of it; a global listener would make
-// the framework poll the pointer.
+// host's window is activated again and that field was being typed in as the window lost the focus.
+// It learns of clicks from the pointer's last press time, read on the window's tick: a click may
+// remove the component it landed on (a popup's row, the preset screen's backdrop), and then no
+// listener of the window hears of it; a global listener would make the framework poll the pointer.
 class HostKeysWhenUnused : private juce::FocusChangeListener,
                            private juce::ComponentListener,
                            private juce::KeyListener
