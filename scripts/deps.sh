@@ -54,7 +54,7 @@ done
 if [ "$(id -u)" -ne 0 ]; then
     echo "these packages are missing and only root can install them:" >&2
     list_packages "    " "${missing[@]}" >&2
-    echo "run the script again as root (for example with sudo), or have root install them first:" >&2
+    echo "run the script again as root, or have root install them first:" >&2
     echo "    apt-get install --no-install-recommends \\" >&2
     list_packages "        " "${missing[@]}" | sed '$!s/$/ \\/' >&2
     exit 1

@@ -247,11 +247,14 @@ check_install_folders() {
         [TIZZO_BUILD_DIR]="$build" [TIZZO_VST3_DIR]="$vst3_dir" [TIZZO_LV2_DIR]="$lv2_dir"
         [TIZZO_BIN_DIR]="$bin_dir" [TIZZO_SHARED_DATA_DIR]="$shared"
     )
-    local var in_the_way=0
+    local var in_the_way=0 link_out=0
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
     note() {
         [ -n "$4" ] || return 0
-        case "$4" in *" where a file goes" | *" (a link): nothing is written through it") in_the_way=1 ;; esac
+        case "$4" in
+            *" where a file goes") in_the_way=1 ;;
+            *" (a link): nothing is written through it") in_the_way=1 link_out=1 ;;
+        esac
         if [ "$(( ${#1} + ${#2} + ${#4} ))" -le 90 ]; then
             lines+=("  $1 ($2): $4")
         else
@@ -269,6 +272,13 @@ check_install_folders() {
             && replace_problem "$bin_dir/Tizzo")"
     note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo "$(data_problem)"
     [ "${#lines[@]}" -gt 0 ] || return 0
+    # Root can write through a link; the job refuses to. Root's home is no place for the data (other
+    # users' hosts cannot read it) nor for the plug-ins, so it suggests no folder there.
+    local root_refused=0
+    if [ "$(id -u)" -eq 0 ] && [ "$link_out" -eq 1 ]; then
+        root_refused=1
+        suggest=()
+    fi
     # The command to run it again keeps every variable the run was given (a folder as the full path it
     # was taken for, so that it pastes anywhere), with a folder in the home folder in place of each
     # that failed.
@@ -281,12 +291,19 @@ check_install_folders() {
         fi
     done
     {
-        echo "stopped before $1: as $(id -un) this job cannot put its files in these folders:"
+        if [ "$root_refused" -eq 1 ]; then
+            echo "stopped before $1: a link leading out of the data folder is refused:"
+        else
+            echo "stopped before $1: as $(id -un) this job cannot put its files in these folders:"
+        fi
         printf '%s\n' "${lines[@]}"
-        if [ "$in_the_way" -eq 1 ]; then
+        if [ "$root_refused" -eq 1 ]; then
+            echo "Move what is named out of the way, or name another data folder in TIZZO_SHARED_DATA_DIR"
+            echo "(one every user's host can read: not in root's home), and run it again:"
+        elif [ "$in_the_way" -eq 1 ]; then
             echo "Move what is named out of the way, or name other folders you can write:"
         elif [ "$(id -u)" -ne 0 ]; then
-            echo "Run it again as root (for example with sudo), or name folders you can write:"
+            echo "Run it again as root, or name folders you can write:"
         else
             echo "Name folders that can be written:"
         fi
@@ -352,7 +369,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIZZO_BUILD_TESTS=O
 # Ninja's own lines go to the log; a line on the terminal at each tenth of the steps.
 echo "building with $jobs jobs"
 set +e
-ninja -C "$build" -j "$jobs" 2>&1 | tee -a "$log" | awk -f scripts/ninja_progress.awk
+ninja -C "$build" -j "$jobs" 2>&1 | tee -a "$log" | bash scripts/ninja_progress.sh
 status=${PIPESTATUS[0]}
 set -e
 [ "$status" -eq 0 ] || failed "building" "$status"

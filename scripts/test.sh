@@ -25,7 +25,7 @@ run_suite() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@" >"$dir.configure.log" 2>&1 \
         || { mkdir -p "$dir"; cat "$dir.configure.log"; return 1; }
     # Ninja's own lines go to the log; a line on the terminal at each tenth of the steps.
-    ninja -C "$dir" -j "$jobs" 2>&1 | tee "$dir.build.log" | awk -f scripts/ninja_progress.awk \
+    ninja -C "$dir" -j "$jobs" 2>&1 | tee "$dir.build.log" | bash scripts/ninja_progress.sh \
         || { tail -n 80 "$dir.build.log"; return 1; }
     echo "=== $name: test"
     if [ "${TIZZO_TEST_DISPLAY:-0}" = 1 ]; then

@@ -20,7 +20,7 @@ record="$tmp/record"
 home="$tmp/home"
 mkdir -p "$checkout/scripts" "$checkout/tools/sounds" "$stubs" "$home"
 cp "$script" "$checkout/scripts/run.sh"
-cp "$source_root/scripts/ninja_progress.awk" "$checkout/scripts/"
+cp "$source_root/scripts/ninja_progress.sh" "$checkout/scripts/"
 cp "$source_root/tools/sounds/CMakeLists.txt" "$checkout/tools/sounds/"
 
 # Stand-ins. Each notes that it ran in $RUNTEST_RECORD.
@@ -273,12 +273,14 @@ done
 
 begin "a folder where a file goes, or a link out of the data folder, stops the job before it replaces anything"
 # The place (under the case's folder), what stands there (a folder; a link to a folder outside that
-# takes what was there), the factory presets of the install before, and when the job stops: before
-# deps.sh and the build where the install before or the checkout names the file, else after the build.
+# takes what was there), the factory presets of the install before, when the job stops (before deps.sh
+# and the build where the install before or the checkout names the file, else after the build), and
+# who runs the job where the test runs as root: root, or a user without root's rights.
 places=(
     "data/Factory Presets/02_Grooves|link|v1|before building"
     "data/appdata/sounds|link|v1|before building"
     "data/appdata|link|v1|before building"
+    "data/appdata|link|v1|before building|nobody"
     "data/Factory Presets|link|v1|before building"
     "data/Factory Presets/04_Textures|link|v2|after building"
     "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset|folder|v1|before building"
@@ -295,8 +297,8 @@ for v in 1 2; do
     [ "$status" -eq 0 ] || fail "the install before, with presets_v$v: exit status $status"
 done
 for row in "${places[@]}"; do
-    IFS='|' read -r place kind first when <<<"$row"
-    what="$place ($kind)"
+    IFS='|' read -r place kind first when who <<<"$row"
+    what="$place ($kind${who:+, as $who})"
     d="$tmp/place"
     rm -rf "$d"
     cp -a "$tmp/installed-$first" "$d"
@@ -312,13 +314,37 @@ for row in "${places[@]}"; do
     for f in data bin outside; do cp -a "$d/$f" "$d/$f.before"; done
     stop=()
     [ "$when" = "after building" ] || stop=(RUNTEST_STOP_AT_DEPS=1)
+    as_root=0
+    if [ "$(id -u)" -eq 0 ]; then
+        if [ -n "$who" ]; then
+            chmod a+rx "$tmp" && chmod -R a+rX "$checkout" "$stubs"
+            chown -R "$who" "$d"
+            as_user=(setpriv --reuid="$who" --regid=nogroup --clear-groups)
+        else
+            as_root=1
+        fi
+    fi
     # shellcheck disable=SC2046
     run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=2 "${stop[@]}"
+    as_user=()
     [ "$status" -ne 0 ] || fail "$what: not stopped"
     # It names the place itself, not a folder below it (a link's is in the folder it leads to).
     if [ "$kind" = link ]; then said="$d/$place leads out of $d/data "; else said="$d/$place is a folder"; fi
     grep -qF -- "$said" "$out" || fail "$what: the message does not say \"$said\""
     grep -q "^Move what is named out of the way" "$out" || fail "$what: the message does not say to move it"
+    # Root could write through the link: the job refuses it, and suggests no folder in root's home,
+    # which other users' hosts cannot read. Any other user is given folders in the home folder.
+    if [ "$kind" = link ] && [ "$as_root" -eq 1 ]; then
+        grep -q "^stopped before .*: a link leading out of the data folder is refused:$" "$out" \
+            || fail "$what: as root, the message does not say that the link is refused"
+        ! grep -qF "\$HOME" "$out" || fail "$what: as root, the message suggests a folder in root's home"
+        grep -q "name another data folder" "$out" || fail "$what: as root, the message does not say to name another data folder"
+    elif [ "$kind" = link ]; then
+        grep -q "^stopped before .*: as [^ ]* this job cannot put its files in these folders:$" "$out" \
+            || fail "$what: the message does not say the job cannot put its files there"
+        grep -qF "TIZZO_SHARED_DATA_DIR=\$HOME/.local/share/Tizzo \\" "$out" \
+            || fail "$what: the message does not suggest a data folder in the home folder"
+    fi
     if [ "$when" = "before building" ]; then
         if [ -e "$record/deps" ] || [ -e "$record/ninja" ]; then fail "$what: not stopped before building"; fi
     else
@@ -330,6 +356,18 @@ for row in "${places[@]}"; do
         diff -r --no-dereference "$d/$f.before" "$d/$f" >/dev/null || fail "$what: $f was changed"
     done
 done
+
+begin "a user who is not root, with the default folders, is told to run it as root"
+# Root runs the job as nobody. Many a Debian has no sudo: the message names none.
+if [ "$(id -u)" -eq 0 ]; then
+    chmod a+rx "$tmp" && chmod -R a+rX "$checkout" "$stubs"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+run_job "$tmp" RUNTEST_STOP_AT_DEPS=1
+as_user=()
+[ "$status" -ne 0 ] || fail "not stopped"
+grep -qx "Run it again as root, or name folders you can write:" "$out" || fail "not told to run it as root"
+! grep -q "sudo" "$out" || fail "the message relies on sudo"
 
 begin "relative paths are taken from the folder the command is run in"
 d="$tmp/relative"
@@ -532,9 +570,28 @@ progress=(
 for row in "${progress[@]}"; do
     IFS='|' read -r counts want <<<"$row"
     got="$(for m in $counts; do for i in $(seq 1 "$m"); do echo "[$i/$m] step $i"; done; done \
-        | awk -f "$source_root/scripts/ninja_progress.awk" | sed 's/^  //' | paste -sd ';')"
+        | bash "$source_root/scripts/ninja_progress.sh" | sed 's/^  //' | paste -sd ';')"
     [ "$got" = "$want" ] || fail "steps $counts: got \"$got\""
 done
+
+# Each tenth's line comes as ninja reaches its step, through the log's tee as in the scripts, while
+# ninja still holds the pipe open: the writer waits for each line before it writes on (a reader that
+# waits for a block of input to fill, as mawk does on a pipe, shows none until the build ends).
+: >"$out"
+coproc reader { tee -a "$tmp/progress.log" | bash "$source_root/scripts/ninja_progress.sh"; }
+# shellcheck disable=SC2154
+to_progress="${reader[1]}" from_progress="${reader[0]}" reader_pid="$reader_PID"
+for i in $(seq 1 20); do
+    echo "[$i/20] step $i" >&"$to_progress"
+    [ $((i % 2)) -eq 0 ] || continue
+    if ! IFS= read -r -t 60 line <&"$from_progress"; then
+        fail "no line within 60 s of ninja's step $i of 20, with ninja's output still open"
+        break
+    fi
+    [ "$line" = "  $((i * 5))% ($i of 20 steps)" ] || fail "at step $i of 20: got \"$line\""
+done
+exec {to_progress}>&-
+wait "$reader_pid" || fail "the progress lines' reader failed"
 
 echo
 if [ "$failures" -gt 0 ]; then
