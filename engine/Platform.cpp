@@ -44,11 +44,13 @@ DataFolders resolveDataFolders (const DataFolderInputs& inputs)
     if (inputs.sharedOverride.isNotEmpty())
     {
         folders.sharedDataFolder = juce::File::getCurrentWorkingDirectory().getChildFile (inputs.sharedOverride);
+        folders.sharedInstallFolder = folders.sharedDataFolder;
     }
     else
     {
         const auto maker = base (inputs.commonApplicationData).getChildFile (inputs.makerName);
-        folders.sharedDataFolder = maker.exists() ? maker.getChildFile (inputs.productName) : maker;
+        folders.sharedInstallFolder = maker.getChildFile (inputs.productName);
+        folders.sharedDataFolder = maker.exists() ? folders.sharedInstallFolder : maker;
     }
 
     return folders;

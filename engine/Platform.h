@@ -25,6 +25,12 @@ struct DataFolders
 {
     juce::File userDataFolder;   // written by the product; created on demand
     juce::File sharedDataFolder; // never written by the product
+
+    // Where the machine-wide data goes, which messages about missing data name: the same folder as
+    // sharedDataFolder, but for a maker folder that does not exist yet, where sharedDataFolder is the
+    // maker folder and this the product folder in it, the one looked in once the maker folder
+    // exists. Empty: sharedDataFolder.
+    juce::File sharedInstallFolder {};
 };
 
 // Everything the folder mapping depends on, so that it can be checked for every platform on any one.
@@ -53,7 +59,8 @@ inline constexpr const char* sharedDataDirVariable = "TIZZO_SHARED_DATA_DIR";
 // Maps the inputs to the two product folders. Without overrides: per-user = user location
 // [/ "Application Support"] / maker / product; machine-wide = common location [/ "Application
 // Support"] / maker, then / product only when the maker folder exists (a missing install thus shows
-// as the missing maker folder). Touches nothing on disk except the existence test of the maker folder.
+// as the missing maker folder), while the install folder is always maker / product. Touches nothing
+// on disk except the existence test of the maker folder.
 DataFolders resolveDataFolders (const DataFolderInputs& inputs);
 
 // The inputs of this machine and process: the environment variables and the framework's locations.

@@ -26,15 +26,18 @@ namespace
     constexpr const char* missingFilesText =
         "Tizzo couldn't locate necessary external files. Please reinstall Tizzo and restart the software.";
 
-    // The notice cannot say where the archives were looked for; a line on standard error does, for
-    // whoever reads a host's output: the sounds folder and the variable that names another data
-    // folder. Once per folder in the process, however many instances a host makes.
-    void reportMissingArchives (const juce::File& sharedDataFolder, int numLoaded)
+    // The notice cannot say where the archives go; a line on standard error does, for whoever reads
+    // a host's output: the sounds folder of the install folder (where the maker folder is missing,
+    // the folder looked in once it exists, not the one looked in now) and the variable that names
+    // another data folder. Once per folder in the process, however many instances a host makes.
+    void reportMissingArchives (const tizzo::platform::DataFolders& folders, int numLoaded)
     {
         static std::mutex mutex;
         static std::set<std::string> reported;
 
-        const auto sounds = sharedDataFolder.getChildFile ("appdata").getChildFile ("sounds").getFullPathName();
+        const auto& install = folders.sharedInstallFolder == juce::File() ? folders.sharedDataFolder
+                                                                          : folders.sharedInstallFolder;
+        const auto sounds = install.getChildFile ("appdata").getChildFile ("sounds").getFullPathName();
         {
             const std::lock_guard<std::mutex> lock (mutex);
             if (! reported.insert (sounds.toStdString()).second)
@@ -256,7 +259,7 @@ void TizzoAudioProcessor::loadInstrumentArchives (const tizzo::platform::DataFol
     if (! archivesLoaded)
     {
         tizzo::platform::getAlertNotifier().notify (missingFilesTitle, missingFilesText);
-        reportMissingArchives (folders.sharedDataFolder, numLoaded);
+        reportMissingArchives (folders, numLoaded);
     }
 }
 

@@ -91,22 +91,28 @@ TEST (DataFolders, MapsEachPlatformAndTheOverrides)
         juce::File common;
         juce::String userOverride, sharedOverride;
         juce::File expectedUser, expectedShared;
+        juce::File expectedInstall; // where the machine-wide data goes
     };
 
     const Case cases[] = {
         { "linux, installed", false, commonWithMaker, {}, {},
-          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
-        { "linux, maker folder missing: stays the maker folder", false, commonWithoutMaker, {}, {},
-          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithoutMaker.getChildFile ("Qvorholm") },
+          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Qvorholm/Tizzo"),
+          commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
+        { "linux, maker folder missing: stays the maker folder, the data goes in the product folder", false,
+          commonWithoutMaker, {}, {},
+          userBase.getChildFile ("Qvorholm/Tizzo"), commonWithoutMaker.getChildFile ("Qvorholm"),
+          commonWithoutMaker.getChildFile ("Qvorholm/Tizzo") },
         { "mac layout", true, commonWithMaker, {}, {},
-          userBase.getChildFile ("Application Support/Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Application Support/Qvorholm") },
+          userBase.getChildFile ("Application Support/Qvorholm/Tizzo"), commonWithMaker.getChildFile ("Application Support/Qvorholm"),
+          commonWithMaker.getChildFile ("Application Support/Qvorholm/Tizzo") },
         { "overrides name the product folders themselves", false, commonWithMaker,
           tmp.folder.getChildFile ("u").getFullPathName(), tmp.folder.getChildFile ("s").getFullPathName(),
-          tmp.folder.getChildFile ("u"), tmp.folder.getChildFile ("s") },
+          tmp.folder.getChildFile ("u"), tmp.folder.getChildFile ("s"), tmp.folder.getChildFile ("s") },
         { "one override alone", false, commonWithMaker, {}, tmp.folder.getChildFile ("s").getFullPathName(),
-          userBase.getChildFile ("Qvorholm/Tizzo"), tmp.folder.getChildFile ("s") },
+          userBase.getChildFile ("Qvorholm/Tizzo"), tmp.folder.getChildFile ("s"), tmp.folder.getChildFile ("s") },
         { "relative override is taken from the working folder", false, commonWithMaker, "rel/user", {},
-          juce::File::getCurrentWorkingDirectory().getChildFile ("rel/user"), commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
+          juce::File::getCurrentWorkingDirectory().getChildFile ("rel/user"), commonWithMaker.getChildFile ("Qvorholm/Tizzo"),
+          commonWithMaker.getChildFile ("Qvorholm/Tizzo") },
     };
 
     for (const auto& c : cases)
@@ -121,6 +127,7 @@ TEST (DataFolders, MapsEachPlatformAndTheOverrides)
         const auto folders = resolveDataFolders (in);
         EXPECT_EQ (folders.userDataFolder, c.expectedUser) << c.what;
         EXPECT_EQ (folders.sharedDataFolder, c.expectedShared) << c.what;
+        EXPECT_EQ (folders.sharedInstallFolder, c.expectedInstall) << c.what;
     }
 
     // Resolving creates nothing.

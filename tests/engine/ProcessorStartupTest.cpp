@@ -287,6 +287,40 @@ TEST (ProcessorStartup, MissingArchivesNameTheirFolderOnStandardError)
     }
 }
 
+// Without a data folder named and before the maker folder exists, the archives are looked for in the
+// maker folder; the line names the product folder in it, where they are looked for once they are
+// put there.
+TEST (ProcessorStartup, MissingArchivesWithoutTheMakerFolderNameWhereTheyGo)
+{
+    TestSupport::ScopedAlertRecorder notices;
+    const auto root = TestSupport::newTempFolder ("tizzo-maker-test");
+    const juce::ScopeGuard removeRoot { [&root] { root.deleteRecursively(); } };
+
+    tizzo::platform::DataFolderInputs in;
+    in.userApplicationData = root.getChildFile ("home");
+    in.commonApplicationData = root.getChildFile ("opt");
+    const auto sounds = root.getChildFile ("opt/Qvorholm/Tizzo/appdata/sounds");
+
+    {
+        StandardErrorCapture capture;
+        { TizzoAudioProcessor p (tizzo::platform::resolveDataFolders (in)); }
+        const auto lines = linesWith (capture.finish(), tizzo::platform::sharedDataDirVariable);
+        ASSERT_EQ (lines.size(), 1u);
+        EXPECT_NE (lines[0].find ("missing in " + sounds.getFullPathName().toStdString() + " "), std::string::npos)
+            << lines[0];
+        EXPECT_EQ (notices.getAlerts().size(), 1u);
+    }
+
+    // The archives put in the folder named are found on the next start.
+    ASSERT_TRUE (sounds.getParentDirectory().createDirectory());
+    ASSERT_TRUE (builtSoundsFolder().createSymbolicLink (sounds, true));
+    StandardErrorCapture capture;
+    TizzoAudioProcessor p (tizzo::platform::resolveDataFolders (in));
+    EXPECT_TRUE (p.allArchivesLoaded());
+    EXPECT_TRUE (linesWith (capture.finish(), tizzo::platform::sharedDataDirVariable).empty());
+    EXPECT_EQ (notices.getAlerts().size(), 1u) << "no notice on the next start";
+}
+
 // A host makes many instances: the line comes once per folder, the notice with every instance.
 TEST (ProcessorStartup, MissingArchivesAreReportedOnStandardErrorOncePerFolder)
 {
