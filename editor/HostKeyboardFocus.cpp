@@ -133,8 +133,10 @@ void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
 // own return of the focus to the field never runs. A field that was typed in when the focus left the
 // host's window for another takes it back then, as in a dialog of the system's own; a focus that
 // went straight to the host's window (our hand-over), or that a press into the host's window took
-// (a control of the host's), ends it. While the focus is away, the system side is told of its moves
-// and asks the server nothing.
+// (a control of the host's), ends it. A window manager may set the focus on the host's window again
+// for the same return, after the take-back (icewm does for Alt+Tab, as Alt goes up): with no press
+// between, the field takes it back once more, and no more. While the focus is away, the system side
+// is told of its moves and asks the server nothing.
 void HostKeysWhenUnused::followTheFieldTypedIn()
 {
     if (typedIn == nullptr || system == nullptr || typedIn->hasKeyboardFocus (false))
@@ -155,7 +157,10 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
             return;
 
         case Focus::hostWindow:
-            if (focusLeftTheHost && system->takeFromHost (window))
+        {
+            using TakeBack = tizzo::platform::HostKeyboardFocus::TakeBack;
+            const bool afterAway = focusLeftTheHost;
+            if ((afterAway || takeBackOnceMore) && system->takeFromHost (window, afterAway ? TakeBack::afterAway : TakeBack::again))
             {
                 if (auto* peer = window.getPeer())
                     nativeWindowSet = peer->getNativeHandle();
@@ -166,9 +171,12 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
                 auto* field = typedIn.getComponent();
                 stopFollowing();
                 field->grabKeyboardFocus();
+                typedIn = field;
+                takeBackOnceMore = afterAway;
                 return;
             }
             break;
+        }
 
         case Focus::ours:
         case Focus::unknown:
@@ -195,7 +203,7 @@ void HostKeysWhenUnused::giveBackOnAPressIntoTheHost()
 void HostKeysWhenUnused::stopFollowing()
 {
     typedIn = nullptr;
-    focusLeftTheHost = false;
+    focusLeftTheHost = takeBackOnceMore = false;
     if (system != nullptr)
         system->stopWatchingFocus();
 }

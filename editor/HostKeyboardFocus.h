@@ -46,8 +46,8 @@ public:
     // it, where no other top-level window lies over that point) read since the last call; nullopt
     // where there was none, or where presses cannot be heard. A window manager that already counts
     // the host's window active moves no focus for such a press, nor does the host's toolkit. The
-    // first call begins watching the presses, until stopWatchingFocus; asks the system nothing
-    // while no button is pressed.
+    // first call begins watching the presses, until stopWatchingFocus: it connects to the system
+    // and waits on it. Later calls ask the system nothing while no button is pressed.
     virtual std::optional<unsigned long> pressIntoHostsWindow (juce::Component& window) = 0;
 
     // Where the system's keyboard focus is, seen from `window`. Once it is elsewhere, the focus is
@@ -63,11 +63,15 @@ public:
     virtual void stopWatchingFocus() = 0;
 
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
-    // unless a change of the focus came after the last look, or the host's window took the focus
-    // with a press into it (the user went for a control of the host's), however short the click and
-    // whether the focus moved before its release or after.
+    // unless a change of the focus came after the last look, or, after the focus was away, the host's
+    // window took the focus with a press into it (the user went for a control of the host's),
+    // however short the click and whether the focus moved before its release or after. Again, when
+    // the focus came straight back to the host's window from ours after a take-back (a window
+    // manager that sets it twice for one return: icewm does so for Alt+Tab, once more as Alt goes
+    // up), unless a button was pressed anywhere since that take-back, or presses cannot be heard.
     // True when the window's own has it; otherwise the window takes key events as it did before.
-    virtual bool takeFromHost (juce::Component& window) = 0;
+    enum class TakeBack { afterAway, again };
+    virtual bool takeFromHost (juce::Component& window, TakeBack why) = 0;
 
     // Whether the native window of `window`, held by a host's, takes a plain Escape typed over it (or
     // while it has the focus) even while it takes no other key: an open popup closes on it, and the
@@ -142,9 +146,11 @@ private:
     bool takesKeysSet = false;
 
     // The component that read the keys when the window last had them, while it no longer has the
-    // focus; and whether the system focus has left the host's window since.
+    // focus; whether the system focus has left the host's window since; and whether it took the
+    // keys back after the focus was away, a take-back the same return may call for once more.
     juce::Component::SafePointer<juce::Component> typedIn;
     bool focusLeftTheHost = false;
+    bool takeBackOnceMore = false;
 
     // The open popup that took the keys, while it shows; the native window it takes Escape for, and
     // the component whose key listener hears an Escape that the framework gives no focused component

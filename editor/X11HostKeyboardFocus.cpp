@@ -42,7 +42,7 @@ namespace
         X (get_property) X (get_property_reply) X (get_property_value) X (get_property_value_length)      \
         X (grab_key_checked) X (ungrab_key_checked) X (create_window_checked) X (destroy_window_checked)  \
         X (change_property_checked) X (send_event_checked) X (query_pointer) X (query_pointer_reply)      \
-        X (get_geometry) X (get_geometry_reply)
+        X (get_modifier_mapping) X (get_modifier_mapping_reply) X (get_modifier_mapping_keycodes)
 
     struct Xcb
     {
@@ -161,6 +161,13 @@ namespace
         return value;
     }
 
+    // A resource id carries its client's base in the bits outside the server's resource mask.
+    bool sameClient (const Xcb& x, xcb_connection_t* c, xcb_window_t a, xcb_window_t b)
+    {
+        const auto clientBits = ~x.get_setup (c)->resource_id_mask;
+        return (a & clientBits) == (b & clientBits);
+    }
+
     bool isViewable (const Xcb& x, xcb_connection_t* c, xcb_window_t w)
     {
         auto attributes = replyTo (x.get_window_attributes_reply, c, x.get_window_attributes (c, w));
@@ -184,7 +191,6 @@ namespace
     {
         constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3
                                    | XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
-        const auto clientBits = ~x.get_setup (c)->resource_id_mask;
 
         Pointer found;
         auto w = root;
@@ -204,7 +210,7 @@ namespace
             {
                 if (child == ours)
                     return Pointer { Place::ours, found.buttonHeld };
-                if ((child & clientBits) != (host & clientBits))
+                if (! sameClient (x, c, child, host))
                     return Pointer { Place::anotherClients, found.buttonHeld };
             }
             else if (child == host)
@@ -236,8 +242,7 @@ namespace
         FocusWatch (const Xcb& xcb, const char* displayName, xcb_window_t rootWindow, xcb_window_t hostWindow, xcb_window_t oursWindow)
             : x (xcb), c (x.connect (displayName, nullptr)), root (rootWindow), host (hostWindow), ours (oursWindow)
         {
-            // Selected before the look that follows it, which the framework's connection makes: the
-            // wait makes sure no press falls between the two.
+            // Waited for: every press from here on is heard.
             if (isOn())
                 hearsButtons = selectRawButtons();
         }
@@ -258,12 +263,24 @@ namespace
             readWhatCame();
             watch (host);
             pressSinceMove = pressBeforeMove = std::nullopt;
-            moveHeard = inMove = false;
+            moveHeard = pressHeard = false;
+            move = Move::none;
             following = true;
             return true;
         }
 
         bool follows() const { return following; }
+
+        // Follows the focus on another window taken for the host's (a window manager marked the one
+        // inside the frame first taken for it): its changes are heard from then on, the frame's no
+        // longer. The presses heard so far still count for the way back.
+        void followInstead (xcb_window_t hostWindow)
+        {
+            const uint32_t none = 0;
+            send (x, c, x.change_window_attributes_checked (c, host, XCB_CW_EVENT_MASK, &none));
+            host = hostWindow;
+            watch (host);
+        }
 
         // Waits until the server selected the window's focus changes: a move out of it from then on
         // is heard (the caller looks again, for one made before).
@@ -302,10 +319,19 @@ namespace
         {
             if (! hearsButtons)
                 return std::nullopt;
-            std::free (x.get_input_focus_reply (c, x.get_input_focus (c), nullptr));
-            readWhatCame();
+            readEverythingSent();
             const auto& press = pressSinceMove.has_value() ? pressSinceMove : pressBeforeMove;
             return press.has_value() && press->place != Place::outside;
+        }
+
+        // Whether a button was pressed anywhere since the watch began (or began to follow the focus);
+        // nullopt where the server sends no raw button events. A round trip first, as above.
+        std::optional<bool> anyPressHeard()
+        {
+            if (! hearsButtons)
+                return std::nullopt;
+            readEverythingSent();
+            return pressHeard;
         }
 
         FocusWatch (const FocusWatch&) = delete;
@@ -344,6 +370,12 @@ namespace
             return true;
         }
 
+        void readEverythingSent()
+        {
+            std::free (x.get_input_focus_reply (c, x.get_input_focus (c), nullptr));
+            readWhatCame();
+        }
+
         void readWhatCame()
         {
             while (auto* event = x.poll_for_event (c))
@@ -360,23 +392,25 @@ namespace
             if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT)
             {
                 // A move heard on any watched window, the one the focus left included, counts for the
-                // press rule; the events of one move (its FocusOut, its FocusIn) come in a row. Heard,
-                // but not counted: the focus events of a grab of the keyboard (a menu's) and of its
-                // end, which say nothing of a press, and a move between a watched window and a window
-                // inside it (GTK passes the focus its window was given on to a child of its own once
-                // the window manager tells it, after the press is over).
+                // press rule, once: the server sends the FocusOut events of one move, then its FocusIn
+                // events, so a FocusOut after a FocusIn begins the next. Heard, but not counted: the
+                // focus events of a grab of the keyboard (a menu's) and of its end, which say nothing
+                // of a press, and a move between a watched window and a window inside it (GTK passes
+                // the focus its window was given on to a child of its own once the window manager
+                // tells it, after the press is over).
                 moveHeard = true;
                 const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&> (event);
                 if ((focus.mode == XCB_NOTIFY_MODE_NORMAL || focus.mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
-                    && focus.detail != XCB_NOTIFY_DETAIL_INFERIOR && ! inMove)
+                    && focus.detail != XCB_NOTIFY_DETAIL_INFERIOR)
                 {
-                    pressBeforeMove = std::exchange (pressSinceMove, std::nullopt);
-                    inMove = true;
+                    if (move == Move::none || (type == XCB_FOCUS_OUT && move == Move::in))
+                        pressBeforeMove = std::exchange (pressSinceMove, std::nullopt);
+                    move = type == XCB_FOCUS_IN ? Move::in : Move::out;
                 }
                 return;
             }
 
-            inMove = false;
+            move = Move::none;
 
             // The wheel's buttons (4 to 7) scroll: no click.
             const auto& raw = reinterpret_cast<const xcb_input_raw_button_press_event_t&> (event);
@@ -387,14 +421,18 @@ namespace
             // Looked up as it is read: where the pointer is now, for a click at the place it was.
             const auto pointer = pointerOver (x, c, root, host, ours);
             pressSinceMove = unasked = Press { pointer.has_value() ? pointer->place : Place::outside, raw.time };
+            pressHeard = true;
         }
 
         const Xcb& x;
         xcb_connection_t* const c;
-        const xcb_window_t root, host, ours;
+        const xcb_window_t root;
+        xcb_window_t host;
+        const xcb_window_t ours;
         bool hearsButtons = false;
         uint8_t inputOpcode = 0;
-        bool following = false, moveHeard = false, inMove = false;
+        bool following = false, moveHeard = false, pressHeard = false;
+        enum class Move { none, out, in } move = Move::none;   // the kind of the last focus event counted of the move going on
         std::optional<Press> pressSinceMove, pressBeforeMove, unasked;
     };
 
@@ -506,11 +544,11 @@ namespace
             lastLook = {};
         }
 
-        bool takeFromHost (juce::Component& window) override
+        bool takeFromHost (juce::Component& window, TakeBack why) override
         {
-            return withHost (window, false, [this] (Connection& on)
+            return withHost (window, false, [this, why] (Connection& on)
             {
-                if (pressedIntoHost (on))
+                if (why == TakeBack::again ? pressedSinceTheTakeBack (on) : pressedIntoHost (on))
                     return false;
 
                 const auto eventsBefore = eventMaskOf (on);
@@ -668,12 +706,24 @@ namespace
         }
 
         // Works out the host's window anew, and ends a watch of another; false where ours is held by
-        // none.
+        // none. Where the window manager marked the host's window inside the frame first taken for
+        // it, a watch following the focus follows it on the host's window instead: the presses it
+        // heard count for the move that brought the focus back.
         bool workOutHolderAgain (Connection& on)
         {
             const auto found = workOutHolder (on);
-            if (! (found == holder))
+            const bool sameWindowOfOurs = found.host != 0 && found.host != holder.host && found.ours == holder.ours
+                                           && found.parent == holder.parent && watch != nullptr && watch->follows()
+                                           && watch->watches (holder.host);
+            if (sameWindowOfOurs)
+            {
+                watch->followInstead (found.host);
+                lastLook = {};
+            }
+            else if (! (found == holder))
+            {
                 stopWatchingFocus();
+            }
             holder = found;
             on.host = holder.host;
             return holder.host != 0;
@@ -726,15 +776,8 @@ namespace
             }
 
             found.host = current == on.ours ? 0 : current;
-            found.settled = managed || found.host == 0 || sameClient (on, found.host, found.parent);
+            found.settled = managed || found.host == 0 || sameClient (*xcb, on.c, found.host, found.parent);
             return found;
-        }
-
-        // A resource id carries its client's base in the bits outside the server's resource mask.
-        bool sameClient (Connection& on, xcb_window_t a, xcb_window_t b)
-        {
-            const auto clientBits = ~xcb->get_setup (on.c)->resource_id_mask;
-            return (a & clientBits) == (b & clientBits);
         }
 
         bool hasProperty (Connection& on, xcb_window_t w, xcb_atom_t property)
@@ -785,7 +828,7 @@ namespace
             if (focus == on.ours)
                 return Focus::ours;
 
-            if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || ! sameClient (on, focus, on.host))
+            if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || ! sameClient (*xcb, on.c, focus, on.host))
                 return Focus::elsewhere;
 
             auto w = focus;
@@ -814,6 +857,14 @@ namespace
 
             const auto pointer = pointerOver (*xcb, on.c, rootOf (on), on.host, on.ours);
             return pointer.has_value() && pointer->buttonHeld && pointer->place != Place::outside;
+        }
+
+        // Whether a button was pressed since the field last took the keys back (the watch that hears
+        // the presses while it reads keys began then); true where the watch hears none.
+        bool pressedSinceTheTakeBack (Connection& on)
+        {
+            const auto heard = watch != nullptr && watch->watches (on.host) ? watch->anyPressHeard() : std::nullopt;
+            return heard.value_or (true);
         }
 
         static constexpr uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
@@ -900,31 +951,45 @@ juce::ModifierKeys keysHeldNow()
 {
     // The framework's own real-time read makes the same query but keeps only the buttons from it,
     // taking the keys from key events on its windows, which a host that forwards none never sends.
-    // A query about the root window cannot fail.
+    // Alt is the modifier the keyboard's map gives Alt_L, as the framework finds it; the state holds
+    // with the pointer on another screen too. Both asked in one round trip.
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (display == nullptr)
+    const auto* xcb = Xcb::get();
+    if (display == nullptr || xcb == nullptr)
         return juce::ModifierKeys::getCurrentModifiersRealtime();
 
     auto& x = *juce::X11Symbols::getInstance();
-    ::Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
-    unsigned int mask = 0;
-
+    uint16_t mask = 0, altMask = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        if (x.xQueryPointer (display, x.xDefaultRootWindow (display), &root, &child, &rootX, &rootY,
-                             &windowX, &windowY, &mask) == False)
+        auto* c = xcb->connectionOf (display);
+        const auto altKey = (xcb_keycode_t) x.xKeysymToKeycode (display, XK_Alt_L);
+        const auto mappingCookie = xcb->get_modifier_mapping (c);
+        const auto pointerCookie = xcb->query_pointer (c, (xcb_window_t) x.xDefaultRootWindow (display));
+        auto mapping = replyTo (xcb->get_modifier_mapping_reply, c, mappingCookie);
+        auto pointer = replyTo (xcb->query_pointer_reply, c, pointerCookie);
+        if (pointer == nullptr)
             return {};
+        mask = pointer->mask;
+
+        if (mapping != nullptr && altKey != 0)
+        {
+            const auto* keys = xcb->get_modifier_mapping_keycodes (mapping.get());
+            for (int modifier = 0; modifier < 8; ++modifier)
+                for (int i = 0; i < mapping->keycodes_per_modifier; ++i)
+                    if (keys[modifier * mapping->keycodes_per_modifier + i] == altKey)
+                        altMask = (uint16_t) (1u << modifier);
+        }
     }
 
     int flags = 0;
-    if ((mask & ShiftMask) != 0)    flags |= juce::ModifierKeys::shiftModifier;
-    if ((mask & ControlMask) != 0)  flags |= juce::ModifierKeys::ctrlModifier;
-    if ((mask & Mod1Mask) != 0)     flags |= juce::ModifierKeys::altModifier;
-    if ((mask & Button1Mask) != 0)  flags |= juce::ModifierKeys::leftButtonModifier;
-    if ((mask & Button2Mask) != 0)  flags |= juce::ModifierKeys::middleButtonModifier;
-    if ((mask & Button3Mask) != 0)  flags |= juce::ModifierKeys::rightButtonModifier;
+    if ((mask & XCB_MOD_MASK_SHIFT) != 0)      flags |= juce::ModifierKeys::shiftModifier;
+    if ((mask & XCB_MOD_MASK_CONTROL) != 0)    flags |= juce::ModifierKeys::ctrlModifier;
+    if ((mask & altMask) != 0)                 flags |= juce::ModifierKeys::altModifier;
+    if ((mask & XCB_BUTTON_MASK_1) != 0)       flags |= juce::ModifierKeys::leftButtonModifier;
+    if ((mask & XCB_BUTTON_MASK_2) != 0)       flags |= juce::ModifierKeys::middleButtonModifier;
+    if ((mask & XCB_BUTTON_MASK_3) != 0)       flags |= juce::ModifierKeys::rightButtonModifier;
     return juce::ModifierKeys (flags);
 }
 
@@ -940,7 +1005,7 @@ namespace
         std::optional<unsigned long> pressIntoHostsWindow (juce::Component&) override { return std::nullopt; }
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         void stopWatchingFocus() override {}
-        bool takeFromHost (juce::Component&) override { return false; }
+        bool takeFromHost (juce::Component&, TakeBack) override { return false; }
         void setTakesEscape (juce::Component&, bool) override {}
         void leaveToHost (juce::Component&) override {}
     };

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace proctest;
 
@@ -53,7 +54,7 @@ namespace
         std::optional<unsigned long> pressIntoHostsWindow (juce::Component&) override { return std::nullopt; }
         Focus whereIsFocus (juce::Component&) override { return Focus::unknown; }
         void stopWatchingFocus() override {}
-        bool takeFromHost (juce::Component&) override { return false; }
+        bool takeFromHost (juce::Component&, TakeBack) override { return false; }
         void setTakesEscape (juce::Component&, bool) override {}
         void leaveToHost (juce::Component&) override {}
         int& count;
@@ -400,12 +401,13 @@ namespace
         unsigned long window = 0;
     };
 
-    // A mouse button held down through XTEST, let go however the test ends.
+    // A mouse button (the first unless told) held down through XTEST, let go however the test ends.
     struct HeldButton
     {
-        HeldButton() : down (X11::fakeButton (1, true)) {}
+        explicit HeldButton (unsigned b = 1) : button (b), down (X11::fakeButton (b, true)) {}
         ~HeldButton() { release(); }
-        void release() { if (down) X11::fakeButton (1, false); down = false; }
+        void release() { if (down) X11::fakeButton (button, false); down = false; }
+        unsigned button;
         bool down;
     };
 
@@ -511,7 +513,7 @@ TEST_F (KeyboardFocus, TheRoutingLeavesTheProcesssErrorHandlerAloneWhateverAnoth
         side->giveToHost (*f.window, side->pressTime (*f.window));
         side->setTakesKeys (*f.window, round % 2 == 0);
         side->whereIsFocus (*f.window);
-        side->takeFromHost (*f.window);
+        side->takeFromHost (*f.window, tizzo::platform::HostKeyboardFocus::TakeBack::afterAway);
         side->setTakesEscape (*f.window, round % 2 == 0);
         side->leaveToHost (*f.window);
         side->stopWatchingFocus();
@@ -809,10 +811,11 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
     const auto otherWindow = (unsigned long) (juce::pointer_sized_uint) other.native();
 
     enum class Back { hostWindow, focusProxy, anotherClientsWindow };
-    // Before the way back, without a press: another client's window inside the host's, seen by the
-    // window's ticks, or left again before any tick came (the routing heard the focus enter the host's
-    // window, but not pass on inside it).
-    enum class Inside { no, seen, unseen };
+    // Before the way back: another client's window inside the host's, without a press and seen by
+    // the window's ticks, or left again before any tick came (the routing heard the focus enter the
+    // host's window, but not pass on inside it), or given the focus on a click into it and seen (the
+    // way back that follows is a move of its own).
+    enum class Inside { no, seen, unseen, seenAfterAClick };
     // A tap through the grab: the window manager moves the focus at the press, under its grab, and
     // the host passes it on to a window of its own inside its window once the press is over, as GTK
     // does when the window manager tells it. A tap before the focus moves: the window manager moves it
@@ -864,6 +867,9 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                            Case { "to another window, to another client's window inside the host's and at once a press "
                                   "into the host's window", true, Back::focusProxy, Press::held, intoTheHostsWindow, false,
                                   Inside::unseen },
+                           Case { "to another window, a click into another client's window inside the host's, then "
+                                  "back to the host's own by keyboard", true, Back::hostWindow, Press::none, 0, true,
+                                  Inside::seenAfterAClick },
                            Case { "to another window, then to another client's window inside the host's", true,
                                   Back::anotherClientsWindow, Press::none, 0, false },
                            Case { "straight to the host's window", false, Back::hostWindow, Press::none, 0, false } })
@@ -899,9 +905,15 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
             EXPECT_EQ (X11::inputFocus(), otherWindow) << "nothing takes the focus from another window";
         }
 
+        if (c.thenAnotherClientsWindowInside == Inside::seenAfterAClick)
+        {
+            ASSERT_TRUE (TestSupport::warpPointer (100, RawHostWindow::stripTop + 20));
+            HeldButton click;
+            ASSERT_TRUE (click.down) << "XTEST is missing";
+        }
         if (c.thenAnotherClientsWindowInside != Inside::no)
             X11::focusWindow (anotherClient.window);
-        if (c.thenAnotherClientsWindowInside == Inside::seen)
+        if (c.thenAnotherClientsWindowInside == Inside::seen || c.thenAnotherClientsWindowInside == Inside::seenAfterAClick)
         {
             f.tickAFewTimes();
             EXPECT_EQ (X11::inputFocus(), anotherClient.window);
@@ -1068,15 +1080,180 @@ TEST_F (KeyboardFocus, AnAltReleasedWhereTheWindowDoesNotHearItIsNotHeldOnceTypi
     }
 }
 
+namespace
+{
+    // A window manager giving a window the focus as icewm does: it sets the focus on the window, now,
+    // then sends it WM_TAKE_FOCUS (which the test's host, reading no events, leaves unanswered).
+    void focusAsIcewmDoes (unsigned long window)
+    {
+        auto* display = X11::connection();
+        const auto& x = X11::functions();
+        X11::focusWindow (window);
+
+        long message[24] = {};   // an XEvent; as an XClientMessageEvent: type [0], window [4], type [5], format [6], data [7...]
+        message[0] = 33;         // ClientMessage
+        message[4] = (long) window;
+        message[5] = (long) x.intern (display, "WM_PROTOCOLS", 0);
+        message[6] = 32;
+        message[7] = (long) x.intern (display, "WM_TAKE_FOCUS", 0);
+        x.sendEvent (display, window, 0, 0 /* NoEventMask: to the window's owner */, message);
+        x.sync (display, 0);
+        while (x.checkTypedEvent (display, 33, message)) {}   // the host's connection reads it
+    }
+}
+
+// icewm sets the focus on the host's window twice for one return by Alt+Tab: as the switch ends and
+// again as Alt goes up, each time with WM_TAKE_FOCUS, the second after the field took the keys back.
+// Typing goes on in the field, whether the host's toolkit passes each focus on to a window of its own
+// inside (GTK's) or not: the field takes the keys back once for each time. A press into the host's
+// window before the second (openbox moves the focus for it) leaves the host its keys, and so does a
+// third move of the focus to the host's window: no fight.
+TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusTwiceForOneReturnLeavesTypingInTheField)
+{
+    struct Case
+    {
+        const char* name;
+        bool hostPassesItOn;
+        bool tapIntoTheHostsWindowBeforeTheSecond;
+    };
+    for (const auto& c : { Case { "the host's window focused twice", false, false },
+                           Case { "the host passing each focus on inside its window", true, false },
+                           Case { "a tap into the host's window before the second", false, true } })
+    {
+        SCOPED_TRACE (c.name);
+        InRawHost in (Frame::managed);
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherApplication (0, 1300, 0);
+        ASSERT_NE (anotherApplication.window, 0u);
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        const auto over = f.centreOf (field);
+        X11::focusWindow (anotherApplication.window);
+        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+        f.tickAFewTimes();
+
+        const auto windowManagerFocusesTheHost = [&]
+        {
+            focusAsIcewmDoes (host.top);
+            if (c.hostPassesItOn)
+                X11::focusWindow (host.focusProxy);
+        };
+        const auto fieldTakesTheKeysBack = [&]
+        {
+            return pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+            });
+        };
+
+        windowManagerFocusesTheHost();
+        ASSERT_TRUE (fieldTakesTheKeysBack()) << "the field takes the keys back";
+        f.tickAFewTimes();
+
+        if (c.tapIntoTheHostsWindowBeforeTheSecond)
+        {
+            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));
+            HeldButton tap;
+            ASSERT_TRUE (tap.down) << "XTEST is missing";
+            X11::focusWindow (host.top);
+        }
+        windowManagerFocusesTheHost();
+
+        if (c.tapIntoTheHostsWindowBeforeTheSecond)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+            f.tickAFewTimes();
+            EXPECT_EQ (X11::inputFocus(), host.top) << "the host keeps its keys";
+            EXPECT_FALSE (field.hasKeyboardFocus (false));
+            continue;
+        }
+
+        EXPECT_TRUE (fieldTakesTheKeysBack()) << "the field takes the keys back once more; the focus is on " << X11::inputFocus()
+            << ", ours is " << ours << ", the host's " << host.top << ", its proxy " << host.focusProxy;
+        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+        ASSERT_TRUE (typeKey ('c'));
+        EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
+
+        windowManagerFocusesTheHost();
+        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); })) << "a third move of the focus is taken back";
+        f.tickAFewTimes();
+        EXPECT_NE (X11::inputFocus(), ours) << "a third move of the focus to the host's window is taken back";
+        EXPECT_FALSE (field.hasKeyboardFocus (false));
+    }
+}
+
+namespace
+{
+    // The Alt key (Alt_L) moved to the modifier Mod3 for as long as it lives, then the keyboard's map
+    // as it was.
+    struct AltOnMod3
+    {
+        AltOnMod3()
+        {
+            const auto& x = X11::functions();
+            auto* display = X11::connection();
+            const auto altKey = x.keycode (display, 0xffe9 /* Alt_L */);
+            original = display != nullptr ? x.getModifierMapping (display) : nullptr;
+            if (original == nullptr || altKey == 0)
+                return;
+
+            std::vector<unsigned char> keys (original->keycodes, original->keycodes + 8 * original->keysPerModifier);
+            for (auto& k : keys)
+                if (k == altKey)
+                    k = 0;
+            constexpr int mod3 = 5;
+            keys[(size_t) (mod3 * original->keysPerModifier)] = altKey;
+            X11::Functions::ModifierKeymap moved { original->keysPerModifier, keys.data() };
+            done = x.setModifierMapping (display, &moved) == 0 /* MappingSuccess */;
+        }
+
+        ~AltOnMod3()
+        {
+            if (done)
+                X11::functions().setModifierMapping (X11::connection(), original);
+            if (original != nullptr)
+                X11::functions().freeModifiermap (original);
+            X11::functions().sync (X11::connection(), 0);
+        }
+
+        X11::Functions::ModifierKeymap* original = nullptr;
+        bool done = false;
+    };
+}
+
+// Alt is whichever modifier the keyboard's map gives the Alt key, as the framework finds it for its
+// own key events: with Alt on another modifier than the usual Mod1, Alt held reads as held.
+TEST_F (KeyboardFocus, AltHeldIsTheModifierTheKeyboardsMapGivesTheAltKey)
+{
+    HostWindow framework;   // the framework's display is open
+    ASSERT_NE (framework.getPeer(), nullptr);
+    AltOnMod3 remapped;
+    ASSERT_TRUE (remapped.done) << "the keyboard's map could not be changed";
+
+    EXPECT_FALSE (tizzo::platform::keysHeldNow().isAltDown());
+    {
+        HeldKey alt (0xffe9 /* Alt_L */);
+        ASSERT_TRUE (alt.down) << "XTEST is missing";
+        EXPECT_TRUE (pumpUntil ([] { return tizzo::platform::keysHeldNow().isAltDown(); })) << "Alt held reads as held";
+    }
+    EXPECT_TRUE (pumpUntil ([] { return ! tizzo::platform::keysHeldNow().isAltDown(); })) << "and released as released";
+}
+
 // While the title field has the keys, ours holds the system focus. A press into the host's own
 // window (its strip, where its controls would be) gives the keys to the host's window as a click
 // outside the field does, however short the press, under a window manager that moves no focus for a
 // press into the window it has active (mutter, xfwm4; a grab that lets the press go on, or none); a
 // key typed then reaches the host. A press on the host's frame, or into another client's window
-// inside the host's, leaves the keys to the field.
+// inside the host's, and the wheel turned over the host's window (no click), leave the keys to the
+// field.
 TEST_F (KeyboardFocus, APressIntoTheHostsOwnWindowWhileTheFieldHasTheKeysGivesThemToTheHost)
 {
-    enum class Press { tap, held, tapThroughTheGrab };
+    enum class Press { tap, held, tapThroughTheGrab, wheel };
     constexpr int intoTheHostsStrip = 900, onItsFrame = 1150, intoAnotherClientsWindow = 100;
     struct Case
     {
@@ -1090,6 +1267,7 @@ TEST_F (KeyboardFocus, APressIntoTheHostsOwnWindowWhileTheFieldHasTheKeysGivesTh
                            Case { "a tap into the host's window through a grab that moves no focus", Press::tapThroughTheGrab,
                                   intoTheHostsStrip, true },
                            Case { "a tap on the host's frame", Press::tap, onItsFrame, false },
+                           Case { "the wheel turned over the host's window", Press::wheel, intoTheHostsStrip, false },
                            Case { "a tap into another client's window inside the host's", Press::tap, intoAnotherClientsWindow,
                                   false } })
     {
@@ -1113,7 +1291,7 @@ TEST_F (KeyboardFocus, APressIntoTheHostsOwnWindowWhileTheFieldHasTheKeysGivesTh
 
         ASSERT_TRUE (TestSupport::warpPointer (c.pressAt, RawHostWindow::stripTop + 20));
         std::optional<HeldButton> press;
-        press.emplace();
+        press.emplace (c.press == Press::wheel ? 4u : 1u);   // the wheel's buttons scroll (4 is a notch up)
         ASSERT_TRUE (press->down) << "XTEST is missing";
         if (windowManager.has_value())
         {
@@ -1176,15 +1354,26 @@ TEST_F (KeyboardFocus, AHostsWindowTheWindowManagerMarksLateIsTheOneGivenTheKeys
 // A window manager that marks the host's window late may do so while the focus is away in another
 // application's window: once the focus moves again, the host's window is worked out anew, so that the
 // field takes the keys back when the host's window is activated, and from then on the routing
-// follows the focus on the host's window, not on the frame around it.
-TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayGetsTypingBack)
+// follows the focus on the host's window, not on the frame around it. A tap into the host's window
+// that brought the focus back, heard before the host's window was worked out anew, still leaves the
+// host its keys.
+TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayIsFollowedOnTheWayBack)
 {
     constexpr long focusChange = 1L << 21;   // FocusChangeMask
     const auto selectsFocus = [] (unsigned long w) { return (TestSupport::windowOnServer (w).eventsSelected & focusChange) != 0; };
 
-    for (const bool throughAnotherApplication : { false, true })
+    struct Case
     {
-        SCOPED_TRACE (throughAnotherApplication ? "then another application's window, then back" : "then back");
+        const char* name;
+        bool throughAnotherApplication;
+        bool byATapIntoTheHostsWindow;
+        bool takesBack;
+    };
+    for (const auto& c : { Case { "then back", false, false, true },
+                           Case { "then another application's window, then back", true, false, true },
+                           Case { "then back by a tap into the host's window", false, true, false } })
+    {
+        SCOPED_TRACE (c.name);
         InRawHost in (Frame::notYetManaged);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
@@ -1202,7 +1391,7 @@ TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayGetsTypingBack)
         host.markManaged();
         f.tickAFewTimes();
 
-        if (throughAnotherApplication)
+        if (c.throughAnotherApplication)
         {
             X11::focusWindow (aThirdOne.window);
             EXPECT_TRUE (pumpUntil ([&]
@@ -1212,12 +1401,32 @@ TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayGetsTypingBack)
             })) << "the routing follows the focus on the host's window";
         }
 
-        X11::focusWindow (host.top);
-        EXPECT_TRUE (pumpUntil ([&]
+        if (c.byATapIntoTheHostsWindow)
         {
-            f.window->hostKeys.tick();
-            return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
-        })) << "the field takes the keys back";
+            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));   // a control of the host's
+            HeldButton tap;
+            ASSERT_TRUE (tap.down) << "XTEST is missing";
+            X11::focusWindow (host.top);
+        }
+        else
+        {
+            X11::focusWindow (host.top);
+        }
+
+        if (c.takesBack)
+        {
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+            })) << "the field takes the keys back";
+        }
+        else
+        {
+            f.tickAFewTimes();
+            EXPECT_EQ (X11::inputFocus(), host.top) << "the host keeps its keys";
+            EXPECT_FALSE (field.hasKeyboardFocus (false));
+        }
         f.press (juce::KeyPress::escapeKey);
     }
 }
@@ -1248,7 +1457,8 @@ TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
     // Another client moves the focus after the look (the server's clock runs in milliseconds).
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
     X11::focusWindow (host.top);
-    EXPECT_FALSE (side->takeFromHost (*f.window)) << "a focus change after the look wins";
+    EXPECT_FALSE (side->takeFromHost (*f.window, tizzo::platform::HostKeyboardFocus::TakeBack::afterAway))
+        << "a focus change after the look wins";
     EXPECT_EQ (X11::inputFocus(), host.top);
 
     ASSERT_TRUE (typeKey (0x0078 /* x */));
@@ -1489,7 +1699,8 @@ TEST_F (KeyboardFocus, AHostWindowGoneBeforeTheKeysAreHandedOverReachesNoErrorHa
         side->setTakesKeys (*f.window, true);
         side->setTakesKeys (*f.window, false);
         EXPECT_NE (side->whereIsFocus (*f.window), tizzo::platform::HostKeyboardFocus::Focus::hostWindow);
-        EXPECT_FALSE (side->takeFromHost (*f.window)) << "a window that is not viewable cannot take the focus";
+        EXPECT_FALSE (side->takeFromHost (*f.window, tizzo::platform::HostKeyboardFocus::TakeBack::afterAway))
+            << "a window that is not viewable cannot take the focus";
         side->setTakesEscape (*f.window, true);
         side->setTakesEscape (*f.window, false);
         side->leaveToHost (*f.window);

@@ -38,6 +38,15 @@ namespace TestSupport::X11
         using AllowEvents = int (*) (void*, int, unsigned long);
         using GrabKeyboard = int (*) (void*, unsigned long, int, int, int, unsigned long);
         using UngrabKeyboard = int (*) (void*, unsigned long);
+        using SendEvent = int (*) (void*, unsigned long, int, long, void*);   // the last: XEvent*
+        struct ModifierKeymap
+        {
+            int keysPerModifier;
+            unsigned char* keycodes;   // eight rows of keysPerModifier
+        };
+        using GetModifierMapping = ModifierKeymap* (*) (void*);
+        using SetModifierMapping = int (*) (void*, ModifierKeymap*);
+        using FreeModifiermap = int (*) (ModifierKeymap*);
 
         OpenDisplay open = nullptr;
         InternAtom intern = nullptr;
@@ -66,6 +75,10 @@ namespace TestSupport::X11
         AllowEvents allowEvents = nullptr;
         GrabKeyboard grabKeyboard = nullptr;
         UngrabKeyboard ungrabKeyboard = nullptr;
+        SendEvent sendEvent = nullptr;
+        GetModifierMapping getModifierMapping = nullptr;
+        SetModifierMapping setModifierMapping = nullptr;
+        FreeModifiermap freeModifiermap = nullptr;
 
         bool isLoaded() const noexcept
         {
@@ -75,7 +88,8 @@ namespace TestSupport::X11
                 && selectInput != nullptr && checkWindowEvent != nullptr && checkTypedEvent != nullptr
                 && close != nullptr && changeProperty != nullptr && deleteProperty != nullptr
                 && grabServer != nullptr && ungrabServer != nullptr && grabButton != nullptr && allowEvents != nullptr
-                && grabKeyboard != nullptr && ungrabKeyboard != nullptr;
+                && grabKeyboard != nullptr && ungrabKeyboard != nullptr && sendEvent != nullptr
+                && getModifierMapping != nullptr && setModifierMapping != nullptr && freeModifiermap != nullptr;
         }
     };
 
@@ -113,6 +127,10 @@ namespace TestSupport::X11
                 f.allowEvents = (Functions::AllowEvents) dlsym (library, "XAllowEvents");
                 f.grabKeyboard = (Functions::GrabKeyboard) dlsym (library, "XGrabKeyboard");
                 f.ungrabKeyboard = (Functions::UngrabKeyboard) dlsym (library, "XUngrabKeyboard");
+                f.sendEvent = (Functions::SendEvent) dlsym (library, "XSendEvent");
+                f.getModifierMapping = (Functions::GetModifierMapping) dlsym (library, "XGetModifierMapping");
+                f.setModifierMapping = (Functions::SetModifierMapping) dlsym (library, "XSetModifierMapping");
+                f.freeModifiermap = (Functions::FreeModifiermap) dlsym (library, "XFreeModifiermap");
             }
             return f;
         }();
