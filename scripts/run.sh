@@ -191,6 +191,13 @@ archive_names() {
         | tr ' ' '\n' | sed -n 's|^\([A-Za-z0-9_-]\{1,\}\)$|appdata/sounds/\1.qga|p'
 }
 
+# Before the build: the factory preset the plug-in applies at start, whose name stays, so that a
+# presets' folder leading out is named before the build even in a data folder installed to for the
+# first time.
+default_preset_name() {
+    echo "Factory Presets/01_Factory Presets/01_Default.tizzopreset"
+}
+
 # Whether the folder of a file of the data folder ($1, relative to it) is reached through a link that
 # leads out of the data folder: nothing is written or removed through one. Prints the link, relative
 # to the data folder: the first folder on the way down that is not where its name puts it.
@@ -231,11 +238,11 @@ data_problem() {
         || return 1
     while IFS= read -r rel; do
         put_problem "$rel" || return 1
-    done < <({ archive_names; shipped_files; } | LC_ALL=C sort -u)
+    done < <({ archive_names; default_preset_name; shipped_files; } | LC_ALL=C sort -u)
     while IFS= read -r rel; do
         dir="$(dirname "$shared/$rel")"
         folder_problem "$dir" && replace_problem "$shared/$rel" || return 1
-    done < <({ listed_files; archive_names; shipped_files; } | LC_ALL=C sort -u)
+    done < <({ listed_files; archive_names; default_preset_name; shipped_files; } | LC_ALL=C sort -u)
 }
 
 # Checks every folder the job writes to before anything is built or installed, and stops naming

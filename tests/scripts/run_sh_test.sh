@@ -273,7 +273,8 @@ done
 
 begin "a folder where a file goes, or a link out of the data folder, stops the job before it replaces anything"
 # The place (under the case's folder), what stands there (a folder; a link to a folder outside that
-# takes what was there), the factory presets of the install before, when the job stops (before deps.sh
+# takes what was there), the factory presets of the install before (none: a data folder installed to
+# for the first time), when the job stops (before deps.sh
 # and the build where the install before or the checkout names the file, else after the build), and
 # who runs the job where the test runs as root: root, or a user without root's rights.
 places=(
@@ -282,6 +283,7 @@ places=(
     "data/appdata|link|v1|before building"
     "data/appdata|link|v1|before building|nobody"
     "data/Factory Presets|link|v1|before building"
+    "data/Factory Presets|link|none|before building"
     "data/Factory Presets/04_Textures|link|v2|after building"
     "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset|folder|v1|before building"
     "data/appdata/sounds/Egg.qga|folder|v1|before building"
@@ -296,6 +298,11 @@ for v in 1 2; do
     run_job "$tmp" $(folders_under "$tmp/installed-v$v") RUNTEST_PRESETS="${!presets}"
     [ "$status" -eq 0 ] || fail "the install before, with presets_v$v: exit status $status"
 done
+# The plug-ins of the first install, with neither its data folder nor its build (whose presets would
+# name them).
+cp -a "$tmp/installed-v1" "$tmp/installed-none"
+rm -rf "$tmp/installed-none/data" "$tmp/installed-none/build"
+mkdir "$tmp/installed-none/data"
 for row in "${places[@]}"; do
     IFS='|' read -r place kind first when who <<<"$row"
     what="$place ($kind${who:+, as $who})"
