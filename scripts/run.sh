@@ -47,7 +47,8 @@ folder_from() {
     # The shell expands ~ only at the start of a word outside quotes; one that reaches us is literal.
     case "$value" in
         "")
-            refusals+=("$var is set but empty: name a folder in it, or unset it for the default ($default)")
+            refusals+=("$var is set but empty;")
+            refusals+=("  name a folder in it, or unset it for the default ($default)")
             ;;
         \~ | \~/*)
             rest="${value#\~}"
@@ -135,10 +136,11 @@ replace_problem() {
 }
 
 # A file goes at $1: a folder there would take it in (install) or stop its rename half way (mv -T),
-# after other things were replaced. A link there is replaced, never followed.
+# after other things were replaced. A link there is replaced, never followed. The path and what is
+# wrong with it are printed on lines of their own.
 file_place_problem() {
     if [ -d "$1" ] && [ ! -L "$1" ]; then
-        echo "$1 is a folder where a file goes"
+        printf '%s\n%s\n' "$1" "is a folder where a file goes"
         return 1
     fi
 }
@@ -216,11 +218,11 @@ leads_out() {
 }
 
 # Where a file of the data folder goes ($1, relative to it): in the data folder's own folder, and not
-# where a folder stands.
+# where a folder stands. Prints as file_place_problem does: the path, then what is wrong with it.
 put_problem() {
     local link
     if link="$(leads_out "$1")"; then
-        echo "$shared/$link leads out of $shared (a link): nothing is written through it"
+        printf '%s\n%s\n' "$shared/$link" "leads out of $shared (a link): nothing is written through it"
         return 1
     fi
     file_place_problem "$shared/$1"
@@ -256,16 +258,21 @@ check_install_folders() {
     )
     local var in_the_way=0 link_out=0
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
+    # A problem goes on the line of its name where that stays under 100 characters, else on a line of
+    # its own, else (a path and what is wrong with it) on a line each.
     note() {
         [ -n "$4" ] || return 0
+        local one="${4//$'\n'/ }"
         case "$4" in
             *" where a file goes") in_the_way=1 ;;
             *" (a link): nothing is written through it") in_the_way=1 link_out=1 ;;
         esac
-        if [ "$(( ${#1} + ${#2} + ${#4} ))" -le 90 ]; then
-            lines+=("  $1 ($2): $4")
+        if [ "$(( ${#1} + ${#2} + ${#one} ))" -le 90 ]; then
+            lines+=("  $1 ($2): $one")
+        elif [ "${#one}" -le 95 ]; then
+            lines+=("  $1 ($2):" "    $one")
         else
-            lines+=("  $1 ($2):" "    $4")
+            lines+=("  $1 ($2):" "    ${4//$'\n'/$'\n'    }")
         fi
         suggest[$2]="$3"
     }
@@ -314,7 +321,7 @@ check_install_folders() {
         else
             echo "Name folders that can be written:"
         fi
-        printf '%s\n' "${fixes[@]}"
+        [ "${#fixes[@]}" -eq 0 ] || printf '%s\n' "${fixes[@]}"
         echo "    $again"
         echo "The end of the run then says how hosts find the plug-ins and the data there."
     } >&2
@@ -368,7 +375,7 @@ failed() {
     exit "$status"
 }
 
-echo "configuring the Release build in $build (log: $log)"
+echo "configuring the Release build (log: $log)"
 status=0
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIZZO_BUILD_TESTS=OFF >>"$log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || failed "configuring" "$status"
@@ -441,7 +448,8 @@ remove_installed() {
     dir="$(dirname "$path")"
     [ -f "$path" ] && [ ! -L "$path" ] || return 0
     if leads_out "$1" >/dev/null; then
-        echo "left $path in place: its folder leads out of $shared" >&2
+        echo "left in place (its folder leads out of $shared):" >&2
+        echo "  $path" >&2
         return 0
     fi
     rm -f -- "$path"

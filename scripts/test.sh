@@ -51,9 +51,11 @@ echo "=== disk: $(df -h . | tail -n 1)"
 TIZZO_TEST_DISPLAY=1 run_suite debug
 
 # Pictures of the window (main page and slot page, desktop and compact, scales 1 and 2) for review,
-# kept with the build: build-tests/debug/screenshots.
+# kept with the build: build-tests/debug/screenshots. What ninja and the tool print goes to the log.
 echo "=== debug: screenshots"
-ninja -C "$root/debug" screenshots
+ninja -C "$root/debug" screenshots >"$root/debug.screenshots.log" 2>&1 \
+    || { tail -n 80 "$root/debug.screenshots.log"; exit 1; }
+echo "  saved in $root/debug/screenshots"
 prune_suite debug
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"

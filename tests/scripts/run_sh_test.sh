@@ -4,8 +4,9 @@
 # the eight archives, the factory presets the case names and tizzo-host) and ardour. Checked: what it
 # replaces and leaves in the data folder, that it writes nothing through a link and stops before
 # replacing anything where a file's place is taken, where relative paths land, which variables it
-# refuses before anything runs, that it names other copies hosts would find, and that the commands
-# it prints paste as printed; and the progress lines it prints from ninja's output.
+# refuses before anything runs, that it names other copies hosts would find, that the commands it
+# prints paste as printed and that its lines stay short with the default folders; and the progress
+# lines it prints from ninja's output.
 #   bash tests/scripts/run_sh_test.sh [the run.sh to test; the checkout's by default]
 set -euo pipefail
 
@@ -48,6 +49,9 @@ while [ "$#" -gt 0 ]; do
     esac
 done
 echo "$build" >>"$RUNTEST_RECORD/ninja"
+# A line of the compiler's to print, and a status to fail with.
+[ -z "${RUNTEST_NINJA_SAYS:-}" ] || echo "$RUNTEST_NINJA_SAYS"
+[ -z "${RUNTEST_NINJA_STATUS:-}" ] || exit "$RUNTEST_NINJA_STATUS"
 v="${RUNTEST_VERSION:-1}"
 r="$build/TizzoPlugin_artefacts/Release"
 mkdir -p "$r/VST3/Tizzo.vst3/Contents/x86_64-linux" "$r/LV2/Tizzo.lv2" "$r/Standalone" \
@@ -101,10 +105,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Runs the job from the folder $1 with the assignments that follow (and none of the variables the
-# user's own environment may set), under the command in the array as_user where it has one; its
+# Runs the job ($job) from the folder $1 with the assignments that follow (and none of the variables
+# the user's own environment may set), under the command in the array as_user where it has one; its
 # output in $out, its exit status in $status.
 as_user=()
+job="$checkout/scripts/run.sh"
 run_job() {
     local cwd="$1"
     shift
@@ -113,7 +118,7 @@ run_job() {
     status=0
     (cd "$cwd" && "${as_user[@]}" env -u TIZZO_BUILD_DIR -u TIZZO_VST3_DIR -u TIZZO_LV2_DIR -u TIZZO_BIN_DIR \
         -u TIZZO_SHARED_DATA_DIR -u TIZZO_USER_DATA_DIR -u LV2_PATH HOME="$home" \
-        PATH="$stubs:$PATH" RUNTEST_RECORD="$record" "$@" bash "$checkout/scripts/run.sh") \
+        PATH="$stubs:$PATH" RUNTEST_RECORD="$record" "$@" bash "$job") \
         >"$out" 2>&1 </dev/null || status=$?
 }
 
@@ -127,6 +132,18 @@ holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 # The value of "key=..." in a record file.
 recorded() { sed -n "s/^$2=//p" "$record/$1" 2>/dev/null | head -n 1; }
+
+# Every line of the job's output is under 100 characters as a user would read it: with the checkout
+# at /home/ann/src/tizzo, and the stand-ins of the default folders (under $defaults) at those folders.
+defaults="$tmp/defaults"
+expect_short_lines() {
+    local line
+    while IFS= read -r line; do
+        line="${line//"$defaults"/}"
+        line="${line//"$checkout"//home/ann/src/tizzo}"
+        [ "${#line}" -lt 100 ] || fail "$1: a line of ${#line} characters: $line"
+    done <"$out"
+}
 
 #==================================================================================================
 presets_v1='01_Factory Presets/01_Default.tizzopreset
@@ -335,9 +352,11 @@ for row in "${places[@]}"; do
     run_job "$d" $(folders_under "$d") RUNTEST_PRESETS="$presets_v1" RUNTEST_VERSION=2 "${stop[@]}"
     as_user=()
     [ "$status" -ne 0 ] || fail "$what: not stopped"
-    # It names the place itself, not a folder below it (a link's is in the folder it leads to).
+    # It names the place itself, not a folder below it (a link's is in the folder it leads to); the
+    # path and what is wrong with it may be on lines of their own.
     if [ "$kind" = link ]; then said="$d/$place leads out of $d/data "; else said="$d/$place is a folder"; fi
-    grep -qF -- "$said" "$out" || fail "$what: the message does not say \"$said\""
+    sed -e ':a' -e 'N' -e '$!ba' -e 's/\n */ /g' "$out" | grep -qF -- "$said" \
+        || fail "$what: the message does not say \"$said\""
     grep -q "^Move what is named out of the way" "$out" || fail "$what: the message does not say to move it"
     # Root could write through the link: the job refuses it, and suggests no folder in root's home,
     # which other users' hosts cannot read. Any other user is given folders in the home folder.
@@ -375,6 +394,66 @@ as_user=()
 [ "$status" -ne 0 ] || fail "not stopped"
 grep -qx "Run it again as root, or name folders you can write:" "$out" || fail "not told to run it as root"
 ! grep -q "sudo" "$out" || fail "the message relies on sudo"
+expect_short_lines "the stop"
+
+begin "with the default folders, every line it prints is under 100 characters"
+# The job would write to the machine's own folders: a copy of it runs, with each default folder under
+# $defaults, and no variable naming a folder.
+text="$(cat "$checkout/scripts/run.sh")"
+text="${text//\/usr\/local\//"$defaults/usr/local/"}"
+text="${text//\/opt\/Qvorholm\//"$defaults/opt/Qvorholm/"}"
+job="$checkout/scripts/run-defaults.sh"
+printf '%s\n' "$text" >"$job"
+data="$defaults/opt/Qvorholm/Tizzo"
+log="$checkout/build-release/build.log"
+# Every variable set but empty: each is refused, naming its default. Only where all five defaults are
+# the stand-ins or in the checkout does the copy run on.
+run_job "$checkout" TIZZO_BUILD_DIR= TIZZO_VST3_DIR= TIZZO_LV2_DIR= TIZZO_BIN_DIR= TIZZO_SHARED_DATA_DIR=
+expect_short_lines "every variable set but empty"
+named="$(sed -n 's/.* unset it for the default (\(.*\))$/\1/p' "$out")"
+stand_ins=1
+[ "$(grep -c . <<<"$named")" -eq 5 ] || stand_ins=0
+while IFS= read -r f; do
+    case "$f" in "$defaults"/* | "$checkout"/*) ;; *) stand_ins=0 ;; esac
+done <<<"$named"
+[ "$stand_ins" -eq 1 ] || fail "the copy's default folders are not all stand-ins: it is not run"
+# What is in the data folder before, or what the build says; the status the job ends with, and a
+# line that shows it came to the long line the case is about.
+default_runs=(
+    "a whole install, with a compiler warning|warning|0|compiler warning lines (see $log)"
+    "a build that fails|error|1|the whole log: $log"
+    "a listed preset whose folder leads out of the data folder|listed link|0|Factory Presets/Linked/x.tizzopreset"
+    "Factory Presets leading out of the data folder|linked presets|1|leads out of"
+    "a folder where the default preset goes|folder|1|is a folder where a file goes"
+)
+for row in "${default_runs[@]}"; do
+    [ "$stand_ins" -eq 1 ] || break
+    IFS='|' read -r what setup want said <<<"$row"
+    rm -rf "$defaults" "$checkout/build-release"
+    mkdir -p "$data" "$defaults/outside"
+    says=()
+    case "$setup" in
+        warning) says=(RUNTEST_NINJA_SAYS="src/Voice.cpp:12:7: warning: unused variable 'gain'") ;;
+        error) says=(RUNTEST_NINJA_SAYS="src/Voice.cpp:12:7: error: 'gain' was not declared" RUNTEST_NINJA_STATUS=1) ;;
+        "listed link")
+            mkdir -p "$data/Factory Presets"
+            ln -s "$defaults/outside" "$data/Factory Presets/Linked"
+            echo "keep me" >"$defaults/outside/x.tizzopreset"
+            echo "Factory Presets/Linked/x.tizzopreset" >"$data/.tizzo-installed"
+            ;;
+        "linked presets") ln -s "$defaults/outside" "$data/Factory Presets" ;;
+        folder) mkdir -p "$data/Factory Presets/01_Factory Presets/01_Default.tizzopreset" ;;
+    esac
+    # The Standalone's default folder is on PATH, as /usr/local/bin is.
+    run_job "$checkout" PATH="$defaults/usr/local/bin:$stubs:$PATH" "${says[@]}"
+    [ "$status" -eq "$want" ] || fail "$what: exit status $status, not $want"
+    grep -qF -- "$said" "$out" || fail "$what: the output does not say \"$said\""
+    expect_short_lines "$what"
+    # A stop's message holds no empty line: as root, with no folder to suggest, the command to run it
+    # again comes right after the line that leads to it.
+    ! sed -n '/^stopped before/,$p' "$out" | grep -qx '' || fail "$what: an empty line in the stop's message"
+done
+job="$checkout/scripts/run.sh"
 
 begin "relative paths are taken from the folder the command is run in"
 d="$tmp/relative"
