@@ -41,6 +41,24 @@ foreach(file IN LISTS TIZZO_TEST_FILES)
     endif()
 endforeach()
 
+# The key routing where XCB's input extension library is missing (a host's system without
+# libxcb-xinput): the window tests that say so run again with a stand-in of that name, which holds
+# none of its functions, first on the library path.
+if (TARGET KeyboardFocusTest)
+    add_library(NoInputExtension SHARED "${CMAKE_SOURCE_DIR}/tests/support/no-xinput/StandIn.cpp")
+    set_target_properties(NoInputExtension PROPERTIES OUTPUT_NAME xcb-xinput SOVERSION 0
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/no-xinput")
+    add_dependencies(KeyboardFocusTest NoInputExtension)
+    add_test(NAME KeyboardFocusWithoutInputExtensionTest
+        COMMAND KeyboardFocusTest "--gtest_filter=*WithoutTheInputExtension*")
+    get_test_property(KeyboardFocusTest ENVIRONMENT _keyboard_focus_environment)
+    set_tests_properties(KeyboardFocusWithoutInputExtensionTest PROPERTIES
+        FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"
+        ENVIRONMENT "${_keyboard_focus_environment};LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/no-xinput;TIZZO_TEST_WITHOUT_INPUT_EXTENSION=1"
+        RESOURCE_LOCK display
+        TIMEOUT 900)
+endif()
+
 # The whole-state test's rounds (20000 by default) are what makes an interleaving likely in a plain
 # build; ThreadSanitizer checks every access of every round and needs far fewer to see a race (a
 # round, through the preset screen, costs it about 2 ms).

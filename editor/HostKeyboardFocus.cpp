@@ -49,6 +49,7 @@ HostKeysWhenUnused::~HostKeysWhenUnused()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (listenedTo != nullptr)
         listenedTo->removeKeyListener (this);
+    endTheReturnOnAKeyOf (nullptr);
     if (openPopup != nullptr)
         openPopup->removeComponentListener (this);
 
@@ -133,10 +134,14 @@ void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
 // own return of the focus to the field never runs. A field that was typed in when the focus left the
 // host's window for another takes it back then, as in a dialog of the system's own; a focus that
 // went straight to the host's window (our hand-over), or that a press into the host's window took
-// (a control of the host's), ends it. A window manager may set the focus on the host's window again
-// for the same return, after the take-back (icewm does for Alt+Tab, as Alt goes up): with no press
-// between, the field takes it back once more, and no more. While the focus is away, the system side
-// is told of its moves and asks the server nothing.
+// (a control of the host's), ends it. One return may set the focus on the host's window more than
+// once after the take-back: icewm sets it again as Alt goes up, jwm for the click on the title bar
+// after it set it as the pointer entered, and GTK passes each on to a hidden window of its own. Each
+// such move is taken back, until a key is typed into the field, a button is pressed into the host's
+// window (ours included), or the focus goes to another application; and at most
+// maxTakeBacksPerReturn times in all, so that a host or a window manager that keeps setting the focus
+// on the host's window wins rather than fights. While the focus is away, the system side is told of
+// its moves and asks the server nothing.
 void HostKeysWhenUnused::followTheFieldTypedIn()
 {
     if (typedIn == nullptr || system == nullptr || typedIn->hasKeyboardFocus (false))
@@ -154,25 +159,36 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
     {
         case Focus::elsewhere:
             focusLeftTheHost = true;
+            takeBacksLeft = 0;
             return;
 
         case Focus::hostWindow:
         {
             using TakeBack = tizzo::platform::HostKeyboardFocus::TakeBack;
             const bool afterAway = focusLeftTheHost;
-            if ((afterAway || takeBackOnceMore) && system->takeFromHost (window, afterAway ? TakeBack::afterAway : TakeBack::again))
+            if ((afterAway || takeBacksLeft > 0) && system->takeFromHost (window, afterAway ? TakeBack::afterAway : TakeBack::again))
             {
                 if (auto* peer = window.getPeer())
                     nativeWindowSet = peer->getNativeHandle();
                 takesKeysSet = true;
 
                 // At once, not when the framework hears of the focus: a tick in between would see no
-                // field reading keys and hand them back.
+                // field reading keys and hand them back. The system side's watch begins anew, so
+                // that only presses from now on count against the next take-back.
+                // The events read with the take-back were handled meanwhile: one may have closed the
+                // field, and the next tick hands the keys back.
                 auto* field = typedIn.getComponent();
+                const int left = (afterAway ? maxTakeBacksPerReturn : takeBacksLeft) - 1;
                 stopFollowing();
+                if (field == nullptr)
+                    return;
                 field->grabKeyboardFocus();
+
+                // Still the one followed: the framework tells of the focus it just gave later, and
+                // followKeyReaders would take the field for a newly focused one and end the return.
                 typedIn = field;
-                takeBackOnceMore = afterAway;
+                takeBacksLeft = left;
+                endTheReturnOnAKeyOf (left > 0 ? field : nullptr);
                 return;
             }
             break;
@@ -203,9 +219,24 @@ void HostKeysWhenUnused::giveBackOnAPressIntoTheHost()
 void HostKeysWhenUnused::stopFollowing()
 {
     typedIn = nullptr;
-    focusLeftTheHost = takeBackOnceMore = false;
+    focusLeftTheHost = false;
+    takeBacksLeft = 0;
+    endTheReturnOnAKeyOf (nullptr);
     if (system != nullptr)
         system->stopWatchingFocus();
+}
+
+// A key typed into the field ends the return: the user is back, and a focus set on the host's window
+// from then on is the host's or the window manager's doing, not part of the way back.
+void HostKeysWhenUnused::endTheReturnOnAKeyOf (juce::Component* field)
+{
+    if (field == keysEndTheReturn.getComponent())
+        return;
+    if (keysEndTheReturn != nullptr)
+        keysEndTheReturn->removeKeyListener (this);
+    keysEndTheReturn = field;
+    if (field != nullptr)
+        field->addKeyListener (this);
 }
 
 bool HostKeysWhenUnused::windowReadsKeys (const juce::Component& window)
@@ -259,8 +290,15 @@ void HostKeysWhenUnused::followPopups()
     escapeTakenFor = wanted;
 }
 
-bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component* heardOn)
 {
+    // A key typed into the field after a take-back, left for the field to read.
+    if (heardOn != nullptr && heardOn == keysEndTheReturn.getComponent())
+    {
+        takeBacksLeft = 0;
+        return false;
+    }
+
     // An Escape the window took for its open popup, which no longer has the framework's focus (the
     // host's window has the system's).
     return openPopup != nullptr && showsWithoutAsking (*openPopup) && openPopup->keyPressed (key);

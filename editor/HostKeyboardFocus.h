@@ -63,13 +63,17 @@ public:
     virtual void stopWatchingFocus() = 0;
 
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
-    // unless a change of the focus came after the last look, or, after the focus was away, the host's
-    // window took the focus with a press into it (the user went for a control of the host's),
+    // unless a change of the focus to another window than the host's came after the last look (one
+    // that set it on the host's window again is looked at anew), or, after the focus was away, the
+    // host's window took the focus with a press into it (the user went for a control of the host's),
     // however short the click and whether the focus moved before its release or after. Again, when
     // the focus came straight back to the host's window from ours after a take-back (a window
-    // manager that sets it twice for one return: icewm does so for Alt+Tab, once more as Alt goes
-    // up), unless a button was pressed anywhere since that take-back, or presses cannot be heard.
-    // True when the window's own has it; otherwise the window takes key events as it did before.
+    // manager that sets it more than once for one return: icewm for Alt+Tab, once more as Alt goes
+    // up; jwm as the pointer enters the frame, then for the click on its title bar; the host's
+    // toolkit passing each on to a window of its own), unless a button was pressed into the host's
+    // window (ours included) since that take-back, or presses cannot be heard; a press on its frame
+    // is part of the way back. True when the window's own has it, the events that came with it
+    // handed to the framework; otherwise the window takes key events as it did before.
     enum class TakeBack { afterAway, again };
     virtual bool takeFromHost (juce::Component& window, TakeBack why) = 0;
 
@@ -146,11 +150,19 @@ private:
     bool takesKeysSet = false;
 
     // The component that read the keys when the window last had them, while it no longer has the
-    // focus; whether the system focus has left the host's window since; and whether it took the
-    // keys back after the focus was away, a take-back the same return may call for once more.
+    // focus; whether the system focus has left the host's window since; and, once it took the keys
+    // back after the focus was away, how many more take-backs the same return may make. The field
+    // whose keys end that return is listened to meanwhile.
     juce::Component::SafePointer<juce::Component> typedIn;
     bool focusLeftTheHost = false;
-    bool takeBackOnceMore = false;
+    int takeBacksLeft = 0;
+
+    // The most take-backs one return makes: icewm with a GTK host makes four moves of the focus for
+    // one Alt+Tab (two sets, each passed on inside the host's window), jwm as many for a return by
+    // the title bar under its default focus that follows the pointer.
+    static constexpr int maxTakeBacksPerReturn = 8;
+    juce::Component::SafePointer<juce::Component> keysEndTheReturn;
+    void endTheReturnOnAKeyOf (juce::Component*);
 
     // The open popup that took the keys, while it shows; the native window it takes Escape for, and
     // the component whose key listener hears an Escape that the framework gives no focused component

@@ -18,6 +18,8 @@
  #include <xcb/xinput.h>
  #include <xcb/xproto.h>
 
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+
  #include <dlfcn.h>
 
  #include <chrono>
@@ -185,6 +187,7 @@ namespace
     {
         Place place = Place::outside;
         bool buttonHeld = false;   // any of the first five, now
+        xcb_window_t window = XCB_NONE;   // ours, or the other client's window inside the host's, it is over
     };
 
     std::optional<Pointer> pointerOver (const Xcb& x, xcb_connection_t* c, xcb_window_t root, xcb_window_t host, xcb_window_t ours)
@@ -209,9 +212,9 @@ namespace
             if (found.place == Place::hostsOwn)
             {
                 if (child == ours)
-                    return Pointer { Place::ours, found.buttonHeld };
+                    return Pointer { Place::ours, found.buttonHeld, child };
                 if (! sameClient (x, c, child, host))
-                    return Pointer { Place::anotherClients, found.buttonHeld };
+                    return Pointer { Place::anotherClients, found.buttonHeld, child };
             }
             else if (child == host)
             {
@@ -263,7 +266,7 @@ namespace
             readWhatCame();
             watch (host);
             pressSinceMove = pressBeforeMove = std::nullopt;
-            moveHeard = pressHeard = false;
+            moveHeard = pressIntoHost = false;
             move = Move::none;
             following = true;
             return true;
@@ -273,13 +276,18 @@ namespace
 
         // Follows the focus on another window taken for the host's (a window manager marked the one
         // inside the frame first taken for it): its changes are heard from then on, the frame's no
-        // longer. The presses heard so far still count for the way back.
+        // longer. The presses heard so far still count for the way back, placed anew: they were placed
+        // against the frame, and one on the frame itself (its title bar, a border) is a way back,
+        // while one into the window now taken for the host's is a press into it.
         void followInstead (xcb_window_t hostWindow)
         {
             const uint32_t none = 0;
             send (x, c, x.change_window_attributes_checked (c, host, XCB_CW_EVENT_MASK, &none));
             host = hostWindow;
             watch (host);
+            for (auto* press : { &pressSinceMove, &pressBeforeMove })
+                if (press->has_value())
+                    (*press)->place = (*press)->window == host ? Place::hostsOwn : Place::outside;
         }
 
         // Waits until the server selected the window's focus changes: a move out of it from then on
@@ -301,6 +309,7 @@ namespace
         {
             Place place;
             xcb_timestamp_t time;
+            xcb_window_t window;   // as the pointer's
         };
 
         std::optional<Press> newPress()
@@ -324,14 +333,15 @@ namespace
             return press.has_value() && press->place != Place::outside;
         }
 
-        // Whether a button was pressed anywhere since the watch began (or began to follow the focus);
-        // nullopt where the server sends no raw button events. A round trip first, as above.
-        std::optional<bool> anyPressHeard()
+        // Whether a button was pressed into the host's window (into ours or another client's window
+        // inside it too) since the watch began (or began to follow the focus); nullopt where the
+        // server sends no raw button events. A round trip first, as above.
+        std::optional<bool> pressIntoHostHeard()
         {
             if (! hearsButtons)
                 return std::nullopt;
             readEverythingSent();
-            return pressHeard;
+            return pressIntoHost;
         }
 
         FocusWatch (const FocusWatch&) = delete;
@@ -419,9 +429,9 @@ namespace
                 return;
 
             // Looked up as it is read: where the pointer is now, for a click at the place it was.
-            const auto pointer = pointerOver (x, c, root, host, ours);
-            pressSinceMove = unasked = Press { pointer.has_value() ? pointer->place : Place::outside, raw.time };
-            pressHeard = true;
+            const auto pointer = pointerOver (x, c, root, host, ours).value_or (Pointer {});
+            pressSinceMove = unasked = Press { pointer.place, raw.time, pointer.window };
+            pressIntoHost = pressIntoHost || pointer.place != Place::outside;
         }
 
         const Xcb& x;
@@ -431,7 +441,7 @@ namespace
         const xcb_window_t ours;
         bool hearsButtons = false;
         uint8_t inputOpcode = 0;
-        bool following = false, moveHeard = false, pressHeard = false;
+        bool following = false, moveHeard = false, pressIntoHost = false;
         enum class Move { none, out, in } move = Move::none;   // the kind of the last focus event counted of the move going on
         std::optional<Press> pressSinceMove, pressBeforeMove, unasked;
     };
@@ -546,9 +556,10 @@ namespace
 
         bool takeFromHost (juce::Component& window, TakeBack why) override
         {
-            return withHost (window, false, [this, why] (Connection& on)
+            const bool taken = withHost (window, false, [this, why] (Connection& on)
             {
-                if (why == TakeBack::again ? pressedSinceTheTakeBack (on) : pressedIntoHost (on))
+                const auto pressed = [&] { return why == TakeBack::again ? pressedIntoHostSinceTheTakeBack (on) : pressedIntoHost (on); };
+                if (pressed())
                     return false;
 
                 const auto eventsBefore = eventMaskOf (on);
@@ -557,17 +568,32 @@ namespace
 
                 // Key events first: a key typed between the two would otherwise pass on to the host.
                 // Stamped with the time of the look that saw the focus back: a focus change made since
-                // wins, and then the focus is not ours.
+                // wins. One that left it with the host's window (a window manager setting it there
+                // again for the same return: compiz as Alt goes up) is part of the way back: looked at
+                // anew, the focus is set again, at most twice, while no press came.
                 setEventMask (on, *eventsBefore, *eventsBefore | keyEvents);
-                send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.ours, lastLook.time));
-                auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
-                if (focus != nullptr && focus->focus == on.ours)
-                    return true;
+                for (int set = 0; set < 3; ++set)
+                {
+                    if (set > 0)
+                    {
+                        look (on);
+                        if (lastLook.place != Focus::hostWindow || pressed())
+                            break;
+                    }
+                    send (*xcb, on.c, xcb->set_input_focus_checked (on.c, XCB_INPUT_FOCUS_PARENT, on.ours, lastLook.time));
+                    auto focus = replyTo (xcb->get_input_focus_reply, on.c, xcb->get_input_focus (on.c));
+                    if (focus != nullptr && focus->focus == on.ours)
+                        return true;
+                }
 
                 // Refused: keys typed over ours go on to the host's window, as before.
                 setEventMask (on, *eventsBefore | keyEvents, *eventsBefore);
                 return false;
             });
+
+            if (taken)
+                handOverEventsAlreadyRead();
+            return taken;
         }
 
         void setTakesEscape (juce::Component& window, bool takesEscape) override
@@ -716,10 +742,7 @@ namespace
                                            && found.parent == holder.parent && watch != nullptr && watch->follows()
                                            && watch->watches (holder.host);
             if (sameWindowOfOurs)
-            {
                 watch->followInstead (found.host);
-                lastLook = {};
-            }
             else if (! (found == holder))
             {
                 stopWatchingFocus();
@@ -743,10 +766,12 @@ namespace
             return watch != nullptr && watch->watches (on.host);
         }
 
-        // The host's window: the nearest ancestor that a window manager manages (it carries WM_STATE:
-        // keys given to the manager's frame would reach no one), or without a window manager the
-        // ancestor just below the root. None when ours is a top-level window itself. Reads no further
-        // up than any host nests its windows; where a window is gone, it is asked anew next time.
+        // The host's window: the nearest ancestor that a window manager manages (its WM_STATE says
+        // Normal or Iconic: keys given to the manager's frame would reach no one), or without a window
+        // manager the ancestor just below the root. A WM_STATE that says Withdrawn is a window no
+        // longer managed (compiz leaves one on GTK's plug window when it embeds, ours' parent in
+        // jalv.gtk3). None when ours is a top-level window itself. Reads no further up than any host
+        // nests its windows; where a window is gone, it is asked anew next time.
         Holder workOutHolder (Connection& on)
         {
             if (wmState == XCB_ATOM_NONE)
@@ -759,7 +784,7 @@ namespace
             bool managed = false;
             for (int depth = 0; depth < 32; ++depth)
             {
-                if (wmState != XCB_ATOM_NONE && hasProperty (on, current, wmState))
+                if (wmState != XCB_ATOM_NONE && isManaged (on, current))
                 {
                     managed = true;
                     break;
@@ -780,10 +805,11 @@ namespace
             return found;
         }
 
-        bool hasProperty (Connection& on, xcb_window_t w, xcb_atom_t property)
+        bool isManaged (Connection& on, xcb_window_t w)
         {
-            auto reply = replyTo (xcb->get_property_reply, on.c, xcb->get_property (on.c, 0, w, property, XCB_ATOM_ANY, 0, 0));
-            return reply != nullptr && reply->type != XCB_ATOM_NONE;
+            constexpr uint32_t normal = 1, iconic = 3;
+            const auto state = property32 (*xcb, on.c, w, wmState, wmState);
+            return state == normal || state == iconic;
         }
 
         // Where the focus is, with the server's time of the look (one round trip for both), and the
@@ -859,11 +885,13 @@ namespace
             return pointer.has_value() && pointer->buttonHeld && pointer->place != Place::outside;
         }
 
-        // Whether a button was pressed since the field last took the keys back (the watch that hears
-        // the presses while it reads keys began then); true where the watch hears none.
-        bool pressedSinceTheTakeBack (Connection& on)
+        // Whether a button was pressed into the host's window (ours included) since the field last
+        // took the keys back (the watch that hears the presses while it reads keys began then): a
+        // press on the frame (its title bar), or beside it, is part of the way back. True where the
+        // watch hears no presses.
+        bool pressedIntoHostSinceTheTakeBack (Connection& on)
         {
-            const auto heard = watch != nullptr && watch->watches (on.host) ? watch->anyPressHeard() : std::nullopt;
+            const auto heard = watch != nullptr && watch->watches (on.host) ? watch->pressIntoHostHeard() : std::nullopt;
             return heard.value_or (true);
         }
 
@@ -920,6 +948,31 @@ namespace
             while (x.xCheckTypedWindowEvent (on.display, (::Window) stampWindow, PropertyNotify, &event))
                 time = (unsigned long) event.xproperty.time;
             return time;
+        }
+
+        // The server's word on the take-back came on the framework's connection, and with it the
+        // FocusIn of ours, which then waits in the connection's queue: the framework reads events
+        // only when its socket has more to read. Left there until the focus moves again (a window
+        // manager setting it on the host's window once more), the framework would find the focus
+        // gone when it reads that FocusIn, and, never having counted ours focused, ignore the
+        // FocusOut after it: the field would keep the keys for the framework while the host's
+        // window has them. So the framework handles what its connection read at once, while ours
+        // has the focus. Reads what came without asking the server anything.
+        static void handOverEventsAlreadyRead()
+        {
+            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+            auto* display = system != nullptr ? system->getDisplay() : nullptr;
+            if (display == nullptr)
+                return;
+
+            auto& x = *juce::X11Symbols::getInstance();
+            int queued = 0;
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                queued = x.xEventsQueued (display, QueuedAfterReading);
+            }
+            if (queued > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x.xConnectionNumber (display));
         }
 
         static constexpr std::chrono::milliseconds unwatchedLookInterval { 250 };

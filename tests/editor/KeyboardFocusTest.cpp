@@ -28,6 +28,10 @@
 #include <thread>
 #include <vector>
 
+#if defined (__linux__) || defined (__FreeBSD__)
+ #include <dlfcn.h>
+#endif
+
 using namespace proctest;
 
 namespace
@@ -245,8 +249,10 @@ namespace
     // below it the host's top-level window shows a strip of its own (where its controls would be).
     // Framed, it lies in a frame of a reparenting window manager's (a client of its own), which reaches
     // further right (a border to press on, outside the host's window); the manager marks the window it
-    // manages with WM_STATE at once, or, while it is still starting, only later (markManaged).
-    enum class Frame { none, managed, notYetManaged };
+    // manages with WM_STATE at once, or, while it is still starting, only later (markManaged). A
+    // window manager that frames nothing (compiz) marks the host's window itself, and may leave a mark
+    // saying Withdrawn on the window that holds ours (a window it managed before it was embedded).
+    enum class Frame { none, managed, notYetManaged, noneWithAWithdrawnMarkInside };
 
     struct RawHostWindow
     {
@@ -258,7 +264,7 @@ namespace
             if (display == nullptr)
                 return;
             const auto& x = X11::functions();
-            if (framed != Frame::none)
+            if (framed == Frame::managed || framed == Frame::notYetManaged)
             {
                 windowManager = X11::openAnotherConnection();
                 frame = x.createWindow (windowManager, x.root (windowManager), 0, 0, frameRight, bottom, 0, 0, 0);
@@ -272,6 +278,11 @@ namespace
                 top = x.createWindow (display, x.root (display), 0, 0, right, bottom, 0, 0, 0);
             }
             holder = x.createWindow (display, top, 0, 0, right, stripTop, 0, 0, 0);
+            if (framed == Frame::noneWithAWithdrawnMarkInside)
+            {
+                markManaged();
+                markState (holder, withdrawn);
+            }
             focusProxy = x.createWindow (display, top, -1, -1, 1, 1, 0, 0, 0);
             x.map (display, focusProxy);
             x.map (display, holder);
@@ -288,13 +299,18 @@ namespace
         ~RawHostWindow() { destroy(); }
 
         // The window manager's mark on the window it manages.
-        void markManaged()
+        void markManaged() { markState (top, normal); }
+
+        // WM_STATE with the given state on a window: Normal on a window the manager manages, Withdrawn
+        // on one it no longer does (compiz leaves that on a window once it is embedded in another).
+        static constexpr long normal = 1, withdrawn = 0;
+        static void markState (unsigned long window, long state)
         {
             auto* display = X11::connection();
             const auto& x = X11::functions();
             const auto wmState = x.intern (display, "WM_STATE", 0);
-            const long normalState[2] = { 1, 0 };
-            x.changeProperty (display, top, wmState, wmState, 32, 0, (const unsigned char*) normalState, 2);
+            const long value[2] = { state, 0 };
+            x.changeProperty (display, window, wmState, wmState, 32, 0, (const unsigned char*) value, 2);
             x.sync (display, 0);
         }
 
@@ -1102,25 +1118,33 @@ namespace
     }
 }
 
-// icewm sets the focus on the host's window twice for one return by Alt+Tab: as the switch ends and
-// again as Alt goes up, each time with WM_TAKE_FOCUS, the second after the field took the keys back.
-// Typing goes on in the field, whether the host's toolkit passes each focus on to a window of its own
-// inside (GTK's) or not: the field takes the keys back once for each time. A press into the host's
-// window before the second (openbox moves the focus for it) leaves the host its keys, and so does a
-// third move of the focus to the host's window: no fight.
-TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusTwiceForOneReturnLeavesTypingInTheField)
+namespace
 {
-    struct Case
+    // The steps of one return to the host's window after the focus was away, as window managers and
+    // hosts make them.
+    enum class Step
+    {
+        set,                    // the window manager sets the focus on the host's window, as icewm does
+        passOn,                 // the host passes it on to a hidden window of its own inside (GTK's)
+        takesBack,              // the field takes the keys back
+        tapOnTheFrame,          // a tap on the host's frame (its title bar)
+        tapIntoTheHostsWindow,  // a tap into the host's window, the focus moved for it (openbox)
+        type,                   // a letter typed into the field
+        hostKeeps,              // the host's window keeps the focus
+        setAgainAndAgain        // the focus set on the host's window each time the field took it back
+    };
+
+    struct ReturnCase
     {
         const char* name;
-        bool hostPassesItOn;
-        bool tapIntoTheHostsWindowBeforeTheSecond;
+        std::vector<Step> steps;
     };
-    for (const auto& c : { Case { "the host's window focused twice", false, false },
-                           Case { "the host passing each focus on inside its window", true, false },
-                           Case { "a tap into the host's window before the second", false, true } })
+
+    // One return as the case says, with the title field typed in before the focus went away. Each
+    // case on its own: a failing step ends its case only.
+    void returnAsTheCaseSays (const ReturnCase& c)
     {
-        SCOPED_TRACE (c.name);
+        using S = Step;
         InRawHost in (Frame::managed);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
@@ -1136,55 +1160,152 @@ TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusTwiceForOneReturnLeavesTypi
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
         f.tickAFewTimes();
 
-        const auto windowManagerFocusesTheHost = [&]
+        const auto tapAt = [] (int x)
         {
-            focusAsIcewmDoes (host.top);
-            if (c.hostPassesItOn)
-                X11::focusWindow (host.focusProxy);
-        };
-        const auto fieldTakesTheKeysBack = [&]
-        {
-            return pumpUntil ([&]
-            {
-                f.window->hostKeys.tick();
-                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
-            });
-        };
-
-        windowManagerFocusesTheHost();
-        ASSERT_TRUE (fieldTakesTheKeysBack()) << "the field takes the keys back";
-        f.tickAFewTimes();
-
-        if (c.tapIntoTheHostsWindowBeforeTheSecond)
-        {
-            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));
+            ASSERT_TRUE (TestSupport::warpPointer (x, RawHostWindow::stripTop + 30));
             HeldButton tap;
             ASSERT_TRUE (tap.down) << "XTEST is missing";
-            X11::focusWindow (host.top);
-        }
-        windowManagerFocusesTheHost();
+        };
 
-        if (c.tapIntoTheHostsWindowBeforeTheSecond)
+        juce::String typed = "b";
+        int step = 0;
+        for (const auto s : c.steps)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-            f.tickAFewTimes();
-            EXPECT_EQ (X11::inputFocus(), host.top) << "the host keeps its keys";
-            EXPECT_FALSE (field.hasKeyboardFocus (false));
-            continue;
+            SCOPED_TRACE ("step " + std::to_string (++step));
+            switch (s)
+            {
+                case S::set:
+                    focusAsIcewmDoes (host.top);
+                    break;
+
+                case S::passOn:
+                    X11::focusWindow (host.focusProxy);
+                    break;
+
+                case S::takesBack:
+                    ASSERT_TRUE (pumpUntil ([&]
+                    {
+                        f.window->hostKeys.tick();
+                        return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+                    })) << "the field takes the keys back; the focus is on " << X11::inputFocus() << ", ours is " << ours
+                        << ", the host's " << host.top << ", its proxy " << host.focusProxy;
+                    f.tickAFewTimes();
+                    break;
+
+                case S::tapOnTheFrame:
+                    ASSERT_NO_FATAL_FAILURE (tapAt (RawHostWindow::frameRight - 50));
+                    f.tickAFewTimes();
+                    break;
+
+                case S::tapIntoTheHostsWindow:
+                {
+                    ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));
+                    HeldButton tap;
+                    ASSERT_TRUE (tap.down) << "XTEST is missing";
+                    X11::focusWindow (host.top);
+                    break;
+                }
+
+                case S::type:
+                    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+                    ASSERT_TRUE (typeKey ('c'));
+                    typed << "c";
+                    ASSERT_TRUE (pumpUntil ([&] { return field.getText() == typed; })) << "typing goes on in the field";
+                    break;
+
+                case S::hostKeeps:
+                    ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+                    f.tickAFewTimes();
+                    EXPECT_NE (X11::inputFocus(), ours) << "the host keeps its keys";
+                    EXPECT_FALSE (field.hasKeyboardFocus (false));
+                    break;
+
+                case S::setAgainAndAgain:
+                {
+                    // After the first, the field takes the keys back as often as the ways back above
+                    // need, then leaves them to the host's window.
+                    // The window's own ticks may take them back while the messages are pumped: the
+                    // losses are counted.
+                    int losses = 0;
+                    field.onFocusLost = [&] { ++losses; };
+                    int takeBacks = 0;
+                    for (; takeBacks < 30; ++takeBacks)
+                    {
+                        const auto lossesBefore = losses;
+                        focusAsIcewmDoes (host.top);
+                        ASSERT_TRUE (pumpUntil ([&] { return losses > lossesBefore; })) << "the field heard the focus go";
+                        f.tickAFewTimes();
+                        if (X11::inputFocus() != ours)
+                            break;
+                    }
+                    EXPECT_GE (takeBacks, 3);
+                    EXPECT_LT (takeBacks, 30) << "the field fights the host for the keys";
+                    EXPECT_EQ (X11::inputFocus(), host.top);
+                    EXPECT_FALSE (field.hasKeyboardFocus (false));
+                    field.onFocusLost = nullptr;
+                    break;
+                }
+            }
         }
-
-        EXPECT_TRUE (fieldTakesTheKeysBack()) << "the field takes the keys back once more; the focus is on " << X11::inputFocus()
-            << ", ours is " << ours << ", the host's " << host.top << ", its proxy " << host.focusProxy;
-        ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
-        ASSERT_TRUE (typeKey ('c'));
-        EXPECT_TRUE (pumpUntil ([&] { return field.getText() == "bc"; })) << "typing goes on in the field";
-
-        windowManagerFocusesTheHost();
-        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); })) << "a third move of the focus is taken back";
-        f.tickAFewTimes();
-        EXPECT_NE (X11::inputFocus(), ours) << "a third move of the focus to the host's window is taken back";
-        EXPECT_FALSE (field.hasKeyboardFocus (false));
     }
+}
+
+// One return may set the focus on the host's window more than once: icewm sets it again as Alt goes
+// up after Alt+Tab, jwm (its focus following the pointer) as the pointer enters the frame and again
+// for the click on its title bar, each with WM_TAKE_FOCUS, and a GTK host passes each on to a hidden
+// window of its own, also after the field took the keys back. Each time the field takes them back,
+// and typing goes on. A key typed into the field, or a tap into the host's window (the user went for
+// a control of the host's), ends the return: a focus set on the host's window from then on stays
+// there. A window manager or a host that keeps setting it wins after a few take-backs: no fight.
+TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusMoreThanOnceForOneReturnLeavesTypingInTheField)
+{
+    using S = Step;
+    for (const auto& c : { ReturnCase { "the host's window focused twice",
+                                        { S::set, S::takesBack, S::set, S::takesBack, S::type, S::set, S::hostKeeps } },
+                           ReturnCase { "the host passing each focus on inside its window",
+                                        { S::set, S::passOn, S::takesBack, S::set, S::passOn, S::takesBack, S::type,
+                                          S::set, S::passOn, S::hostKeeps } },
+                           ReturnCase { "focused twice, then passed on inside after the second take-back",
+                                        { S::set, S::takesBack, S::set, S::takesBack, S::passOn, S::takesBack,
+                                          S::type } },
+                           ReturnCase { "focused as the pointer enters, then by a tap on the frame",
+                                        { S::set, S::takesBack, S::passOn, S::takesBack, S::tapOnTheFrame, S::set,
+                                          S::takesBack, S::passOn, S::takesBack, S::type } },
+                           ReturnCase { "a tap into the host's window before the second",
+                                        { S::set, S::takesBack, S::tapIntoTheHostsWindow, S::set, S::hostKeeps } },
+                           ReturnCase { "a letter typed, then focused again",
+                                        { S::set, S::takesBack, S::type, S::set, S::hostKeeps } },
+                           ReturnCase { "focused again and again", { S::set, S::takesBack, S::setAgainAndAgain } } })
+    {
+        SCOPED_TRACE (c.name);
+        returnAsTheCaseSays (c);
+    }
+}
+
+// Where presses cannot be heard (no XCB input extension library, or a server without XInput 2.1),
+// the routing cannot tell a window manager's second set of the focus on the host's window from one a
+// click into the host's window made: the field takes the keys back once for a return, and after a
+// second set the host keeps them. Run by KeyboardFocusWithoutInputExtensionTest, with a stand-in of
+// that library first on the library path.
+TEST_F (KeyboardFocus, WithoutTheInputExtensionASecondSetOfTheFocusLeavesTheHostItsKeys)
+{
+    const bool hidden = []
+    {
+        auto* library = dlopen ("libxcb-xinput.so.0", RTLD_LAZY | RTLD_LOCAL);
+        const bool found = library != nullptr && dlsym (library, "xcb_input_id") != nullptr;
+        if (library != nullptr)
+            dlclose (library);
+        return ! found;
+    }();
+    if (! hidden)
+    {
+        if (tizzo_test::environmentSaysYes ("TIZZO_TEST_WITHOUT_INPUT_EXTENSION"))
+            FAIL() << "the input extension's library was found, though a stand-in should hide it";
+        GTEST_SKIP() << "the input extension's library is there (KeyboardFocusWithoutInputExtensionTest hides it)";
+    }
+
+    using S = Step;
+    returnAsTheCaseSays ({ "the host's window focused twice", { S::set, S::takesBack, S::set, S::hostKeeps } });
 }
 
 namespace
@@ -1351,27 +1472,80 @@ TEST_F (KeyboardFocus, AHostsWindowTheWindowManagerMarksLateIsTheOneGivenTheKeys
         << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top << ", its frame " << host.frame;
 }
 
+// A window manager that does not frame the host's window (compiz) may leave WM_STATE, saying
+// Withdrawn, on a window it no longer manages: on the window between ours and the host's top-level
+// one (jalv.gtk3 embeds ours in a GTK plug window that carries it). That window is not the host's:
+// a press into the host's own window beside it gives the host its keys, and the field takes them
+// back when the focus returns to a hidden window of the host's outside it.
+TEST_F (KeyboardFocus, AWindowMarkedWithdrawnIsNotTakenForTheHostsWindow)
+{
+    for (const bool pressIntoTheHost : { true, false })
+    {
+        SCOPED_TRACE (pressIntoTheHost ? "a tap into the host's window" : "away and back to the host's hidden window");
+        InRawHost in (Frame::noneWithAWithdrawnMarkInside);
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
+        AnotherClientsWindow anotherApplication (0, 1300, 0);
+        ASSERT_NE (anotherApplication.window, 0u);
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+        f.tickAFewTimes();
+
+        if (pressIntoTheHost)
+        {
+            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 20));   // the host's own window
+            {
+                HeldButton tap;
+                ASSERT_TRUE (tap.down) << "XTEST is missing";
+            }
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return X11::inputFocus() == host.top && ! field.hasKeyboardFocus (false);
+            })) << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+        }
+        else
+        {
+            X11::focusWindow (anotherApplication.window);
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+            f.tickAFewTimes();
+            X11::focusWindow (host.focusProxy);
+            EXPECT_TRUE (pumpUntil ([&]
+            {
+                f.window->hostKeys.tick();
+                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
+            })) << "the field takes the keys back; the focus is on " << X11::inputFocus();
+        }
+        f.press (juce::KeyPress::escapeKey);
+    }
+}
+
 // A window manager that marks the host's window late may do so while the focus is away in another
 // application's window: once the focus moves again, the host's window is worked out anew, so that the
 // field takes the keys back when the host's window is activated, and from then on the routing
 // follows the focus on the host's window, not on the frame around it. A tap into the host's window
 // that brought the focus back, heard before the host's window was worked out anew, still leaves the
-// host its keys.
+// host its keys; a tap on the frame (its title bar) is a way back like any other.
 TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayIsFollowedOnTheWayBack)
 {
     constexpr long focusChange = 1L << 21;   // FocusChangeMask
     const auto selectsFocus = [] (unsigned long w) { return (TestSupport::windowOnServer (w).eventsSelected & focusChange) != 0; };
 
+    constexpr int noTap = 0, intoTheHostsWindow = 900, onTheFrame = RawHostWindow::frameRight - 50;
     struct Case
     {
         const char* name;
         bool throughAnotherApplication;
-        bool byATapIntoTheHostsWindow;
+        int tapAt;
         bool takesBack;
     };
-    for (const auto& c : { Case { "then back", false, false, true },
-                           Case { "then another application's window, then back", true, false, true },
-                           Case { "then back by a tap into the host's window", false, true, false } })
+    for (const auto& c : { Case { "then back", false, noTap, true },
+                           Case { "then another application's window, then back", true, noTap, true },
+                           Case { "then back by a tap into the host's window", false, intoTheHostsWindow, false },
+                           Case { "then back by a tap on the frame", false, onTheFrame, true } })
     {
         SCOPED_TRACE (c.name);
         InRawHost in (Frame::notYetManaged);
@@ -1401,9 +1575,9 @@ TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayIsFollowedOnTheWayBa
             })) << "the routing follows the focus on the host's window";
         }
 
-        if (c.byATapIntoTheHostsWindow)
+        if (c.tapAt != noTap)
         {
-            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 30));   // a control of the host's
+            ASSERT_TRUE (TestSupport::warpPointer (c.tapAt, RawHostWindow::stripTop + 30));
             HeldButton tap;
             ASSERT_TRUE (tap.down) << "XTEST is missing";
             X11::focusWindow (host.top);
@@ -1432,9 +1606,11 @@ TEST_F (KeyboardFocus, AHostsWindowMarkedWhileTheFocusIsAwayIsFollowedOnTheWayBa
 }
 
 // The take-back is stamped with the time of the look that saw the focus come back to the host's
-// window: a focus change made after that look wins. Refused, it leaves the plug-in's window taking
-// key events as before (none, while no field of ours reads them), so that a key typed over it still
-// reaches the host's window, and its shortcut works.
+// window: a focus change made after that look to another application wins. Refused, it leaves the
+// plug-in's window taking key events as before (none, while no field of ours reads them), so that a
+// key typed over it still reaches the host's window, and its shortcut works. A change that sets the
+// focus on the host's window again (a window manager's second set for the same return) does not
+// refuse it.
 TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
 {
     InRawHost in;
@@ -1448,21 +1624,32 @@ TEST_F (KeyboardFocus, ARefusedTakeBackLeavesTheKeysTypedOverTheWindowToTheHost)
     f.tickAFewTimes();   // nothing of ours reads keys: the window takes none
 
     using Focus = tizzo::platform::HostKeyboardFocus::Focus;
-    auto side = tizzo::platform::makeSystemHostKeyboardFocus();
-    X11::focusWindow (anotherApplication.window);
-    ASSERT_EQ (side->whereIsFocus (*f.window), Focus::elsewhere);
-    X11::focusWindow (host.top);
-    ASSERT_TRUE (pumpUntil ([&] { return side->whereIsFocus (*f.window) == Focus::hostWindow; }));
+    for (const bool toTheHost : { false, true })
+    {
+        SCOPED_TRACE (toTheHost ? "the host's window again after the look" : "another application after the look");
+        auto side = tizzo::platform::makeSystemHostKeyboardFocus();
+        X11::focusWindow (anotherApplication.window);
+        ASSERT_EQ (side->whereIsFocus (*f.window), Focus::elsewhere);
+        X11::focusWindow (host.top);
+        ASSERT_TRUE (pumpUntil ([&] { return side->whereIsFocus (*f.window) == Focus::hostWindow; }));
 
-    // Another client moves the focus after the look (the server's clock runs in milliseconds).
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    X11::focusWindow (host.top);
-    EXPECT_FALSE (side->takeFromHost (*f.window, tizzo::platform::HostKeyboardFocus::TakeBack::afterAway))
-        << "a focus change after the look wins";
-    EXPECT_EQ (X11::inputFocus(), host.top);
+        // Another client moves the focus after the look (the server's clock runs in milliseconds).
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        X11::focusWindow (toTheHost ? host.top : anotherApplication.window);
+        const bool taken = side->takeFromHost (*f.window, tizzo::platform::HostKeyboardFocus::TakeBack::afterAway);
+        if (toTheHost)
+        {
+            EXPECT_TRUE (taken) << "the focus stayed with the host's window";
+            EXPECT_EQ (X11::inputFocus(), (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle());
+            continue;
+        }
 
-    ASSERT_TRUE (typeKey (0x0078 /* x */));
-    EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed over the window reaches the host";
+        EXPECT_FALSE (taken) << "a focus change to another application after the look wins";
+        EXPECT_EQ (X11::inputFocus(), anotherApplication.window);
+        X11::focusWindow (host.top);
+        ASSERT_TRUE (typeKey (0x0078 /* x */));
+        EXPECT_TRUE (pumpUntil ([&] { return host.keysSeen() == 1; })) << "a key typed over the window reaches the host";
+    }
 }
 
 // Following the focus while it is away costs the host nothing once it ends: what the routing's own
