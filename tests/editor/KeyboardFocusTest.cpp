@@ -1142,10 +1142,11 @@ namespace
 
     // One return as the case says, with the title field typed in before the focus went away. Each
     // case on its own: a failing step ends its case only.
-    void returnAsTheCaseSays (const ReturnCase& c)
+    void returnAsTheCaseSays (const ReturnCase& c, Frame frame = Frame::managed)
     {
         using S = Step;
-        InRawHost in (Frame::managed);
+        SCOPED_TRACE (c.name);
+        InRawHost in (frame);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
@@ -1276,10 +1277,7 @@ TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusMoreThanOnceForOneReturnLea
                            ReturnCase { "a letter typed, then focused again",
                                         { S::set, S::takesBack, S::type, S::set, S::hostKeeps } },
                            ReturnCase { "focused again and again", { S::set, S::takesBack, S::setAgainAndAgain } } })
-    {
-        SCOPED_TRACE (c.name);
         returnAsTheCaseSays (c);
-    }
 }
 
 // Where presses cannot be heard (no XCB input extension library, or a server without XInput 2.1),
@@ -1479,48 +1477,32 @@ TEST_F (KeyboardFocus, AHostsWindowTheWindowManagerMarksLateIsTheOneGivenTheKeys
 // back when the focus returns to a hidden window of the host's outside it.
 TEST_F (KeyboardFocus, AWindowMarkedWithdrawnIsNotTakenForTheHostsWindow)
 {
-    for (const bool pressIntoTheHost : { true, false })
     {
-        SCOPED_TRACE (pressIntoTheHost ? "a tap into the host's window" : "away and back to the host's hidden window");
+        SCOPED_TRACE ("a tap into the host's window");
         InRawHost in (Frame::noneWithAWithdrawnMarkInside);
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
-        const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
-        AnotherClientsWindow anotherApplication (0, 1300, 0);
-        ASSERT_NE (anotherApplication.window, 0u);
-
         ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
         f.tickAFewTimes();
 
-        if (pressIntoTheHost)
+        ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 20));   // the host's own window
         {
-            ASSERT_TRUE (TestSupport::warpPointer (900, RawHostWindow::stripTop + 20));   // the host's own window
-            {
-                HeldButton tap;
-                ASSERT_TRUE (tap.down) << "XTEST is missing";
-            }
-            EXPECT_TRUE (pumpUntil ([&]
-            {
-                f.window->hostKeys.tick();
-                return X11::inputFocus() == host.top && ! field.hasKeyboardFocus (false);
-            })) << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
+            HeldButton tap;
+            ASSERT_TRUE (tap.down) << "XTEST is missing";
         }
-        else
+        EXPECT_TRUE (pumpUntil ([&]
         {
-            X11::focusWindow (anotherApplication.window);
-            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-            f.tickAFewTimes();
-            X11::focusWindow (host.focusProxy);
-            EXPECT_TRUE (pumpUntil ([&]
-            {
-                f.window->hostKeys.tick();
-                return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
-            })) << "the field takes the keys back; the focus is on " << X11::inputFocus();
-        }
+            f.window->hostKeys.tick();
+            return X11::inputFocus() == host.top && ! field.hasKeyboardFocus (false);
+        })) << "the focus is on " << X11::inputFocus() << ", the host's window is " << host.top;
         f.press (juce::KeyPress::escapeKey);
     }
+
+    using S = Step;
+    returnAsTheCaseSays ({ "away and back to the host's hidden window", { S::passOn, S::takesBack, S::type } },
+                         Frame::noneWithAWithdrawnMarkInside);
 }
 
 // A window manager that marks the host's window late may do so while the focus is away in another
