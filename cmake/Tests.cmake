@@ -51,12 +51,12 @@ if (TARGET KeyboardFocusTest)
     add_dependencies(KeyboardFocusTest NoInputExtension)
     add_test(NAME KeyboardFocusWithoutInputExtensionTest
         COMMAND KeyboardFocusTest "--gtest_filter=*WithoutTheInputExtension*")
-    get_test_property(KeyboardFocusTest ENVIRONMENT _keyboard_focus_environment)
-    set_tests_properties(KeyboardFocusWithoutInputExtensionTest PROPERTIES
-        FAIL_REGULAR_EXPRESSION "JUCE Assertion failure;Leaked objects detected;\\*\\*\\* Leaked objects"
-        ENVIRONMENT "${_keyboard_focus_environment};LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/no-xinput;TIZZO_TEST_WITHOUT_INPUT_EXTENSION=1"
-        RESOURCE_LOCK display
-        TIMEOUT 900)
+    foreach(property IN ITEMS ENVIRONMENT FAIL_REGULAR_EXPRESSION RESOURCE_LOCK TIMEOUT)
+        get_test_property(KeyboardFocusTest ${property} _value)
+        set_tests_properties(KeyboardFocusWithoutInputExtensionTest PROPERTIES ${property} "${_value}")
+    endforeach()
+    set_property(TEST KeyboardFocusWithoutInputExtensionTest APPEND PROPERTY ENVIRONMENT
+        "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/no-xinput;TIZZO_TEST_WITHOUT_INPUT_EXTENSION=1")
 endif()
 
 # The whole-state test's rounds (20000 by default) are what makes an interleaving likely in a plain

@@ -174,9 +174,9 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
 
                 // At once, not when the framework hears of the focus: a tick in between would see no
                 // field reading keys and hand them back. The system side's watch begins anew, so
-                // that only presses from now on count against the next take-back.
-                // The events read with the take-back were handled meanwhile: one may have closed the
-                // field, and the next tick hands the keys back.
+                // that only presses from now on count against the next take-back. The events read
+                // with the take-back were handled meanwhile: one may have closed the field, and then
+                // the next tick hands the keys back.
                 auto* field = typedIn.getComponent();
                 const int left = (afterAway ? maxTakeBacksPerReturn : takeBacksLeft) - 1;
                 stopFollowing();
