@@ -49,7 +49,6 @@ HostKeysWhenUnused::~HostKeysWhenUnused()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (listenedTo != nullptr)
         listenedTo->removeKeyListener (this);
-    endTheReturnOnAKeyOf (nullptr);
     if (openPopup != nullptr)
         openPopup->removeComponentListener (this);
 
@@ -118,9 +117,11 @@ void HostKeysWhenUnused::followKeyReaders()
 
 void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
 {
-    // The system side hands over only what the window holds.
+    // The system side hands over only what the window holds. The field followed, if any, is done
+    // with: the host's window has the keys by our own doing.
     if (! system->giveToHost (window, time))
         return;
+    stopFollowing();
 
     // The framework may not hear that the window lost the focus (it had not yet heard it got it, for
     // an open popup's layer): a component of ours it still counts as focused would take the keys the
@@ -129,19 +130,16 @@ void HostKeysWhenUnused::giveBackIfHeld (unsigned long time)
         focused->giveAwayKeyboardFocus();
 }
 
-// The window manager gives the focus back to the host's window when the user returns to it (a click
-// on its title bar, Alt+Tab, another window closing), never to ours inside it, so the framework's
-// own return of the focus to the field never runs. A field that was typed in when the focus left the
-// host's window for another takes it back then, as in a dialog of the system's own; a focus that
-// went straight to the host's window (our hand-over), or that a press into the host's window took
-// (a control of the host's), ends it. One return may set the focus on the host's window more than
-// once after the take-back: icewm sets it again as Alt goes up, jwm for the click on the title bar
-// after it set it as the pointer entered, and GTK passes each on to a hidden window of its own. Each
-// such move is taken back, until a key is typed into the field, a button is pressed into the host's
-// window (ours included), or the focus goes to another application; and at most
-// maxTakeBacksPerReturn times in all, so that a host or a window manager that keeps setting the focus
-// on the host's window wins rather than fights. While the focus is away, the system side is told of
-// its moves and asks the server nothing.
+// The window manager gives the focus to the host's window, never to ours inside it: when the user
+// returns to it (a click on its title bar, Alt+Tab, another window closing), and, where its focus
+// follows the pointer, as the pointer enters it or its frame, though the user asked nothing of the
+// host (inside one application, only a click changes which widget types). The framework's own return
+// of the focus to the field never runs then. A field that was typed in when the focus left ours takes
+// it back, as in a dialog of the system's own, each time the focus comes to the host's window, unless
+// the user went for a control of the host's (the system side tells), the field closed, or the focus
+// went to another application (it is followed there, and taken back once it comes to the host's
+// window again); a hand-over of ours to the host's window ends the following. While the focus is away,
+// the system side is told of its moves and asks the server nothing.
 void HostKeysWhenUnused::followTheFieldTypedIn()
 {
     if (typedIn == nullptr || system == nullptr || typedIn->hasKeyboardFocus (false))
@@ -159,40 +157,12 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
     {
         case Focus::elsewhere:
             focusLeftTheHost = true;
-            takeBacksLeft = 0;
             return;
 
         case Focus::hostWindow:
-        {
-            using TakeBack = tizzo::platform::HostKeyboardFocus::TakeBack;
-            const bool afterAway = focusLeftTheHost;
-            if ((afterAway || takeBacksLeft > 0) && system->takeFromHost (window, afterAway ? TakeBack::afterAway : TakeBack::again))
-            {
-                if (auto* peer = window.getPeer())
-                    nativeWindowSet = peer->getNativeHandle();
-                takesKeysSet = true;
-
-                // At once, not when the framework hears of the focus: a tick in between would see no
-                // field reading keys and hand them back. The system side's watch begins anew, so
-                // that only presses from now on count against the next take-back. The events read
-                // with the take-back were handled meanwhile: one may have closed the field, and then
-                // the next tick hands the keys back.
-                auto* field = typedIn.getComponent();
-                const int left = (afterAway ? maxTakeBacksPerReturn : takeBacksLeft) - 1;
-                stopFollowing();
-                if (field == nullptr)
-                    return;
-                field->grabKeyboardFocus();
-
-                // Still the one followed: the framework tells of the focus it just gave later, and
-                // followKeyReaders would take the field for a newly focused one and end the return.
-                typedIn = field;
-                takeBacksLeft = left;
-                endTheReturnOnAKeyOf (left > 0 ? field : nullptr);
+            if (takeBack())
                 return;
-            }
             break;
-        }
 
         case Focus::ours:
         case Focus::unknown:
@@ -200,6 +170,40 @@ void HostKeysWhenUnused::followTheFieldTypedIn()
     }
 
     stopFollowing();
+}
+
+bool HostKeysWhenUnused::takeBack()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    const bool fight = tookBack && now - lastTakeBack < fightMs && now - firstTakeBack >= fightMs;
+
+    using TakeBack = tizzo::platform::HostKeyboardFocus::TakeBack;
+    if (fight || ! system->takeFromHost (window, focusLeftTheHost ? TakeBack::afterAway : TakeBack::fromOurs))
+        return false;
+
+    if (! tookBack || now - lastTakeBack >= fightMs)
+        firstTakeBack = now;
+    lastTakeBack = now;
+    tookBack = true;
+
+    if (auto* peer = window.getPeer())
+        nativeWindowSet = peer->getNativeHandle();
+    takesKeysSet = true;
+
+    // At once, not when the framework hears of the focus: a tick in between would see no field
+    // reading keys and hand them back. The system side's watch begins anew, so that only presses
+    // from now on count against the next take-back. The events handed to the framework with the
+    // take-back may have closed the field, and then the next tick hands the keys back.
+    auto* field = typedIn.getComponent();
+    stopFollowing();
+    if (field == nullptr)
+        return true;
+    field->grabKeyboardFocus();
+
+    // Still the one followed: the framework tells of the focus it just gave later, and
+    // followKeyReaders would take the field for a newly focused one.
+    typedIn = field;
+    return true;
 }
 
 // Called while a component of ours reads keys, and ours holds the system focus. A press into the
@@ -220,23 +224,8 @@ void HostKeysWhenUnused::stopFollowing()
 {
     typedIn = nullptr;
     focusLeftTheHost = false;
-    takeBacksLeft = 0;
-    endTheReturnOnAKeyOf (nullptr);
     if (system != nullptr)
         system->stopWatchingFocus();
-}
-
-// A key typed into the field ends the return: the user is back, and a focus set on the host's window
-// from then on is the host's or the window manager's doing, not part of the way back.
-void HostKeysWhenUnused::endTheReturnOnAKeyOf (juce::Component* field)
-{
-    if (field == keysEndTheReturn.getComponent())
-        return;
-    if (keysEndTheReturn != nullptr)
-        keysEndTheReturn->removeKeyListener (this);
-    keysEndTheReturn = field;
-    if (field != nullptr)
-        field->addKeyListener (this);
 }
 
 bool HostKeysWhenUnused::windowReadsKeys (const juce::Component& window)
@@ -290,15 +279,8 @@ void HostKeysWhenUnused::followPopups()
     escapeTakenFor = wanted;
 }
 
-bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component* heardOn)
+bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    // A key typed into the field after a take-back, left for the field to read.
-    if (heardOn != nullptr && heardOn == keysEndTheReturn.getComponent())
-    {
-        takeBacksLeft = 0;
-        return false;
-    }
-
     // An Escape the window took for its open popup, which no longer has the framework's focus (the
     // host's window has the system's).
     return openPopup != nullptr && showsWithoutAsking (*openPopup) && openPopup->keyPressed (key);

@@ -64,17 +64,17 @@ public:
 
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
     // unless a change of the focus to another window than the host's came after the last look (one
-    // that set it on the host's window again is looked at anew), or, after the focus was away, the
-    // host's window took the focus with a press into it (the user went for a control of the host's),
-    // however short the click and whether the focus moved before its release or after. Again, when
-    // the focus came straight back to the host's window from ours after a take-back (a window
-    // manager that sets it more than once for one return: icewm for Alt+Tab, once more as Alt goes
-    // up; jwm as the pointer enters the frame, then for the click on its title bar; the host's
-    // toolkit passing each on to a window of its own), unless a button was pressed into the host's
-    // window (ours included) since that take-back, or presses cannot be heard; a press on its frame
-    // is part of the way back. True when the window's own has it, the events that came with it
-    // handed to the framework; otherwise the window takes key events as it did before.
-    enum class TakeBack { afterAway, again };
+    // that set it on the host's window again is looked at anew), or the user went for a control of
+    // the host's: a button pressed into the host's window (outside ours, and not on its frame), after
+    // the focus was away as the press that brought it back, however short the click and whether the
+    // focus moved before its release or after; when it came from ours, since a component of ours last
+    // had the keys (a window manager whose focus follows the pointer sets it on the host's window as
+    // the pointer enters it or its frame; icewm sets it twice for one Alt+Tab, jwm as the pointer
+    // enters, then for the click on its title bar; the host's toolkit passes each on to a window of
+    // its own). Where presses cannot be heard, a focus that came from ours stays with the host. True
+    // when the window's own has it, the events that came with it handed to the framework; otherwise
+    // the window takes key events as it did before.
+    enum class TakeBack { afterAway, fromOurs };
     virtual bool takeFromHost (juce::Component& window, TakeBack why) = 0;
 
     // Whether the native window of `window`, held by a host's, takes a plain Escape typed over it (or
@@ -99,8 +99,10 @@ juce::ModifierKeys keysHeldNow();
 } // namespace tizzo::platform
 
 // Gives the keys back to the host after each click that left no component of the window reading
-// keys, and after a press into the host's own window while one does; and to a field of ours when the
-// host's window is activated again and that field was being typed in as the window lost the focus.
+// keys, and after a press into the host's own window while one does; and to a field of ours that was
+// being typed in as the window lost the focus, when the focus comes to the host's window without a
+// press into the host's controls (the host's window activated again, or a window manager whose focus
+// follows the pointer setting it there).
 // It learns of clicks from the pointer's last press time, read on the window's tick: a click may
 // remove the component it landed on (a popup's row, the preset screen's backdrop), and then no
 // listener of the window hears of it; a global listener would make the framework poll the pointer.
@@ -150,19 +152,19 @@ private:
     bool takesKeysSet = false;
 
     // The component that read the keys when the window last had them, while it no longer has the
-    // focus; whether the system focus has left the host's window since; and, once it took the keys
-    // back after the focus was away, how many more take-backs the same return may make. The field
-    // whose keys end that return is listened to meanwhile.
+    // focus, and whether the system focus has left the host's window since.
     juce::Component::SafePointer<juce::Component> typedIn;
     bool focusLeftTheHost = false;
-    int takeBacksLeft = 0;
 
-    // The most take-backs one return makes: icewm with a GTK host makes four moves of the focus for
-    // one Alt+Tab (two sets, each passed on inside the host's window), jwm as many for a return by
-    // the title bar under its default focus that follows the pointer.
-    static constexpr int maxTakeBacksPerReturn = 8;
-    juce::Component::SafePointer<juce::Component> keysEndTheReturn;
-    void endTheReturnOnAKeyOf (juce::Component*);
+    // No fight: take-backs that follow one another, each within fightMs of the one before, end once
+    // the first of them is fightMs old, and the host's window keeps the focus: a host or a window
+    // manager that keeps setting it there wins within about a second. The moves of one way back come
+    // within a quarter of a second (icewm and jwm make four with a GTK host), and a user's moves of
+    // the pointer into the host's window, seconds apart, each begin anew.
+    static constexpr juce::uint32 fightMs = 1000;
+    juce::uint32 firstTakeBack = 0, lastTakeBack = 0;
+    bool tookBack = false;
+    bool takeBack();
 
     // The open popup that took the keys, while it shows; the native window it takes Escape for, and
     // the component whose key listener hears an Escape that the framework gives no focused component

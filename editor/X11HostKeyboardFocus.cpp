@@ -183,6 +183,11 @@ namespace
     // hold the pointer, one round trip a level; nullopt where the server could not say.
     enum class Place { outside, hostsOwn, ours, anotherClients };
 
+    // A press the user made for something of the host's: not ours (a click into ours gives ours the
+    // focus, as the framework takes it for every press, and keeps a field of ours reading keys where
+    // it lands on it), not on the frame (a way back).
+    bool intoTheHostsControls (Place p) { return p == Place::hostsOwn || p == Place::anotherClients; }
+
     struct Pointer
     {
         Place place = Place::outside;
@@ -318,8 +323,8 @@ namespace
             return std::exchange (unasked, std::nullopt);
         }
 
-        // Whether the last move of the focus came with a press into the host's window (into ours or
-        // another client's window inside it too): one pressed after the move before it, held through
+        // Whether the last move of the focus came with a press into the host's controls (another
+        // client's window inside the host's too): one pressed after the move before it, held through
         // the move or released before it. A press since the last move heard decides instead: the
         // focus may have moved with it where no watched window heard it. nullopt where the server
         // sends no raw button events. A round trip first, so that every event the server sent before
@@ -330,12 +335,12 @@ namespace
                 return std::nullopt;
             readEverythingSent();
             const auto& press = pressSinceMove.has_value() ? pressSinceMove : pressBeforeMove;
-            return press.has_value() && press->place != Place::outside;
+            return press.has_value() && intoTheHostsControls (press->place);
         }
 
-        // Whether a button was pressed into the host's window (into ours or another client's window
-        // inside it too) since the watch began (or began to follow the focus); nullopt where the
-        // server sends no raw button events. A round trip first, as above.
+        // Whether a button was pressed into the host's controls (another client's window inside the
+        // host's too) since the watch began (or began to follow the focus); nullopt where the server
+        // sends no raw button events. A round trip first, as above.
         std::optional<bool> pressIntoHostHeard()
         {
             if (! hearsButtons)
@@ -431,7 +436,7 @@ namespace
             // Looked up as it is read: where the pointer is now, for a click at the place it was.
             const auto pointer = pointerOver (x, c, root, host, ours).value_or (Pointer {});
             pressSinceMove = unasked = Press { pointer.place, raw.time, pointer.window };
-            pressIntoHost = pressIntoHost || pointer.place != Place::outside;
+            pressIntoHost = pressIntoHost || intoTheHostsControls (pointer.place);
         }
 
         const Xcb& x;
@@ -558,7 +563,7 @@ namespace
         {
             const bool taken = withHost (window, false, [this, why] (Connection& on)
             {
-                const auto pressed = [&] { return why == TakeBack::again ? pressedIntoHostSinceTheTakeBack (on) : pressedIntoHost (on); };
+                const auto pressed = [&] { return why == TakeBack::fromOurs ? pressedIntoHostSinceTheKeys (on) : pressedIntoHost (on); };
                 if (pressed())
                     return false;
 
@@ -870,11 +875,11 @@ namespace
             return Focus::elsewhere;
         }
 
-        // Whether the window manager gave the host's window the focus for a press into it: the last
-        // move of the focus came with a press where the host's window lay under the pointer, as the
-        // watch heard it; where the watch hears no presses, a button is held now with the pointer
-        // there. A press on its frame (the title bar) or on another window (its close button),
-        // Alt+Tab or another window closing are no press into it.
+        // Whether the window manager gave the host's window the focus for a press into its controls:
+        // the last move of the focus came with such a press, as the watch heard it; where the watch
+        // hears no presses, a button is held now with the pointer there. A press on its frame (the
+        // title bar), into ours or on another window (its close button), Alt+Tab or another window
+        // closing are no press into them.
         bool pressedIntoHost (Connection& on)
         {
             if (watch != nullptr && watch->watches (on.host))
@@ -882,16 +887,18 @@ namespace
                     return *heard;
 
             const auto pointer = pointerOver (*xcb, on.c, rootOf (on), on.host, on.ours);
-            return pointer.has_value() && pointer->buttonHeld && pointer->place != Place::outside;
+            return pointer.has_value() && pointer->buttonHeld && intoTheHostsControls (pointer->place);
         }
 
-        // Whether a button was pressed into the host's window (ours included) since the field last
-        // took the keys back (the watch that hears the presses while it reads keys began then): a
-        // press on the frame (its title bar), or beside it, is part of the way back. True where the
-        // watch hears no presses.
-        bool pressedIntoHostSinceTheTakeBack (Connection& on)
+        // Whether a button was pressed into the host's controls since a component of ours last had
+        // the keys: the watch that hears the presses while one reads keys began then (at the last
+        // take-back, or on the window's first tick after a click into the field), or begins now
+        // where none is on yet (a window manager may set the focus on the host's window before that
+        // tick). A press on the frame (its title bar), beside it or into ours is none. True where
+        // presses cannot be heard.
+        bool pressedIntoHostSinceTheKeys (Connection& on)
         {
-            const auto heard = watch != nullptr && watch->watches (on.host) ? watch->pressIntoHostHeard() : std::nullopt;
+            const auto heard = startWatching (on) ? watch->pressIntoHostHeard() : std::nullopt;
             return heard.value_or (true);
         }
 
@@ -956,8 +963,12 @@ namespace
         // manager setting it on the host's window once more), the framework would find the focus
         // gone when it reads that FocusIn, and, never having counted ours focused, ignore the
         // FocusOut after it: the field would keep the keys for the framework while the host's
-        // window has them. So the framework handles what its connection read at once, while ours
-        // has the focus. Reads what came without asking the server anything.
+        // window has them. So, where the connection's queue holds events, the framework's own X
+        // callback runs at once, while ours has the focus, as its loop runs it when the socket can be
+        // read: it handles every queued event and whatever more the socket holds by then (flushing
+        // the connection first), and its FocusIn handler asks the server where the focus is, one
+        // round trip for each. Anything a handled event does happens inside the take-back: a key
+        // read then may close the field.
         static void handOverEventsAlreadyRead()
         {
             auto* system = juce::XWindowSystem::getInstanceWithoutCreating();

@@ -709,6 +709,47 @@ TEST_F (KeyboardFocus, TheHostGetsTheKeysBackAfterAClickThatNeedsNone)
     EXPECT_GT (f.handOvers, 0) << "with the sheet gone, a click hands them back";
 }
 
+// The take-back of the keys hands the framework the events its connection read with it, and one of
+// them may close what was being typed in (a Return read then closes a message, which goes with it):
+// the window goes on without it, and follows it no more.
+TEST_F (KeyboardFocus, AMessageClosedByTheEventsOfATakeBackIsNotGivenTheKeys)
+{
+    // The host's window has the system focus, and taking it back closes the message.
+    struct TakeBackThatCloses : CountedHandOvers
+    {
+        using CountedHandOvers::CountedHandOvers;
+        bool giveToHost (juce::Component&, unsigned long) override { return false; }
+        Focus whereIsFocus (juce::Component&) override { return Focus::hostWindow; }
+        bool takeFromHost (juce::Component&, TakeBack) override
+        {
+            ++takeBacks;
+            if (auto* m = message.getComponent())
+                m->close();
+            return true;
+        }
+        juce::Component::SafePointer<tizzo::platform::WindowMessage> message;
+        int takeBacks = 0;
+    };
+
+    FocusFixture f;
+    ASSERT_NE (f.peer, nullptr);
+    auto side = std::make_unique<TakeBackThatCloses> (f.handOvers);
+    auto& system = *side;
+    f.window->hostKeys.setSystemSide (std::move (side));
+
+    auto& message = tizzo::platform::WindowMessage::show (*f.window, "Save As", "Something to read.");
+    TestSupport::pumpMessages();
+    ASSERT_TRUE (message.hasKeyboardFocus (false));
+    system.message = &message;
+
+    f.peer->handleFocusLoss();   // the host's window took the focus
+    TestSupport::pumpMessages();
+    f.tickAFewTimes();
+    EXPECT_EQ (system.takeBacks, 1);
+    EXPECT_TRUE (tizzo::platform::WindowMessage::findIn (*f.window).isEmpty()) << "the take-back closed the message";
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+}
+
 #if defined (__linux__) || defined (__FreeBSD__)
 
 // Keys typed over the plug-in's window, embedded in a host's, reach the host while no field of ours
@@ -812,9 +853,9 @@ TEST_F (KeyboardFocus, HeldShiftAndCtrlReachThePatternEditorWithoutPointerMotion
 
 // The field being typed in when the user switched to another application's window takes the keys
 // again when the window manager gives the focus back to the host's window (its title bar, Alt+Tab,
-// the other window closing), as a dialog's own field would. A focus that goes to the host's own
-// window straight from ours, that a press into the host's window takes (the user went for one of its
-// controls), however short (a touchpad's tap is a press and a release at once, and the window's
+// the other window closing), as a dialog's own field would, and so it does when the focus goes to the
+// host's window straight from ours with no press (a focus that follows the pointer). A focus that a
+// press into the host's window takes (the user went for one of its controls), however short (a touchpad's tap is a press and a release at once, and the window's
 // tick may come only after both) and whether the window manager moves the focus at the press or
 // after its release, or that another client's window inside the host's takes, stays
 // there; a click into the field types again. The press counts wherever the move was heard: from
@@ -888,7 +929,7 @@ TEST_F (KeyboardFocus, TypingReturnsToTheFieldWhenTheHostsWindowIsActivatedAgain
                                   Inside::seenAfterAClick },
                            Case { "to another window, then to another client's window inside the host's", true,
                                   Back::anotherClientsWindow, Press::none, 0, false },
-                           Case { "straight to the host's window", false, Back::hostWindow, Press::none, 0, false } })
+                           Case { "straight to the host's window from ours", false, Back::hostWindow, Press::none, 0, true } })
     {
         SCOPED_TRACE (c.name);
         InRawHost in (Frame::managed);
@@ -1120,16 +1161,21 @@ namespace
 
 namespace
 {
-    // The steps of one return to the host's window after the focus was away, as window managers and
-    // hosts make them.
+    // The steps of the focus's moves while the title field is typed in, as window managers and hosts
+    // make them.
     enum class Step
     {
+        away,                   // to another application's window
         set,                    // the window manager sets the focus on the host's window, as icewm does
         passOn,                 // the host passes it on to a hidden window of its own inside (GTK's)
         takesBack,              // the field takes the keys back
+        takesBackByTicksAlone,  // the same by the window's ticks, with nothing pumped after it
         tapOnTheFrame,          // a tap on the host's frame (its title bar)
-        tapIntoTheHostsWindow,  // a tap into the host's window, the focus moved for it (openbox)
+        tapIntoTheHostsWindow,  // a tap into the host's controls, the focus moved for it (openbox)
+        tapOnTheHostsControls,  // a tap into the host's controls, no focus moved for it (mutter)
+        clickIntoTheField,      // a click into the field
         type,                   // a letter typed into the field
+        pause,                  // more than a second with nothing done
         hostKeeps,              // the host's window keeps the focus
         setAgainAndAgain        // the focus set on the host's window each time the field took it back
     };
@@ -1140,11 +1186,12 @@ namespace
         std::vector<Step> steps;
     };
 
-    // One return as the case says, with the title field typed in before the focus went away. Each
-    // case on its own: a failing step ends its case only.
+    // The steps as the case says, with the title field typed in first. Each case on its own: a failing
+    // step ends its case only.
     void returnAsTheCaseSays (const ReturnCase& c, Frame frame = Frame::managed)
     {
         using S = Step;
+        using Clock = std::chrono::steady_clock;
         SCOPED_TRACE (c.name);
         InRawHost in (frame);
         ASSERT_TRUE (in.ready());
@@ -1157,9 +1204,6 @@ namespace
         ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
         const auto over = f.centreOf (field);
-        X11::focusWindow (anotherApplication.window);
-        ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
-        f.tickAFewTimes();
 
         const auto tapAt = [] (int x)
         {
@@ -1167,14 +1211,27 @@ namespace
             HeldButton tap;
             ASSERT_TRUE (tap.down) << "XTEST is missing";
         };
+        const auto fieldHasTheKeys = [&] { return field.hasKeyboardFocus (false) && X11::inputFocus() == ours; };
+        const auto whereTheFocusIs = [&]
+        {
+            return "; the focus is on " + std::to_string (X11::inputFocus()) + ", ours is " + std::to_string (ours)
+                 + ", the host's " + std::to_string (host.top) + ", its proxy " + std::to_string (host.focusProxy);
+        };
 
         juce::String typed = "b";
+        auto takeBackBegan = Clock::now();
         int step = 0;
         for (const auto s : c.steps)
         {
             SCOPED_TRACE ("step " + std::to_string (++step));
             switch (s)
             {
+                case S::away:
+                    X11::focusWindow (anotherApplication.window);
+                    ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+                    f.tickAFewTimes();
+                    break;
+
                 case S::set:
                     focusAsIcewmDoes (host.top);
                     break;
@@ -1184,14 +1241,36 @@ namespace
                     break;
 
                 case S::takesBack:
+                    takeBackBegan = Clock::now();
                     ASSERT_TRUE (pumpUntil ([&]
                     {
                         f.window->hostKeys.tick();
-                        return field.hasKeyboardFocus (false) && X11::inputFocus() == ours;
-                    })) << "the field takes the keys back; the focus is on " << X11::inputFocus() << ", ours is " << ours
-                        << ", the host's " << host.top << ", its proxy " << host.focusProxy;
+                        return fieldHasTheKeys();
+                    })) << "the field takes the keys back" << whereTheFocusIs();
                     f.tickAFewTimes();
                     break;
+
+                case S::takesBackByTicksAlone:
+                {
+                    // The framework hears the focus go; then only the window's ticks run, its timer
+                    // held, until the field has the keys again. The events the framework's
+                    // connection read with the take-back wait for nothing to be pumped.
+                    const auto interval = f.window->getTimerInterval();
+                    f.window->stopTimer();
+                    const bool lost = pumpUntil ([&] { return ! field.hasKeyboardFocus (false); });
+                    bool taken = false;
+                    for (const auto until = Clock::now() + std::chrono::seconds (10); lost && ! taken && Clock::now() < until;)
+                    {
+                        f.window->hostKeys.tick();
+                        taken = X11::inputFocus() == ours;
+                        if (! taken)
+                            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                    f.window->startTimer (interval);
+                    ASSERT_TRUE (lost) << "the field heard the focus go";
+                    ASSERT_TRUE (taken) << "the window's tick takes the keys back" << whereTheFocusIs();
+                    break;
+                }
 
                 case S::tapOnTheFrame:
                     ASSERT_NO_FATAL_FAILURE (tapAt (RawHostWindow::frameRight - 50));
@@ -1207,11 +1286,31 @@ namespace
                     break;
                 }
 
+                case S::tapOnTheHostsControls:
+                    ASSERT_NO_FATAL_FAILURE (tapAt (900));
+                    break;
+
+                case S::clickIntoTheField:
+                {
+                    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+                    {
+                        HeldButton click;
+                        ASSERT_TRUE (click.down) << "XTEST is missing";
+                    }
+                    ASSERT_TRUE (pumpUntil (fieldHasTheKeys)) << "the field has the keys after a click into it" << whereTheFocusIs();
+                    f.tickAFewTimes();
+                    break;
+                }
+
                 case S::type:
                     ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
                     ASSERT_TRUE (typeKey ('c'));
                     typed << "c";
                     ASSERT_TRUE (pumpUntil ([&] { return field.getText() == typed; })) << "typing goes on in the field";
+                    break;
+
+                case S::pause:
+                    TestSupport::pumpMessages (1200);
                     break;
 
                 case S::hostKeeps:
@@ -1223,27 +1322,27 @@ namespace
 
                 case S::setAgainAndAgain:
                 {
-                    // After the first, the field takes the keys back as often as the ways back above
-                    // need, then leaves them to the host's window.
-                    // The window's own ticks may take them back while the messages are pumped: the
-                    // losses are counted.
+                    // The field takes the keys back for about a second after the take-back before,
+                    // then leaves them to the host's window. The window's own ticks may take them
+                    // back while the messages are pumped: the losses are counted.
                     int losses = 0;
                     field.onFocusLost = [&] { ++losses; };
-                    int takeBacks = 0;
-                    for (; takeBacks < 30; ++takeBacks)
+                    const auto deadline = Clock::now() + std::chrono::seconds (10);
+                    while (X11::inputFocus() == ours && Clock::now() < deadline)
                     {
+                        f.endlessFocus.count = 0;   // a fight of the window's own is bounded above
                         const auto lossesBefore = losses;
                         focusAsIcewmDoes (host.top);
                         ASSERT_TRUE (pumpUntil ([&] { return losses > lossesBefore; })) << "the field heard the focus go";
                         f.tickAFewTimes();
-                        if (X11::inputFocus() != ours)
-                            break;
                     }
-                    EXPECT_GE (takeBacks, 3);
-                    EXPECT_LT (takeBacks, 30) << "the field fights the host for the keys";
+                    const auto fought = Clock::now() - takeBackBegan;
+                    field.onFocusLost = nullptr;
+                    EXPECT_GE (fought, std::chrono::milliseconds (990)) << "the field gave up before a second (its clock counts whole milliseconds)";
+                    EXPECT_LT (fought, std::chrono::seconds (3)) << "the field fights the host for the keys";
+                    f.tickAFewTimes();
                     EXPECT_EQ (X11::inputFocus(), host.top);
                     EXPECT_FALSE (field.hasKeyboardFocus (false));
-                    field.onFocusLost = nullptr;
                     break;
                 }
             }
@@ -1255,35 +1354,68 @@ namespace
 // up after Alt+Tab, jwm (its focus following the pointer) as the pointer enters the frame and again
 // for the click on its title bar, each with WM_TAKE_FOCUS, and a GTK host passes each on to a hidden
 // window of its own, also after the field took the keys back. Each time the field takes them back,
-// and typing goes on. A key typed into the field, or a tap into the host's window (the user went for
-// a control of the host's), ends the return: a focus set on the host's window from then on stays
-// there. A window manager or a host that keeps setting it wins after a few take-backs: no fight.
+// and typing goes on, also after a letter typed. A tap into the host's window (the user went for a
+// control of the host's) ends the return: a focus set on the host's window from then on stays there.
+// The events the framework's connection read with a take-back are handed to it at once: a window
+// manager that sets the focus again before anything else reaches the framework (icewm) finds the
+// framework counting ours focused.
 TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusMoreThanOnceForOneReturnLeavesTypingInTheField)
 {
     using S = Step;
     for (const auto& c : { ReturnCase { "the host's window focused twice",
-                                        { S::set, S::takesBack, S::set, S::takesBack, S::type, S::set, S::hostKeeps } },
+                                        { S::away, S::set, S::takesBack, S::set, S::takesBack, S::type } },
                            ReturnCase { "the host passing each focus on inside its window",
-                                        { S::set, S::passOn, S::takesBack, S::set, S::passOn, S::takesBack, S::type,
-                                          S::set, S::passOn, S::hostKeeps } },
+                                        { S::away, S::set, S::passOn, S::takesBack, S::set, S::passOn, S::takesBack,
+                                          S::type } },
                            ReturnCase { "focused twice, then passed on inside after the second take-back",
-                                        { S::set, S::takesBack, S::set, S::takesBack, S::passOn, S::takesBack,
+                                        { S::away, S::set, S::takesBack, S::set, S::takesBack, S::passOn, S::takesBack,
                                           S::type } },
                            ReturnCase { "focused as the pointer enters, then by a tap on the frame",
-                                        { S::set, S::takesBack, S::passOn, S::takesBack, S::tapOnTheFrame, S::set,
+                                        { S::away, S::set, S::takesBack, S::passOn, S::takesBack, S::tapOnTheFrame, S::set,
                                           S::takesBack, S::passOn, S::takesBack, S::type } },
+                           ReturnCase { "taken back by the ticks alone, then focused again",
+                                        { S::away, S::set, S::takesBackByTicksAlone, S::set, S::takesBack, S::type } },
                            ReturnCase { "a tap into the host's window before the second",
-                                        { S::set, S::takesBack, S::tapIntoTheHostsWindow, S::set, S::hostKeeps } },
+                                        { S::away, S::set, S::takesBack, S::tapIntoTheHostsWindow, S::set, S::hostKeeps } },
                            ReturnCase { "a letter typed, then focused again",
-                                        { S::set, S::takesBack, S::type, S::set, S::hostKeeps } },
-                           ReturnCase { "focused again and again", { S::set, S::takesBack, S::setAgainAndAgain } } })
+                                        { S::away, S::set, S::takesBack, S::type, S::set, S::takesBack, S::type } } })
+        returnAsTheCaseSays (c);
+}
+
+// Where the window manager's focus follows the pointer (mutter's sloppy focus, KWin's and openbox's
+// on request, jwm's and pekwm's by default), it sets the focus on the host's window as the pointer
+// enters it or its frame, though the user asked nothing of the host: inside one application only a
+// click changes which widget types. The field takes the keys back, also after letters typed and after
+// a click into it, unless the user went for a control of the host's, whether the window manager moved
+// the focus for that press or not. No fight: a window manager that keeps setting the focus on the
+// host's window has it within about a second, while moves of the pointer seconds apart each give the
+// field the keys again; after the host won, a click into the field gives them to it.
+TEST_F (KeyboardFocus, AFocusThatFollowsThePointerLeavesTypingInTheField)
+{
+    using S = Step;
+    for (const auto& c : { ReturnCase { "focused as the pointer enters", { S::set, S::takesBack, S::type } },
+                           ReturnCase { "letters typed, then focused", { S::type, S::type, S::set, S::takesBack, S::type } },
+                           ReturnCase { "focused and passed on inside", { S::set, S::passOn, S::takesBack, S::type } },
+                           ReturnCase { "a click into the field, then focused",
+                                        { S::clickIntoTheField, S::set, S::takesBack, S::type } },
+                           ReturnCase { "a tap into the host's controls that moves the focus",
+                                        { S::tapIntoTheHostsWindow, S::hostKeeps, S::set, S::hostKeeps } },
+                           ReturnCase { "a tap into the host's controls, then focused",
+                                        { S::tapOnTheHostsControls, S::set, S::hostKeeps } },
+                           ReturnCase { "moves seconds apart",
+                                        { S::set, S::takesBack, S::pause, S::set, S::takesBack, S::pause, S::set,
+                                          S::takesBack, S::type } },
+                           ReturnCase { "focused again and again, then a click into the field",
+                                        { S::set, S::takesBack, S::setAgainAndAgain, S::pause, S::clickIntoTheField,
+                                          S::type } } })
         returnAsTheCaseSays (c);
 }
 
 // Where presses cannot be heard (no XCB input extension library, or a server without XInput 2.1),
-// the routing cannot tell a window manager's second set of the focus on the host's window from one a
-// click into the host's window made: the field takes the keys back once for a return, and after a
-// second set the host keeps them. Run by KeyboardFocusWithoutInputExtensionTest, with a stand-in of
+// the routing cannot tell a window manager's set of the focus on the host's window, straight from
+// ours, from one a click into the host's window made: the field takes the keys back once for a
+// return from another application, and after a second set, or a set with no way away (a focus that
+// follows the pointer), the host keeps them. Run by KeyboardFocusWithoutInputExtensionTest, with a stand-in of
 // that library first on the library path.
 TEST_F (KeyboardFocus, WithoutTheInputExtensionASecondSetOfTheFocusLeavesTheHostItsKeys)
 {
@@ -1303,7 +1435,9 @@ TEST_F (KeyboardFocus, WithoutTheInputExtensionASecondSetOfTheFocusLeavesTheHost
     }
 
     using S = Step;
-    returnAsTheCaseSays ({ "the host's window focused twice", { S::set, S::takesBack, S::set, S::hostKeeps } });
+    for (const auto& c : { ReturnCase { "the host's window focused twice", { S::away, S::set, S::takesBack, S::set, S::hostKeeps } },
+                           ReturnCase { "focused as the pointer enters", { S::set, S::hostKeeps } } })
+        returnAsTheCaseSays (c);
 }
 
 namespace
@@ -1501,7 +1635,7 @@ TEST_F (KeyboardFocus, AWindowMarkedWithdrawnIsNotTakenForTheHostsWindow)
     }
 
     using S = Step;
-    returnAsTheCaseSays ({ "away and back to the host's hidden window", { S::passOn, S::takesBack, S::type } },
+    returnAsTheCaseSays ({ "away and back to the host's hidden window", { S::away, S::passOn, S::takesBack, S::type } },
                          Frame::noneWithAWithdrawnMarkInside);
 }
 
