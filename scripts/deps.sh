@@ -37,11 +37,12 @@ if ! [[ "$lock_wait" =~ ^[0-9]{1,9}$ ]]; then
 fi
 lock_wait=$((10#$lock_wait))
 
-# Prints package names a few to a line, indented by the given prefix, so that no line runs long.
+# Prints package names a few to a line, indented by the given prefix (at most 8 spaces), so that no
+# line reaches 100 characters, even with a " \" after it.
 list_packages() {
     local indent="$1"
     shift
-    printf '%s ' "$@" | fmt -w 96 | sed "s/ *\$//; s/^/$indent/"
+    printf '%s ' "$@" | fmt -w 88 | sed "s/ *\$//; s/^/$indent/"
 }
 
 missing=()

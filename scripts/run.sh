@@ -259,13 +259,16 @@ check_install_folders() {
     local var in_the_way=0 link_out=0
     # What: its name, its variable, a folder in the home folder to suggest, the problem (or nothing).
     # A problem goes on the line of its name where that stays under 100 characters, else on a line of
-    # its own, else (a path and what is wrong with it) on a line each.
+    # its own, else (a path and what is wrong with it) on a line each. The folder in the home folder
+    # is suggested only where the folder itself cannot be written: where something stands in the way
+    # in it, what is named is to be moved.
     note() {
         [ -n "$4" ] || return 0
         local one="${4//$'\n'/ }"
         case "$4" in
             *" where a file goes") in_the_way=1 ;;
             *" (a link): nothing is written through it") in_the_way=1 link_out=1 ;;
+            *) suggest[$2]="$3" ;;
         esac
         if [ "$(( ${#1} + ${#2} + ${#one} ))" -le 90 ]; then
             lines+=("  $1 ($2): $one")
@@ -274,7 +277,6 @@ check_install_folders() {
         else
             lines+=("  $1 ($2):" "    ${4//$'\n'/$'\n'    }")
         fi
-        suggest[$2]="$3"
     }
     note build TIZZO_BUILD_DIR tizzo-build "$(folder_problem "$build")"
     note VST3 TIZZO_VST3_DIR .vst3 \
@@ -287,15 +289,15 @@ check_install_folders() {
     note data TIZZO_SHARED_DATA_DIR .local/share/Tizzo "$(data_problem)"
     [ "${#lines[@]}" -gt 0 ] || return 0
     # Root can write through a link; the job refuses to. Root's home is no place for the data (other
-    # users' hosts cannot read it) nor for the plug-ins, so it suggests no folder there.
-    local root_refused=0
-    if [ "$(id -u)" -eq 0 ] && [ "$link_out" -eq 1 ]; then
-        root_refused=1
-        suggest=()
-    fi
+    # users' hosts cannot read it) nor for the plug-ins, so where something is in the way it suggests
+    # no folder there.
+    local root_refused=0 as_root=0
+    [ "$(id -u)" -ne 0 ] || as_root=1
+    [ "$as_root" -eq 0 ] || [ "$in_the_way" -eq 0 ] || suggest=()
+    [ "$as_root" -eq 0 ] || [ "$link_out" -eq 0 ] || root_refused=1
     # The command to run it again keeps every variable the run was given (a folder as the full path it
     # was taken for, so that it pastes anywhere), with a folder in the home folder in place of each
-    # that failed.
+    # that cannot be written.
     for var in TIZZO_BUILD_DIR TIZZO_VST3_DIR TIZZO_LV2_DIR TIZZO_BIN_DIR TIZZO_SHARED_DATA_DIR \
         TIZZO_APT_LOCK_WAIT; do
         if [ -n "${suggest[$var]:-}" ]; then
@@ -314,9 +316,12 @@ check_install_folders() {
         if [ "$root_refused" -eq 1 ]; then
             echo "Move what is named out of the way, or name another data folder in TIZZO_SHARED_DATA_DIR"
             echo "(one every user's host can read: not in root's home), and run it again:"
+        elif [ "$in_the_way" -eq 1 ] && [ "$as_root" -eq 1 ]; then
+            echo "Move what is named out of the way, or name other folders (ones every user's host can"
+            echo "read: not in root's home), and run it again:"
         elif [ "$in_the_way" -eq 1 ]; then
             echo "Move what is named out of the way, or name other folders you can write:"
-        elif [ "$(id -u)" -ne 0 ]; then
+        elif [ "$as_root" -eq 0 ]; then
             echo "Run it again as root, or name folders you can write:"
         else
             echo "Name folders that can be written:"
@@ -328,9 +333,14 @@ check_install_folders() {
     exit 1
 }
 
+# deps.sh installs as root only; for any other user it names the packages missing and fails. That
+# user hears of them before the folders are checked, so that one run says both what root must install
+# and which folders to name.
+deps_status=0
+[ "$(id -u)" -eq 0 ] || bash scripts/deps.sh || deps_status=$?
 check_install_folders building
-
-bash scripts/deps.sh
+[ "$deps_status" -eq 0 ] || exit "$deps_status"
+[ "$(id -u)" -ne 0 ] || bash scripts/deps.sh
 
 mkdir -p "$build"
 log="$(cd "$build" && pwd)/build.log"
@@ -510,8 +520,20 @@ fi
 
 mkdir -p out
 echo "rendering the demo through the installed VST3"
-TIZZO_SHARED_DATA_DIR="$shared" "$build/bin/tizzo-host" render "$vst3_dir/Tizzo.vst3" out/demo.wav \
-    --seconds 16 --bpm 120 --rate 48000 --block 256 --notes 12
+# The render's scan of the LV2 folders (lilv's) warns in three lines of each plug-in found in two
+# bundles; those lines are left out of what it prints on stderr, as the end of the run names the other
+# copy with the command that removes it. Its status is the render's.
+duplicate='^lilv_world_add_plugin\(\): warning: '
+duplicate+='(Duplicate plugin <.*>|\.\.\. found in .*|\.\.\. and      .* \(ignored\))$'
+set +e
+{
+    TIZZO_SHARED_DATA_DIR="$shared" "$build/bin/tizzo-host" render "$vst3_dir/Tizzo.vst3" out/demo.wav \
+        --seconds 16 --bpm 120 --rate 48000 --block 256 --notes 12 2>&1 >&3 3>&- \
+        | grep --line-buffered -v -E "$duplicate" >&2
+} 3>&1
+status=${PIPESTATUS[0]}
+set -e
+[ "$status" -eq 0 ] || exit "$status"
 
 # Where it all is, and how a host finds the plug-ins and the data. Hosts search these plug-in folders
 # without being told (the VST3 and LV2 conventions on Linux); another folder has to be named to the

@@ -5,8 +5,9 @@
 # replaces and leaves in the data folder, that it writes nothing through a link and stops before
 # replacing anything where a file's place is taken, where relative paths land, which variables it
 # refuses before anything runs, that it names other copies hosts would find, that the commands it
-# prints paste as printed and that its lines stay short with the default folders; and the progress
-# lines it prints from ninja's output.
+# prints paste as printed and that its lines stay short with the default folders, what the demo's
+# render prints; the progress lines it prints from ninja's output; and what deps.sh says to a user
+# who is not root where packages are missing.
 #   bash tests/scripts/run_sh_test.sh [the run.sh to test; the checkout's by default]
 set -euo pipefail
 
@@ -25,8 +26,18 @@ cp "$source_root/scripts/ninja_progress.sh" "$checkout/scripts/"
 cp "$source_root/tools/sounds/CMakeLists.txt" "$checkout/tools/sounds/"
 
 # Stand-ins. Each notes that it ran in $RUNTEST_RECORD.
+# deps.sh installs as root only (noted in deps); for any other user it only checks (noted in
+# deps-check), and where packages are missing ($RUNTEST_MISSING) it names them and fails, as the real
+# one does.
 cat >"$checkout/scripts/deps.sh" <<'EOF'
 #!/usr/bin/env bash
+if [ "$(id -u)" -ne 0 ]; then
+    echo "$@" >>"$RUNTEST_RECORD/deps-check"
+    [ -n "${RUNTEST_MISSING:-}" ] || exit 0
+    echo "these packages are missing and only root can install them:" >&2
+    echo "    $RUNTEST_MISSING" >&2
+    exit 1
+fi
 echo "$@" >>"$RUNTEST_RECORD/deps"
 if [ -n "${RUNTEST_STOP_AT_DEPS:-}" ]; then
     echo "deps.sh ran, where the job should have stopped before it" >&2
@@ -62,9 +73,14 @@ cat >"$r/Standalone/Tizzo" <<'END'
 #!/usr/bin/env bash
 { echo "data=${TIZZO_SHARED_DATA_DIR-(unset)}"; printf 'arg=%s\n' "$@"; } >"$RUNTEST_RECORD/standalone"
 END
+# The render prints a line on stdout, the lines of $RUNTEST_HOST_SAYS on stderr, and ends with the
+# status $RUNTEST_HOST_STATUS.
 cat >"$build/bin/tizzo-host" <<'END'
 #!/usr/bin/env bash
 { echo "cwd=$PWD"; echo "data=${TIZZO_SHARED_DATA_DIR-(unset)}"; printf 'arg=%s\n' "$@"; } >"$RUNTEST_RECORD/host"
+echo "rendered out/demo.wav: 16.000 s, peak -6.0 dBFS"
+[ -z "${RUNTEST_HOST_SAYS:-}" ] || echo "$RUNTEST_HOST_SAYS" >&2
+exit "${RUNTEST_HOST_STATUS:-0}"
 END
 chmod +x "$r/Standalone/Tizzo" "$build/bin/tizzo-host"
 for name in Egg Shaker Caxixi Tambourine OneShot GhungRoos Calabash Seeds; do
@@ -132,6 +148,24 @@ holds() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
 # The value of "key=..." in a record file.
 recorded() { sed -n "s/^$2=//p" "$record/$1" 2>/dev/null | head -n 1; }
+
+# A printed command, run by bash as a user pasting it would, from a folder where a glob would match.
+paste_run() {
+    (cd "$tmp/paste-here" && env HOME="$home" PATH="$stubs:$PATH" RUNTEST_RECORD="$record" \
+        bash -c "$1") || fail "the printed command failed: $1"
+}
+mkdir -p "$tmp/paste-here"
+touch "$tmp/paste-here/a file" "$tmp/paste-here/data"
+
+# The command a stop's message suggests (in $cmd), from the line that leads to it (matching the sed
+# address $1) to "bash ...", pasted with a stand-in for bash that notes in $record/again the TIZZO_
+# variables it would run with and its arguments ("arg=...").
+paste_again() {
+    cmd="$(sed -n "$1"',/^    bash /{/:$/d;s/^    //p;}' "$out")"
+    rm -f "$record/again"
+    paste_run "bash() { { env | grep '^TIZZO_'; printf 'arg=%s\n' \"\$@\"; } >\"\$RUNTEST_RECORD/again\"; }
+$cmd"
+}
 
 # Every line of the job's output is under 100 characters as a user would read it: with the checkout
 # at /home/ann/src/tizzo, and the stand-ins of the default folders (under $defaults) at those folders.
@@ -304,6 +338,7 @@ places=(
     "data/Factory Presets/04_Textures|link|v2|after building"
     "data/Factory Presets/01_Factory Presets/01_Default.tizzopreset|folder|v1|before building"
     "data/appdata/sounds/Egg.qga|folder|v1|before building"
+    "data/appdata/sounds/Egg.qga|folder|v1|before building|nobody"
     "data/.tizzo-installed|folder|v1|before building"
     "bin/Tizzo|folder|v1|before building"
     "data/Factory Presets/02_Grooves/03_Hip Hop Kit.tizzopreset|folder|v2|after building"
@@ -358,21 +393,31 @@ for row in "${places[@]}"; do
     sed -e ':a' -e 'N' -e '$!ba' -e 's/\n */ /g' "$out" | grep -qF -- "$said" \
         || fail "$what: the message does not say \"$said\""
     grep -q "^Move what is named out of the way" "$out" || fail "$what: the message does not say to move it"
-    # Root could write through the link: the job refuses it, and suggests no folder in root's home,
-    # which other users' hosts cannot read. Any other user is given folders in the home folder.
+    # Root could write through the link: the job refuses it. Root is suggested no folder in root's
+    # home, which other users' hosts cannot read, but told to name one elsewhere.
     if [ "$kind" = link ] && [ "$as_root" -eq 1 ]; then
         grep -q "^stopped before .*: a link leading out of the data folder is refused:$" "$out" \
             || fail "$what: as root, the message does not say that the link is refused"
-        ! grep -qF "\$HOME" "$out" || fail "$what: as root, the message suggests a folder in root's home"
         grep -q "name another data folder" "$out" || fail "$what: as root, the message does not say to name another data folder"
     elif [ "$kind" = link ]; then
         grep -q "^stopped before .*: as [^ ]* this job cannot put its files in these folders:$" "$out" \
             || fail "$what: the message does not say the job cannot put its files there"
-        grep -qF "TIZZO_SHARED_DATA_DIR=\$HOME/.local/share/Tizzo \\" "$out" \
-            || fail "$what: the message does not suggest a data folder in the home folder"
     fi
+    if [ "$as_root" -eq 1 ]; then
+        ! grep -qF "\$HOME" "$out" || fail "$what: as root, the message suggests a folder in root's home"
+        grep -q "not in root's home" "$out" || fail "$what: as root, the message does not say where else"
+    fi
+    # The folders are writable, only something in them is in the way: the command to run it again
+    # keeps each folder as given.
+    paste_again '/^Move what is named out of the way/'
+    for pair in $(folders_under "$d"); do
+        [ "$(recorded again "${pair%%=*}")" = "${pair#*=}" ] || fail "$what: ${pair%%=*} is not kept: $cmd"
+    done
+    # deps.sh installs as root only; for any other user it only checks, before the folders are.
     if [ "$when" = "before building" ]; then
-        if [ -e "$record/deps" ] || [ -e "$record/ninja" ]; then fail "$what: not stopped before building"; fi
+        if [ -e "$record/deps" ] || [ -e "$record/cmake" ] || [ -e "$record/ninja" ]; then
+            fail "$what: not stopped before building"
+        fi
     else
         [ -e "$record/ninja" ] || fail "$what: stopped before building, where the case means after it"
     fi
@@ -384,17 +429,25 @@ for row in "${places[@]}"; do
 done
 
 begin "a user who is not root, with the default folders, is told to run it as root"
-# Root runs the job as nobody. Many a Debian has no sudo: the message names none.
-if [ "$(id -u)" -eq 0 ]; then
-    chmod a+rx "$tmp" && chmod -R a+rX "$checkout" "$stubs"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-run_job "$tmp" RUNTEST_STOP_AT_DEPS=1
-as_user=()
-[ "$status" -ne 0 ] || fail "not stopped"
-grep -qx "Run it again as root, or name folders you can write:" "$out" || fail "not told to run it as root"
-! grep -q "sudo" "$out" || fail "the message relies on sudo"
-expect_short_lines "the stop"
+# Root runs the job as nobody. Many a Debian has no sudo: the message names none. The packages
+# missing, if any: one run names them as well as the folders.
+for missing in "" "libfftw3-dev lv2-dev"; do
+    what="packages missing: ${missing:-none}"
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod a+rx "$tmp" && chmod -R a+rX "$checkout" "$stubs"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    run_job "$tmp" RUNTEST_STOP_AT_DEPS=1 RUNTEST_MISSING="$missing"
+    as_user=()
+    [ "$status" -ne 0 ] || fail "$what: not stopped"
+    grep -qx "Run it again as root, or name folders you can write:" "$out" || fail "$what: not told to run it as root"
+    ! grep -q "sudo" "$out" || fail "$what: the message relies on sudo"
+    if [ -n "$missing" ]; then
+        grep -qx "    $missing" "$out" || fail "$what: the missing packages are not named"
+    fi
+    if [ -e "$record/cmake" ] || [ -e "$record/ninja" ]; then fail "$what: the build ran"; fi
+    expect_short_lines "$what"
+done
 
 begin "with the default folders, every line it prints is under 100 characters"
 # The job would write to the machine's own folders: a copy of it runs, with each default folder under
@@ -475,6 +528,40 @@ grep -qxF "arg=$d/user/v/vst3/Tizzo.vst3" "$record/host" 2>/dev/null \
 grep -qxF "arg=out/demo.wav" "$record/host" 2>/dev/null || fail "the demo is not out/demo.wav"
 [ "$(recorded host data)" = "$d/user/data" ] || fail "the demo was not given the data folder"
 
+begin "the demo's render: lilv's warnings of a plug-in found twice are left out, the rest kept"
+# The case, what the render prints on stderr (lines parted by ;) and the status it ends with, that of
+# the job. lilv warns of each plug-in found in two bundles in three lines; its other warnings stay.
+lilv="lilv_world_add_plugin(): warning:"
+twice="$lilv Duplicate plugin <urn:qvorholm:tizzo>;$lilv ... found in file:///usr/local/lib/lv2/Tizzo.lv2/"
+twice="$twice;$lilv ... and      file:///home/ann/.lv2/Tizzo.lv2/ (ignored)"
+renders=(
+    "found twice|$twice|0"
+    "among other warnings|$lilv Reloading plugin <urn:qvorholm:tizzo>;$twice;a warning;$twice|0"
+    "a render that fails|$twice;cannot write out/demo.wav|3"
+)
+d="$tmp/render"
+for row in "${renders[@]}"; do
+    IFS='|' read -r what says want <<<"$row"
+    rm -rf "$d"
+    mkdir -p "$d"
+    # shellcheck disable=SC2046
+    run_job "$d" $(folders_under "$d") RUNTEST_HOST_SAYS="${says//;/$'\n'}" RUNTEST_HOST_STATUS="$want"
+    [ "$status" -eq "$want" ] || fail "$what: exit status $status"
+    IFS=';' read -r -a lines <<<"$says"
+    for line in "rendered out/demo.wav: 16.000 s, peak -6.0 dBFS" "${lines[@]}"; do
+        if [[ ";$twice;" == *";$line;"* ]]; then
+            ! grep -qxF -- "$line" "$out" || fail "$what: \"$line\" is shown"
+        else
+            grep -qxF -- "$line" "$out" || fail "$what: \"$line\" is not shown"
+        fi
+    done
+    if [ "$want" -eq 0 ]; then
+        grep -qx "Done. Where things are:" "$out" || fail "$what: the run did not go on after the render"
+    else
+        ! grep -q "^Done" "$out" || fail "$what: the run went on after the render failed"
+    fi
+done
+
 begin "variables it refuses, before deps.sh and the build"
 d="$tmp/refused"
 mkdir -p "$d/user"
@@ -499,7 +586,7 @@ for row in "${refusals[@]}"; do
     run_job "$d/user" $(folders_under "$d/user") "$var=$value" RUNTEST_STOP_AT_DEPS=1
     what="$var='$value'"
     [ "$status" -ne 0 ] || fail "$what: not refused"
-    [ ! -e "$record/deps" ] || fail "$what: deps.sh ran"
+    if [ -e "$record/deps" ] || [ -e "$record/deps-check" ]; then fail "$what: deps.sh ran"; fi
     if [ -e "$record/cmake" ] || [ -e "$record/ninja" ]; then fail "$what: the build ran"; fi
     grep -qF -- "$said" "$out" || fail "$what: the message does not say \"$said\""
     [ -z "$also" ] || grep -qF -- "$also" "$out" || fail "$what: the message does not say \"$also\""
@@ -510,14 +597,6 @@ for row in "${refusals[@]}"; do
 done
 
 #==================================================================================================
-# A printed command, run by bash as a user pasting it would, from a folder where a glob would match.
-paste_run() {
-    (cd "$tmp/paste-here" && env HOME="$home" PATH="$stubs:$PATH" RUNTEST_RECORD="$record" \
-        bash -c "$1") || fail "the printed command failed: $1"
-}
-mkdir -p "$tmp/paste-here"
-touch "$tmp/paste-here/a file" "$tmp/paste-here/data"
-
 begin "the commands the end prints paste as printed"
 # Every character a shell treats specially in a folder's name.
 w="$tmp/odd/a b \$HOME 'q' \"d\" \`x\` \\ *; &"
@@ -627,11 +706,7 @@ printf 'a file\n' >"$d/a-file"
 run_job "$d" $(folders_under "$d") TIZZO_BUILD_DIR=build TIZZO_VST3_DIR="$d/a-file/vst3" RUNTEST_STOP_AT_DEPS=1
 [ "$status" -ne 0 ] || fail "not stopped"
 grep -qF "VST3 (TIZZO_VST3_DIR)" "$out" || fail "the message does not name the VST3's folder"
-cmd="$(sed -n '/ folders you can write:$\|^Name folders that can be written:$/,/^    bash /{/:$/d;s/^    //p;}' "$out")"
-# A stand-in for bash that notes what it would run and with which folders.
-rm -f "$record/again"
-paste_run "bash() { { env | grep '^TIZZO_'; printf 'arg=%s\n' \"\$@\"; } >\"\$RUNTEST_RECORD/again\"; }
-$cmd"
+paste_again '/ folders you can write:$\|^Name folders that can be written:$/'
 # The folder that failed is replaced, the others the run was given are kept.
 [ "$(recorded again TIZZO_VST3_DIR)" = "$home/.vst3" ] || fail "the suggested TIZZO_VST3_DIR: $cmd"
 for pair in TIZZO_BUILD_DIR=build TIZZO_LV2_DIR=lv2 TIZZO_BIN_DIR=bin TIZZO_SHARED_DATA_DIR=data; do
@@ -640,6 +715,48 @@ done
 [ "$(recorded again arg)" = "$checkout/scripts/run.sh" ] || fail "the command to run it again: $cmd"
 
 #==================================================================================================
+begin "deps.sh, for a user who is not root with packages missing: short lines, a command to paste"
+# The real deps.sh, where dpkg-query knows no package (it notes each it is asked about) and apt-get
+# notes its arguments. Root runs it as nobody.
+deps="$tmp/deps/deps.sh"
+mkdir -p "$tmp/deps"
+cp "$source_root/scripts/deps.sh" "$deps"
+cat >"$stubs/dpkg-query" <<'EOF'
+#!/usr/bin/env bash
+echo "${@: -1}" >>"$RUNTEST_RECORD/queried"
+exit 1
+EOF
+cat >"$stubs/apt-get" <<'EOF'
+#!/usr/bin/env bash
+printf '%s\n' "$@" >>"$RUNTEST_RECORD/apt-get"
+EOF
+chmod +x "$stubs/dpkg-query" "$stubs/apt-get"
+for arg in "" tests; do
+    what="deps.sh${arg:+ $arg}"
+    rm -rf "$record"
+    mkdir -m 777 "$record"
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod a+rx "$tmp" && chmod -R a+rX "$tmp/deps" "$stubs"
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    status=0
+    # shellcheck disable=SC2086
+    "${as_user[@]}" env -u TIZZO_APT_LOCK_WAIT PATH="$stubs:$PATH" RUNTEST_RECORD="$record" \
+        bash "$deps" $arg >"$out" 2>&1 </dev/null || status=$?
+    as_user=()
+    [ "$status" -eq 1 ] || fail "$what: exit status $status, not 1"
+    [ -s "$record/queried" ] || fail "$what: dpkg-query was not asked"
+    [ ! -e "$record/apt-get" ] || fail "$what: apt-get ran"
+    expect_short_lines "$what"
+    # The command it prints, over its lines, installs every package missing.
+    cmd="$(sed -n '/^    apt-get install /,/[^\\]$/p' "$out")"
+    paste_run "$cmd"
+    asked="$(grep -v -x -e install -e '-.*' "$record/apt-get" 2>/dev/null | sort)"
+    if [ -z "$asked" ] || [ "$asked" != "$(sort "$record/queried")" ]; then
+        fail "$what: the printed command: $cmd"
+    fi
+done
+
 begin "ninja's progress: a line at each tenth of the steps"
 # ninja's step lines for counts of steps in turn (a count that starts again, as after regenerating),
 # and the lines the terminal gets.
