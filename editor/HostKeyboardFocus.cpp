@@ -288,6 +288,10 @@ bool HostKeysWhenUnused::keyPressed (const juce::KeyPress& key, juce::Component*
 
 void HostKeysWhenUnused::tick()
 {
+    // First what the framework's connection read and left waiting: a click into the field, a move
+    // of the focus.
+    tizzo::platform::deliverEventsAlreadyRead();
+
     followKeyReaders();
     followTheFieldTypedIn();
     if (windowReadsKeys (window))

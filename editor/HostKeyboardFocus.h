@@ -96,6 +96,14 @@ std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus();
 // window of ours was told of their presses (a host that does not forward keys never tells it).
 juce::ModifierKeys keysHeldNow();
 
+// Hands the framework the events of the system's that its connection has already read, if any,
+// without asking the system anything. The framework's loop takes events from its connection only
+// when more can be read there: one that a round trip on that connection read meanwhile (ours, or the
+// framework's own look at the pointer, ten times a second while a text field exists) waits until the
+// next arrives, a click into the field or a move of the focus unheard, for seconds where no other
+// event comes.
+void deliverEventsAlreadyRead();
+
 } // namespace tizzo::platform
 
 // Gives the keys back to the host after each click that left no component of the window reading
@@ -117,13 +125,14 @@ public:
     // For tests: the system side in use.
     void setSystemSide (std::unique_ptr<tizzo::platform::HostKeyboardFocus> focus) { system = std::move (focus); }
 
-    // Called on the window's tick: once a press since the last look has been released, and the
-    // window holds the system focus without a component reading keys, hands the focus to the host.
-    // Also lets the native window take key events exactly while a component of ours reads them (the
-    // framework's focus notifications do so at once; the tick covers a native window made anew),
-    // follows where the focus went after the window lost it while a field was being typed in, hands
-    // the keys over after a press into the host's window while a component reads them, and meanwhile
-    // lets go of a Shift, Ctrl or Alt the framework still counts held but the system no longer does.
+    // Called on the window's tick: first hands the framework the events its connection read and left
+    // waiting. Then, once a press since the last look has been released, and the window holds the
+    // system focus without a component reading keys, hands the focus to the host. Also lets the
+    // native window take key events exactly while a component of ours reads them (the framework's
+    // focus notifications do so at once; the tick covers a native window made anew), follows where
+    // the focus went after the window lost it while a field was being typed in, hands the keys over
+    // after a press into the host's window while a component reads them, and meanwhile lets go of a
+    // Shift, Ctrl or Alt the framework still counts held but the system no longer does.
     void tick();
 
     // Whether a component of `window` that reads keys (a field, a message) has the keyboard focus. An

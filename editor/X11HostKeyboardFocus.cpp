@@ -596,8 +596,16 @@ namespace
                 return false;
             });
 
+            // The server's word on the take-back came on the framework's connection, and with it the
+            // FocusIn of ours, which then waits in the connection's queue. Left there until the focus
+            // moves again (a window manager setting it on the host's window once more), the framework
+            // would find the focus gone when it reads that FocusIn, and, never having counted ours
+            // focused, ignore the FocusOut after it: the field would keep the keys for the framework
+            // while the host's window has them. So the framework handles it at once, while ours has
+            // the focus. Anything a handled event does happens inside the take-back: a key read then
+            // may close the field.
             if (taken)
-                handOverEventsAlreadyRead();
+                deliverEventsAlreadyRead();
             return taken;
         }
 
@@ -957,35 +965,6 @@ namespace
             return time;
         }
 
-        // The server's word on the take-back came on the framework's connection, and with it the
-        // FocusIn of ours, which then waits in the connection's queue: the framework reads events
-        // only when its socket has more to read. Left there until the focus moves again (a window
-        // manager setting it on the host's window once more), the framework would find the focus
-        // gone when it reads that FocusIn, and, never having counted ours focused, ignore the
-        // FocusOut after it: the field would keep the keys for the framework while the host's
-        // window has them. So, where the connection's queue holds events, the framework's own X
-        // callback runs at once, while ours has the focus, as its loop runs it when the socket can be
-        // read: it handles every queued event and whatever more the socket holds by then (flushing
-        // the connection first), and its FocusIn handler asks the server where the focus is, one
-        // round trip for each. Anything a handled event does happens inside the take-back: a key
-        // read then may close the field.
-        static void handOverEventsAlreadyRead()
-        {
-            auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-            auto* display = system != nullptr ? system->getDisplay() : nullptr;
-            if (display == nullptr)
-                return;
-
-            auto& x = *juce::X11Symbols::getInstance();
-            int queued = 0;
-            {
-                juce::XWindowSystemUtilities::ScopedXLock lock;
-                queued = x.xEventsQueued (display, QueuedAfterReading);
-            }
-            if (queued > 0)
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x.xConnectionNumber (display));
-        }
-
         static constexpr std::chrono::milliseconds unwatchedLookInterval { 250 };
 
         const Xcb* const xcb = Xcb::get();
@@ -1009,6 +988,29 @@ namespace
 std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus()
 {
     return std::make_unique<X11HostKeyboardFocus>();
+}
+
+void deliverEventsAlreadyRead()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+
+    // Counts what the connection's queues hold and what its socket has ready, reading without
+    // waiting and asking nothing.
+    auto& x = *juce::X11Symbols::getInstance();
+    int queued = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        queued = x.xEventsQueued (display, QueuedAfterReading);
+    }
+
+    // The framework's own X callback, as its loop runs it when the socket can be read: it handles
+    // every queued event and whatever more the socket holds by then (flushing the connection
+    // first), and its FocusIn handler asks the server where the focus is, one round trip for each.
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x.xConnectionNumber (display));
 }
 
 juce::ModifierKeys keysHeldNow()
@@ -1074,6 +1076,8 @@ namespace
         void leaveToHost (juce::Component&) override {}
     };
 }
+
+void deliverEventsAlreadyRead() {}
 
 std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus()
 {

@@ -188,6 +188,15 @@ namespace
         int handOvers = 0;
     };
 
+    // Empties a text field before keys are typed into it from the server. The field tells its text's
+    // value of the change by a message, which then sets the text again: delivered after a key typed
+    // meanwhile (the window's tick hands the framework what its connection read), it would undo it.
+    void emptyBeforeTyping (juce::TextEditor& field)
+    {
+        field.setText ({});
+        TestSupport::pumpMessages();
+    }
+
     // Every component of the window's tree that asks for the keys.
     void collectKeyTakers (juce::Component& c, juce::StringArray& found)
     {
@@ -375,7 +384,7 @@ namespace
         ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
         f.click (over);
         ASSERT_TRUE (field.hasKeyboardFocus (false));
-        field.setText ({});
+        emptyBeforeTyping (field);
         ASSERT_TRUE (typeKey ('b'));
         ASSERT_TRUE (pumpUntil ([&] { return field.getText() == "b"; }));
     }
@@ -772,7 +781,7 @@ TEST_F (KeyboardFocus, KeysTypedOverTheWindowReachTheHostUnlessAFieldReadsThem)
     auto& field = f.view().saveAsSheet.textInput();
     f.click (f.centreOf (field));
     ASSERT_TRUE (field.hasKeyboardFocus (false));
-    field.setText ({});
+    emptyBeforeTyping (field);
     ASSERT_TRUE (typeKey (0x0078 /* x */));
     EXPECT_TRUE (TestSupport::pumpUntil ([&] { return field.getText() == "x"; })) << "the field reads what is typed";
     EXPECT_EQ (host.keys, 1) << "and the host does not";
@@ -1409,6 +1418,40 @@ TEST_F (KeyboardFocus, AFocusThatFollowsThePointerLeavesTypingInTheField)
                                         { S::set, S::takesBack, S::setAgainAndAgain, S::pause, S::clickIntoTheField,
                                           S::type } } })
         returnAsTheCaseSays (c);
+}
+
+// The framework's loop takes events off its connection only when more can be read there: a click
+// that a round trip on the connection read meanwhile (the routing's own, or the framework's look at
+// the pointer) would wait for the next event, and the title field would not take the keys, nor a
+// move of the focus be heard, for seconds. The window's tick hands the framework what was read.
+TEST_F (KeyboardFocus, AClickReadByARoundTripIsHandledOnTheNextTick)
+{
+    InRawHost in;
+    ASSERT_TRUE (in.ready());
+    auto& f = in.f;
+    ASSERT_NO_FATAL_FAILURE (f.openTheSaveAsSheet());
+    auto& field = f.view().saveAsSheet.textInput();
+    ASSERT_FALSE (field.hasKeyboardFocus (false));
+    TestSupport::pumpMessages();
+
+    const auto over = f.centreOf (field);
+    ASSERT_TRUE (TestSupport::warpPointer ((int) over.x, (int) over.y));
+    TestSupport::pumpMessages();
+    {
+        HeldButton click;
+        ASSERT_TRUE (click.down) << "XTEST is missing";
+    }
+    TestSupport::syncFramework();   // a round trip that reads the click off the socket
+
+    // The framework's own loop alone from here: its timers (the window's tick) and its messages.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    while (! field.hasKeyboardFocus (false) && std::chrono::steady_clock::now() < until)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    EXPECT_TRUE (field.hasKeyboardFocus (false)) << "the click into the field was left unhandled";
+    f.press (juce::KeyPress::escapeKey);
 }
 
 // Where presses cannot be heard (no XCB input extension library, or a server without XInput 2.1),
