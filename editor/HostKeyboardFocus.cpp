@@ -84,6 +84,13 @@ void HostKeysWhenUnused::releaseTheFocus()
 void HostKeysWhenUnused::globalFocusChanged (juce::Component*)
 {
     followKeyReaders();
+
+    // A focus the window manager moved to the host's window is taken back as soon as the framework
+    // hears of it, not on the next tick: a key typed meanwhile (where the focus follows the pointer,
+    // as the pointer comes back over the window) would reach the host. Take-backs that follow one
+    // another are left to the tick, which paces a host or window manager that keeps setting it.
+    if (! tookBack || juce::Time::getMillisecondCounter() - lastTakeBack >= fightMs)
+        followTheFieldTypedIn();
 }
 
 void HostKeysWhenUnused::followKeyReaders()

@@ -1178,7 +1178,8 @@ namespace
         set,                    // the window manager sets the focus on the host's window, as icewm does
         passOn,                 // the host passes it on to a hidden window of its own inside (GTK's)
         takesBack,              // the field takes the keys back
-        takesBackByTicksAlone,  // the same by the window's ticks, with nothing pumped after it
+        takesBackBeforeATick,   // the same with the window's timer held: as the framework hears of the move
+        takesBackUnpumped,      // the same, with nothing pumped after it
         tapOnTheFrame,          // a tap on the host's frame (its title bar)
         tapIntoTheHostsWindow,  // a tap into the host's controls, the focus moved for it (openbox)
         tapOnTheHostsControls,  // a tap into the host's controls, no focus moved for it (mutter)
@@ -1259,25 +1260,36 @@ namespace
                     f.tickAFewTimes();
                     break;
 
-                case S::takesBackByTicksAlone:
+                case S::takesBackBeforeATick:
                 {
-                    // The framework hears the focus go; then only the window's ticks run, its timer
-                    // held, until the field has the keys again. The events the framework's
-                    // connection read with the take-back wait for nothing to be pumped.
                     const auto interval = f.window->getTimerInterval();
                     f.window->stopTimer();
-                    const bool lost = pumpUntil ([&] { return ! field.hasKeyboardFocus (false); });
+                    const bool taken = pumpUntil (fieldHasTheKeys);
+                    f.window->startTimer (interval);
+                    ASSERT_TRUE (taken) << "the field takes the keys back before the window's next tick" << whereTheFocusIs();
+                    break;
+                }
+
+                case S::takesBackUnpumped:
+                {
+                    // The framework's messages one at a time, and the window's tick where none is
+                    // waiting, its timer held, until the field has the keys again: then nothing more.
+                    // The events the framework's connection read with the take-back wait for nothing
+                    // to be pumped.
+                    const auto interval = f.window->getTimerInterval();
+                    f.window->stopTimer();
                     bool taken = false;
-                    for (const auto until = Clock::now() + std::chrono::seconds (10); lost && ! taken && Clock::now() < until;)
+                    for (const auto until = Clock::now() + std::chrono::seconds (10); ! taken && Clock::now() < until;)
                     {
-                        f.window->hostKeys.tick();
-                        taken = X11::inputFocus() == ours;
-                        if (! taken)
+                        if (! juce::dispatchNextMessageOnSystemQueue (true))
+                        {
+                            f.window->hostKeys.tick();
                             std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                        }
+                        taken = X11::inputFocus() == ours;
                     }
                     f.window->startTimer (interval);
-                    ASSERT_TRUE (lost) << "the field heard the focus go";
-                    ASSERT_TRUE (taken) << "the window's tick takes the keys back" << whereTheFocusIs();
+                    ASSERT_TRUE (taken) << "the field takes the keys back" << whereTheFocusIs();
                     break;
                 }
 
@@ -1382,8 +1394,8 @@ TEST_F (KeyboardFocus, AWindowManagerThatSetsTheFocusMoreThanOnceForOneReturnLea
                            ReturnCase { "focused as the pointer enters, then by a tap on the frame",
                                         { S::away, S::set, S::takesBack, S::passOn, S::takesBack, S::tapOnTheFrame, S::set,
                                           S::takesBack, S::passOn, S::takesBack, S::type } },
-                           ReturnCase { "taken back by the ticks alone, then focused again",
-                                        { S::away, S::set, S::takesBackByTicksAlone, S::set, S::takesBack, S::type } },
+                           ReturnCase { "taken back with nothing pumped after it, then focused again",
+                                        { S::away, S::set, S::takesBackUnpumped, S::set, S::takesBack, S::type } },
                            ReturnCase { "a tap into the host's window before the second",
                                         { S::away, S::set, S::takesBack, S::tapIntoTheHostsWindow, S::set, S::hostKeeps } },
                            ReturnCase { "a letter typed, then focused again",
@@ -1403,6 +1415,8 @@ TEST_F (KeyboardFocus, AFocusThatFollowsThePointerLeavesTypingInTheField)
 {
     using S = Step;
     for (const auto& c : { ReturnCase { "focused as the pointer enters", { S::set, S::takesBack, S::type } },
+                           ReturnCase { "focused as the pointer enters, taken back before a tick",
+                                        { S::set, S::takesBackBeforeATick, S::type } },
                            ReturnCase { "letters typed, then focused", { S::type, S::type, S::set, S::takesBack, S::type } },
                            ReturnCase { "focused and passed on inside", { S::set, S::passOn, S::takesBack, S::type } },
                            ReturnCase { "a click into the field, then focused",
