@@ -65,13 +65,14 @@ public:
     // Takes the keyboard focus from the host's window for the window's own, taking key events first,
     // unless a change of the focus to another window than the host's came after the last look (one
     // that set it on the host's window again is looked at anew), or the user went for a control of
-    // the host's: a button pressed into the host's window (outside ours, and not on its frame), after
-    // the focus was away as the press that brought it back, however short the click and whether the
-    // focus moved before its release or after; when it came from ours, since a component of ours last
-    // had the keys (a window manager whose focus follows the pointer sets it on the host's window as
+    // the host's: a button pressed into the host's window, not into ours nor on its frame. After the
+    // focus was away, that is the press that brought it back, however short the click and whether
+    // the focus moved before its release or after; when the focus came from ours, any press since a
+    // component of ours last had the keys. A focus that comes from ours with no such press is the
+    // window manager's doing: where its focus follows the pointer, it sets it on the host's window as
     // the pointer enters it or its frame; icewm sets it twice for one Alt+Tab, jwm as the pointer
     // enters, then for the click on its title bar; the host's toolkit passes each on to a window of
-    // its own). Where presses cannot be heard, a focus that came from ours stays with the host. True
+    // its own. Where presses cannot be heard, a focus that came from ours stays with the host. True
     // when the window's own has it, the events that came with it handed to the framework; otherwise
     // the window takes key events as it did before.
     enum class TakeBack { afterAway, fromOurs };
