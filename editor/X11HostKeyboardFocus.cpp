@@ -548,6 +548,16 @@ namespace
                 if (lastLook.place == Focus::elsewhere && startWatching (on) && watch->follow())
                     look (on);
 
+                // A host that hides its window with ours in it (Ardour's plug-in window, closed) closes
+                // nothing of ours: the focus ours had goes up to the window manager's frame and, once
+                // that goes too, to no window, where the manager's own move of it to the host's main
+                // window may lose to a take-back of ours stamped later (jwm's, stamped with the click
+                // on its close button). The look that finds it on no window, the host's window hidden,
+                // asks the manager as a closing window of ours does, once while the field is followed.
+                if (lastLook.place == Focus::elsewhere && ! parentAsked && noWindowHas (on, lastLook.window)
+                    && ! isViewable (*xcb, on.c, on.host))
+                    parentAsked = askToActivateTheHostsParent (on);
+
                 return lastLook.place;
             }, Parent::asWorkedOut);
         }
@@ -556,6 +566,7 @@ namespace
         {
             watch.reset();
             watchTried = false;
+            parentAsked = false;
             lastLook = {};
         }
 
@@ -648,35 +659,8 @@ namespace
                     return true;
                 }
 
-                // The host's window went first, and with it the focus ours had: the window manager,
-                // which knows of no window inside the host's, may leave the focus to none. Only a
-                // focus no window has is given; the window manager decides, and stamps its decision
-                // with the server's time, as a request of the user's own would be.
-                const auto root = rootOf (on);
-                const bool noWindowHasIt = focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT
-                                        || focus->focus == root || focus->focus == on.ours;
-                if (! noWindowHasIt)
-                    return false;
-
-                const auto parent = property32 (*xcb, on.c, on.host, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
-                if (! parent.has_value() || *parent == 0 || ! isViewable (*xcb, on.c, *parent))
-                    return false;
-
-                const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
-                const auto stamp = askServerTime (on);
-                const auto time = stamp.has_value() && succeeded (*xcb, on.c, *stamp) ? serverTimeSeen (on) : 0ul;
-
-                xcb_client_message_event_t request {};
-                request.response_type = XCB_CLIENT_MESSAGE;
-                request.format = 32;
-                request.window = *parent;
-                request.type = activeWindow;
-                request.data.data32[0] = 1;   // the request of an application
-                request.data.data32[1] = (uint32_t) time;
-                send (*xcb, on.c, xcb->send_event_checked (on.c, 0, root,
-                                                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                                           (const char*) &request));
-                return true;
+                // The host's window went first, and with it the focus ours had.
+                return noWindowHas (on, focus->focus) && askToActivateTheHostsParent (on);
             });
         }
 
@@ -692,6 +676,42 @@ namespace
         static xcb_window_t rootOf (Connection& on)
         {
             return (xcb_window_t) juce::X11Symbols::getInstance()->xDefaultRootWindow (on.display);
+        }
+
+        // Whether the focus is with no window that could take keys: none, the root window, or ours,
+        // where the host's window went.
+        static bool noWindowHas (Connection& on, xcb_window_t focus)
+        {
+            return focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootOf (on) || focus == on.ours;
+        }
+
+        // The host's window went, and with it the focus ours had: the window manager, which knows of
+        // no window inside the host's, may leave the focus to none. Where no window has it (the
+        // caller tells), the manager is asked to activate the window the host's belonged to (its
+        // transient parent), and decides, stamping its decision with the server's time, as a request
+        // of the user's own would be. True where it was asked.
+        bool askToActivateTheHostsParent (Connection& on)
+        {
+            const auto root = rootOf (on);
+            const auto parent = property32 (*xcb, on.c, on.host, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+            if (! parent.has_value() || *parent == 0 || ! isViewable (*xcb, on.c, *parent))
+                return false;
+
+            const auto activeWindow = atom (*xcb, on.c, "_NET_ACTIVE_WINDOW", false);
+            const auto stamp = askServerTime (on);
+            const auto time = stamp.has_value() && succeeded (*xcb, on.c, *stamp) ? serverTimeSeen (on) : 0ul;
+
+            xcb_client_message_event_t request {};
+            request.response_type = XCB_CLIENT_MESSAGE;
+            request.format = 32;
+            request.window = *parent;
+            request.type = activeWindow;
+            request.data.data32[0] = 1;   // the request of an application
+            request.data.data32[1] = (uint32_t) time;
+            send (*xcb, on.c, xcb->send_event_checked (on.c, 0, root,
+                                                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                       (const char*) &request));
+            return true;
         }
 
         // The host's window holding one native window of ours, worked out once for it and then only
@@ -850,11 +870,12 @@ namespace
             if (stamp.has_value())
                 xcb->discard_reply (on.c, stamp->sequence);
 
-            lastLook = { on.host, Focus::unknown, stamp.has_value() ? (xcb_timestamp_t) serverTimeSeen (on) : (xcb_timestamp_t) 0,
+            lastLook = { on.host, Focus::unknown, XCB_NONE, stamp.has_value() ? (xcb_timestamp_t) serverTimeSeen (on) : (xcb_timestamp_t) 0,
                          std::chrono::steady_clock::now() };
             if (focus == nullptr)
                 return XCB_NONE;
 
+            lastLook.window = focus->focus;
             lastLook.place = placeOf (on, focus->focus);
             return focus->focus;
         }
@@ -975,10 +996,12 @@ namespace
 
         std::unique_ptr<FocusWatch> watch;
         bool watchTried = false;   // since the last stopWatchingFocus
+        bool parentAsked = false;  // the window manager asked to activate the host's parent, since then
         struct
         {
             xcb_window_t host = 0;
             Focus place = Focus::unknown;
+            xcb_window_t window = XCB_NONE;   // the focused one
             xcb_timestamp_t time = 0;   // the server's "now"
             std::chrono::steady_clock::time_point at;
         } lastLook;

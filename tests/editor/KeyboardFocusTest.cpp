@@ -2021,6 +2021,81 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
 }
 
 
+// A host may hide its window and keep ours in it (Ardour's plug-in window, closed): the focus ours had
+// goes up to the window manager's frame and, once that goes too, to no window, while the manager's
+// own move of it to the host's main window may be refused (stamped earlier than a take-back of ours).
+// Where the focus is then seen on no window, the window manager is asked to activate the host's
+// main window, once; never while another window has it.
+TEST_F (KeyboardFocus, AHostsWindowHiddenWithOursLeavesTheFocusToTheHostsMainWindow)
+{
+    auto* display = X11::connection();
+    ASSERT_NE (display, nullptr);
+    const auto& x = X11::functions();
+    const auto root = x.root (display);
+    constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
+    constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
+    const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
+
+    for (const bool throughAFrame : { false, true })
+    {
+        SCOPED_TRACE (throughAFrame ? "to the frame first, then to no window" : "to no window at once");
+        InRawHost in;
+        ASSERT_TRUE (in.ready());
+        auto& host = in.host;
+        auto& f = in.f;
+
+        const auto main = x.createWindow (display, root, 0, 0, 300, 200, 0, 0, 0);
+        x.map (display, main);
+        const long parent = (long) main;
+        x.changeProperty (display, host.top, x.intern (display, "WM_TRANSIENT_FOR", 0), windowType, 32, 0,
+                          (const unsigned char*) &parent, 1);
+        x.sync (display, 0);
+
+        ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
+        auto& field = f.view().saveAsSheet.textInput();
+
+        // The frame: another client's window, which takes the focus as the host's goes.
+        auto frame = std::make_unique<AnotherClientsWindow> (0, 1300, 0);
+
+        // From here the test is the window manager: requests to the root window reach it.
+        x.selectInput (display, root, redirectAndNotify);
+        x.sync (display, 0);
+        long request[24] = {};   // an XEvent; as an XClientMessageEvent: window [4], type [5], data [7...]
+        const auto asked = [&]
+        {
+            x.sync (display, 0);
+            while (x.checkTypedEvent (display, (int) clientMessage, request))
+                if ((unsigned long) request[5] == activeWindow)
+                    return true;
+            return false;
+        };
+
+        x.unmap (display, host.top);
+        x.sync (display, 0);
+        if (throughAFrame)
+        {
+            X11::focusWindow (frame->window);
+            ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
+            f.tickAFewTimes();
+            EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
+            frame.reset();
+        }
+
+        EXPECT_TRUE (pumpUntil ([&] { f.tickAFewTimes(); return asked(); })) << "the window manager was asked nothing";
+        EXPECT_EQ ((unsigned long) request[4], main) << "the host's main window is the one to activate";
+        EXPECT_EQ (request[7], 1) << "as an application's request";
+        EXPECT_NE (request[8], 0) << "stamped with the server's time";
+
+        f.tickAFewTimes();
+        TestSupport::pumpMessages();
+        EXPECT_FALSE (asked()) << "asked again";
+
+        x.selectInput (display, root, 0);
+        x.destroy (display, main);
+        x.sync (display, 0);
+    }
+}
+
 // The host may destroy or unmap its window at any time: the key routing's requests about windows that
 // are gone fail on the server, and none of those errors reaches the process's error handler, which in
 // a plain Xlib host ends the process.
