@@ -1925,6 +1925,73 @@ TEST_F (KeyboardFocus, ClosingTheWindowWhileTheFieldHasTheKeysLeavesThemToTheHos
     }
 }
 
+namespace
+{
+    // The host's main window, for which its plug-in window `top` is transient; once manage() is
+    // called, the test is the window manager too: requests to the root window reach it.
+    struct HostsMainWindow
+    {
+        explicit HostsMainWindow (unsigned long top)
+        {
+            if (display == nullptr)
+                return;
+            window = x.createWindow (display, root, 0, 0, 300, 200, 0, 0, 0);
+            x.map (display, window);
+            const long parent = (long) window;
+            x.changeProperty (display, top, x.intern (display, "WM_TRANSIENT_FOR", 0), windowType, 32, 0,
+                              (const unsigned char*) &parent, 1);
+            x.sync (display, 0);
+        }
+
+        ~HostsMainWindow()
+        {
+            if (display == nullptr)
+                return;
+            x.selectInput (display, root, 0);
+            x.destroy (display, window);
+            x.sync (display, 0);
+        }
+
+        void manage()
+        {
+            constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
+            x.selectInput (display, root, redirectAndNotify);
+            x.sync (display, 0);
+        }
+
+        // Whether the window manager was asked to activate a window since the last call.
+        bool asked()
+        {
+            constexpr int clientMessage = 33;
+            x.sync (display, 0);
+            while (x.checkTypedEvent (display, clientMessage, request))
+                if ((unsigned long) request[5] == activeWindow)
+                    return true;
+            return false;
+        }
+
+        // The request asked() found: this window to be activated, as an application asks.
+        testing::AssertionResult askedToActivateThis() const
+        {
+            if ((unsigned long) request[4] != window)
+                return testing::AssertionFailure() << "window " << request[4] << " to activate, not the host's main window";
+            if (request[7] != 1)
+                return testing::AssertionFailure() << "source " << request[7] << ", not an application's request";
+            if (request[8] == 0)
+                return testing::AssertionFailure() << "not stamped with the server's time";
+            return testing::AssertionSuccess();
+        }
+
+        static constexpr unsigned long windowType = 33;   // XA_WINDOW
+        void* const display = X11::connection();
+        const X11::Functions& x = X11::functions();
+        const unsigned long root = display != nullptr ? x.root (display) : 0;
+        const unsigned long activeWindow = display != nullptr ? x.intern (display, "_NET_ACTIVE_WINDOW", 0) : 0;
+        unsigned long window = 0;
+        long request[24] = {};   // an XEvent; as an XClientMessageEvent: window [4], type [5], data [7...]
+    };
+}
+
 // A host that closes its window unmaps it first, and the focus ours had goes with it to no window; the
 // window manager may leave it there (mutter does, as it knows of no window inside the host's).
 // Closing ours then asks the window manager to activate the window the host's belonged to (its
@@ -1936,10 +2003,6 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
     auto* display = X11::connection();
     ASSERT_NE (display, nullptr);
     const auto& x = X11::functions();
-    const auto root = x.root (display);
-    constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
-    constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
-    const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
 
     AnotherClientsWindow other (0, 1300, 0);   // another application's window
     ASSERT_NE (other.window, 0u);
@@ -1956,14 +2019,7 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
         auto& host = in.host;
         auto& f = in.f;
         const auto ours = (unsigned long) (juce::pointer_sized_uint) f.peer->getNativeHandle();
-
-        // The host's main window, for which its plug-in window is transient.
-        const auto main = x.createWindow (display, root, 0, 0, 300, 200, 0, 0, 0);
-        x.map (display, main);
-        const long parent = (long) main;
-        x.changeProperty (display, host.top, x.intern (display, "WM_TRANSIENT_FOR", 0), windowType, 32, 0,
-                          (const unsigned char*) &parent, 1);
-        x.sync (display, 0);
+        HostsMainWindow main (host.top);
 
         ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
@@ -1977,49 +2033,32 @@ TEST_F (KeyboardFocus, ClosingTheWindowAfterTheHostsWindowWentAsksTheWindowManag
         ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
         f.tickAFewTimes();
 
-        // From here the test is the window manager: the window it names active, if any; requests to
-        // the root window reach it.
+        // From here the test is the window manager, and names a window active, if any.
         const long active = c.namedActive ? (long) focused : 0;
-        x.changeProperty (display, root, activeWindow, windowType, 32, 0, (const unsigned char*) &active, 1);
-        x.selectInput (display, root, redirectAndNotify);
-        x.sync (display, 0);
+        x.changeProperty (display, main.root, main.activeWindow, HostsMainWindow::windowType, 32, 0,
+                          (const unsigned char*) &active, 1);
+        main.manage();
 
         if (c.destroyed)
             f.window.reset();
         else
             f.window->setVisible (false);
 
-        long request[24] = {};   // an XEvent; as an XClientMessageEvent: window [4], type [5], data [7...]
-        const auto asked = [&]
-        {
-            x.sync (display, 0);
-            while (x.checkTypedEvent (display, (int) clientMessage, request))
-                if ((unsigned long) request[5] == activeWindow)
-                    return true;
-            return false;
-        };
-
         if (c.anotherApplicationFocused)
         {
             TestSupport::pumpMessages();
-            EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
+            EXPECT_FALSE (main.asked()) << "the window manager was asked to take the focus from another window";
             EXPECT_EQ (X11::inputFocus(), focused);
         }
         else
         {
-            EXPECT_TRUE (pumpUntil (asked)) << "the window manager was asked nothing";
-            EXPECT_EQ ((unsigned long) request[4], main) << "the host's main window is the one to activate";
-            EXPECT_EQ (request[7], 1) << "as an application's request";
-            EXPECT_NE (request[8], 0) << "stamped with the server's time";
+            EXPECT_TRUE (pumpUntil ([&] { return main.asked(); })) << "the window manager was asked nothing";
+            EXPECT_TRUE (main.askedToActivateThis());
         }
 
-        x.selectInput (display, root, 0);
-        x.deleteProperty (display, root, activeWindow);
-        x.destroy (display, main);
-        x.sync (display, 0);
+        x.deleteProperty (display, main.root, main.activeWindow);
     }
 }
-
 
 // A host may hide its window and keep ours in it (Ardour's plug-in window, closed): the focus ours had
 // goes up to the window manager's frame and, once that goes too, to no window, while the manager's
@@ -2031,10 +2070,6 @@ TEST_F (KeyboardFocus, AHostsWindowHiddenWithOursLeavesTheFocusToTheHostsMainWin
     auto* display = X11::connection();
     ASSERT_NE (display, nullptr);
     const auto& x = X11::functions();
-    const auto root = x.root (display);
-    constexpr unsigned long windowType = 33 /* XA_WINDOW */, clientMessage = 33;
-    constexpr long redirectAndNotify = (1L << 20) | (1L << 19);   // SubstructureRedirectMask, SubstructureNotifyMask
-    const auto activeWindow = x.intern (display, "_NET_ACTIVE_WINDOW", 0);
 
     for (const bool throughAFrame : { false, true })
     {
@@ -2043,32 +2078,14 @@ TEST_F (KeyboardFocus, AHostsWindowHiddenWithOursLeavesTheFocusToTheHostsMainWin
         ASSERT_TRUE (in.ready());
         auto& host = in.host;
         auto& f = in.f;
-
-        const auto main = x.createWindow (display, root, 0, 0, 300, 200, 0, 0, 0);
-        x.map (display, main);
-        const long parent = (long) main;
-        x.changeProperty (display, host.top, x.intern (display, "WM_TRANSIENT_FOR", 0), windowType, 32, 0,
-                          (const unsigned char*) &parent, 1);
-        x.sync (display, 0);
+        HostsMainWindow main (host.top);
 
         ASSERT_NO_FATAL_FAILURE (startTypingTheTitle (f));
         auto& field = f.view().saveAsSheet.textInput();
 
         // The frame: another client's window, which takes the focus as the host's goes.
         auto frame = std::make_unique<AnotherClientsWindow> (0, 1300, 0);
-
-        // From here the test is the window manager: requests to the root window reach it.
-        x.selectInput (display, root, redirectAndNotify);
-        x.sync (display, 0);
-        long request[24] = {};   // an XEvent; as an XClientMessageEvent: window [4], type [5], data [7...]
-        const auto asked = [&]
-        {
-            x.sync (display, 0);
-            while (x.checkTypedEvent (display, (int) clientMessage, request))
-                if ((unsigned long) request[5] == activeWindow)
-                    return true;
-            return false;
-        };
+        main.manage();
 
         x.unmap (display, host.top);
         x.sync (display, 0);
@@ -2077,22 +2094,16 @@ TEST_F (KeyboardFocus, AHostsWindowHiddenWithOursLeavesTheFocusToTheHostsMainWin
             X11::focusWindow (frame->window);
             ASSERT_TRUE (pumpUntil ([&] { return ! field.hasKeyboardFocus (false); }));
             f.tickAFewTimes();
-            EXPECT_FALSE (asked()) << "the window manager was asked to take the focus from another window";
+            EXPECT_FALSE (main.asked()) << "the window manager was asked to take the focus from another window";
             frame.reset();
         }
 
-        EXPECT_TRUE (pumpUntil ([&] { f.tickAFewTimes(); return asked(); })) << "the window manager was asked nothing";
-        EXPECT_EQ ((unsigned long) request[4], main) << "the host's main window is the one to activate";
-        EXPECT_EQ (request[7], 1) << "as an application's request";
-        EXPECT_NE (request[8], 0) << "stamped with the server's time";
+        EXPECT_TRUE (pumpUntil ([&] { f.tickAFewTimes(); return main.asked(); })) << "the window manager was asked nothing";
+        EXPECT_TRUE (main.askedToActivateThis());
 
         f.tickAFewTimes();
         TestSupport::pumpMessages();
-        EXPECT_FALSE (asked()) << "asked again";
-
-        x.selectInput (display, root, 0);
-        x.destroy (display, main);
-        x.sync (display, 0);
+        EXPECT_FALSE (main.asked()) << "asked again";
     }
 }
 
