@@ -97,12 +97,13 @@ std::unique_ptr<HostKeyboardFocus> makeSystemHostKeyboardFocus();
 // window of ours was told of their presses (a host that does not forward keys never tells it).
 juce::ModifierKeys keysHeldNow();
 
-// Hands the framework the events of the system's that its connection has already read, if any,
-// without asking the system anything. The framework's loop takes events from its connection only
-// when more can be read there: one that a round trip on that connection read meanwhile (ours, or the
-// framework's own look at the pointer, ten times a second while a text field exists) waits until the
-// next arrives, a click into the field or a move of the focus unheard, for seconds where no other
-// event comes.
+// Hands the framework the events of the system's that its connection has already read, if any, as
+// its loop would: handling them may ask the system something (the framework's FocusIn handler asks
+// where the focus is); where none wait, nothing is asked. The framework's loop takes events from its
+// connection only when more can be read there: one that a round trip on that connection read
+// meanwhile (ours, or the framework's own look at the pointer, ten times a second while a text field
+// exists) waits until the next arrives, a click into the field or a move of the focus unheard, for
+// seconds where no other event comes.
 void deliverEventsAlreadyRead();
 
 } // namespace tizzo::platform
