@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -1947,7 +1948,9 @@ namespace
         {
             if (display == nullptr)
                 return;
+            // Requests still queued go with the window: the next test's would be taken for its own.
             x.selectInput (display, root, 0);
+            asked();
             x.destroy (display, window);
             x.sync (display, 0);
         }
@@ -1959,18 +1962,24 @@ namespace
             x.sync (display, 0);
         }
 
-        // Whether the window manager was asked to activate a window since the last call.
+        // Whether the window manager was asked to activate a window since the last call: every
+        // request that came is read, the last kept.
         bool asked()
         {
             constexpr int clientMessage = 33;
             x.sync (display, 0);
-            while (x.checkTypedEvent (display, clientMessage, request))
-                if ((unsigned long) request[5] == activeWindow)
-                    return true;
-            return false;
+            bool found = false;
+            long event[24] = {};
+            while (x.checkTypedEvent (display, clientMessage, event))
+                if ((unsigned long) event[5] == activeWindow)
+                {
+                    std::copy (std::begin (event), std::end (event), std::begin (request));
+                    found = true;
+                }
+            return found;
         }
 
-        // The request asked() found: this window to be activated, as an application asks.
+        // The last request asked() found: this window to be activated, as an application asks.
         testing::AssertionResult askedToActivateThis() const
         {
             if ((unsigned long) request[4] != window)
